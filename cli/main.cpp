@@ -1,0 +1,54 @@
+// vexalor-cli: the sheets of Vexalor from the command line.
+#include "cli/commands.h"
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: vexalor-cli COMMAND [options]\n"
+    "\n"
+    "Exercise sheets on powers, from the command line.\n"
+    "\n"
+    "Commands:\n"
+    "  rtf      Read sheet markup (UTF-8) on standard input, write the RTF document\n"
+    "           on standard output.\n"
+    "  sheet    Draw exercise sheets and their corrections (see 'vexalor-cli sheet --help').\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Show this help.\n"
+    "  -v, --version  Show the version.\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // No application object here: a command that needs Qt's GUI classes
+    // (page layout, PDF) makes its own once its options are known.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (args.isEmpty()) {
+        std::fputs(kUsage, stderr);
+        return vx::cli::kExitUsage;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("-h") || command == QLatin1String("--help") ||
+        command == QLatin1String("help")) {
+        std::fputs(kUsage, stdout);
+        return vx::cli::kExitOk;
+    }
+    if (command == QLatin1String("-v") || command == QLatin1String("--version")) {
+        std::printf("vexalor-cli %s\n", VEXALOR_VERSION);
+        return vx::cli::kExitOk;
+    }
+    if (command == QLatin1String("rtf"))
+        return vx::cli::RunRtf(args);
+    if (command == QLatin1String("sheet"))
+        return vx::cli::RunSheet(args, argc, argv);
+    vx::cli::Complain(QStringLiteral("unknown command '%1'; the commands are rtf and sheet "
+                                     "(see vexalor-cli --help)")
+                          .arg(command));
+    return vx::cli::kExitUsage;
+}

@@ -1,0 +1,166 @@
+#include "markup/markup.h"
+
+#include "toolkit/text.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace vx {
+
+const std::string_view kRtfHeader =
+    "{\\rtf1\\ansi\\ansicpg1252\\deftab2880\\deff0\\deflang1036"
+    "{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Arial;}{\\f1\\froman\\fprq2\\fcharset0 Times New "
+    "Roman;}{\\f2\\fmodern\\fprq1\\fcharset0 Courier New;}{\\f3\\froman\\fprq2\\fcharset2 "
+    "Symbol;}{\\f4\\fswiss\\fcharset0 Arial;}}"
+    "{\\colortbl ;\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red0\\green128\\blue0;"
+    "\\red128\\green128\\blue0;\\red0\\green0\\blue128;\\red128\\green0\\blue128;"
+    "\\red0\\green128\\blue128;\\red128\\green128\\blue128;\\red192\\green192\\blue192;"
+    "\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red255\\green255\\blue0;"
+    "\\red0\\green0\\blue255;\\red255\\green0\\blue255;\\red0\\green255\\blue255;"
+    "\\red255\\green255\\blue255;}\\viewkind4\\uc1\\pard\\f0 ";
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kFixedTags = {{
+    {"b", "\\b "},
+    {"/b", "\\b0 "},
+    {"i", "\\i "},
+    {"/i", "\\i0 "},
+    {"u", "\\ul "},
+    {"/u", "\\ul0 "},
+    {"s", "\\strike "},
+    {"/s", "\\strike0 "},
+    {"sup", "\\super "},
+    {"/sup", "\\nosupersub "},
+    {"sub", "\\sub "},
+    {"/sub", "\\nosupersub "},
+    {"arial", "\\f0 "},
+    {"times", "\\f1 "},
+    {"courier", "\\f2 "},
+    {"symbol", "\\f3 "},
+}};
+
+// Colour names in the order of the colour table; "auto" and "automatique"
+// both name entry 0. The names are UTF-8 ("é" as two bytes).
+constexpr std::array<std::string_view, 17> kColours = {
+    "auto",  "noir",       "marron", "vert",  "olive",      "bleu foncé", "violet",
+    "cyan",  "gris foncé", "gris clair", "rouge", "vert clair", "jaune",      "bleu",
+    "fuchsia", "bleu ciel", "blanc",
+};
+
+int ColourIndex(std::string_view name) {
+    if (name == "automatique")
+        return 0;
+    for (std::size_t i = 0; i < kColours.size(); ++i) {
+        if (kColours[i] == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Appends one character of text: Windows-1252 characters as their byte, the
+// RTF specials escaped, others as \uN? with N the signed UTF-16 code unit.
+void AppendTextChar(std::string& out, char32_t cp) {
+    if (cp < 32)
+        return;
+    if (cp == '{' || cp == '}' || cp == '\\') {
+        out += '\\';
+        out += static_cast<char>(cp);
+        return;
+    }
+    const int byte = UnicodeToCp1252(cp);
+    if (byte >= 0) {
+        out += static_cast<char>(byte);
+        return;
+    }
+    auto unit = [&out](std::uint32_t u) {
+        out += "\\u";
+        out += std::to_string(static_cast<std::int16_t>(static_cast<std::uint16_t>(u)));
+        out += '?';
+    };
+    if (cp >= 0x10000) {
+        const std::uint32_t v = cp - 0x10000;
+        unit(0xD800 + (v >> 10));
+        unit(0xDC00 + (v & 0x3FF));
+    } else {
+        unit(cp);
+    }
+}
+
+void AppendText(std::string& out, std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Char c = DecodeUtf8(text, pos);
+        AppendTextChar(out, c.valid ? c.cp : Cp1252ToUnicode(static_cast<std::uint8_t>(c.cp)));
+        pos += c.len;
+    }
+}
+
+void AppendTag(std::string& out, std::string_view name) {
+    for (const auto& [tag, rtf] : kFixedTags) {
+        if (name == tag) {
+            out += rtf;
+            return;
+        }
+    }
+    if (name.substr(0, 3) == "te=") {
+        // The size is the name with every "te=" removed, taken unchecked. It
+        // goes through the text escaping so that a stray brace or backslash
+        // in it cannot end the document or start a group.
+        std::string size;
+        for (std::size_t pos = 0; pos < name.size();) {
+            if (name.substr(pos, 3) == "te=") {
+                pos += 3;
+            } else {
+                size += name[pos++];
+            }
+        }
+        out += "\\fs";
+        AppendText(out, size);
+        out += ' ';
+        return;
+    }
+    if (name.size() > 3 && (name.substr(0, 3) == "ce=" || name.substr(0, 3) == "cf=")) {
+        const int index = ColourIndex(name.substr(3));
+        if (index >= 0) {
+            out += name[1] == 'e' ? "\\cf" : "\\highlight";
+            out += std::to_string(index);
+            out += ' ';
+        }
+        return;
+    }
+    if (name == "br")
+        out += "\\par ";
+    else if (name == "tab")
+        out += "\\tab ";
+}
+
+} // namespace
+
+std::string MarkupToRtf(std::string_view markup) {
+    std::string out;
+    out.reserve(kRtfHeader.size() + markup.size() + 64);
+    out += kRtfHeader;
+    std::string name;
+    std::size_t pos = 0;
+    while (pos < markup.size()) {
+        const std::size_t open = markup.find('<', pos);
+        AppendText(out, markup.substr(pos, open == std::string_view::npos ? std::string_view::npos
+                                                                          : open - pos));
+        if (open == std::string_view::npos)
+            break;
+        const std::size_t close = markup.find('>', open + 1);
+        const std::size_t end = close == std::string_view::npos ? markup.size() : close;
+        name.assign(markup.substr(open + 1, end - open - 1));
+        for (char& c : name) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        AppendTag(out, name);
+        pos = end == markup.size() ? end : end + 1;
+    }
+    out += '}';
+    return out;
+}
+
+} // namespace vx

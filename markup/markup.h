@@ -1,0 +1,23 @@
+// The sheet markup: text with tags in angle brackets (bold, italic, fonts,
+// sizes, colours, line breaks, tabs) in which every sheet is written, and its
+// one-pass conversion into an RTF document for the panes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// The fixed RTF header (643 characters): code page 1252, tab stops every
+// 2880 twips, the four fonts, the 17-entry colour table.
+extern const std::string_view kRtfHeader;
+
+// Converts UTF-8 sheet markup into the bytes of an RTF document: the header,
+// the converted body, then "}". Never fails. Tags switch formats without
+// nesting; unknown tags vanish; control characters are dropped; "{", "}" and
+// "\" are escaped; characters outside Windows-1252 become \uN? escapes. A
+// byte that is not well-formed UTF-8 is taken as the Windows-1252 character of
+// that byte.
+std::string MarkupToRtf(std::string_view markup);
+
+} // namespace vx
