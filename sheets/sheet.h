@@ -1,0 +1,66 @@
+// Exercise sheets: one click draws the questions of one kind and builds the
+// question sheet and its correction side by side, in sheet markup.
+//
+// A sheet is fixed by its kind, its reference code and its settings: the six
+// digits of the code are drawn from the session's engine, and every item of
+// the sheet then comes from an engine seeded from the code alone, so the code
+// printed on a sheet is enough to make that sheet and its correction again.
+#pragma once
+
+#include "sheets/rng.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+enum class Kind {
+    Puiss1, // elementary powers, "P1_"
+    Puiss2, // products of powers, "P2_"
+    Decomp, // prime factor decomposition, "Decomp_"
+    P10Nb,  // powers of ten to decimal numbers, "P10_NB_"
+    NbP10,  // decimal numbers to powers of ten, "NB_P10_"
+    Table,  // table of primes, "TNP_" and the bound
+};
+
+// The title line of the window at design time: 29 blanks after "Nom :", 31
+// after "Prénom :".
+inline constexpr std::string_view kDefaultTitle =
+    "Nom :                             Prénom :                               Classe :";
+
+struct SheetSettings {
+    int questions = 20;  // N, 1 to 40
+    int spacing = 1;     // B, empty lines after each question but the last
+    int separator = 160; // hyphens in the separator line, 0 to 200
+    std::string title = std::string(kDefaultTitle);
+    std::string instruction = "Calculer";
+    int bound = 100; // last number tested by the table of primes, 10 to 9999
+};
+
+struct Sheet {
+    std::string ref;        // the reference code, e.g. "P1_070319" or "TNP_100"
+    std::string question;   // markup of the question sheet
+    std::string correction; // markup of the correction; empty for the table
+};
+
+std::string_view KindPrefix(Kind kind);
+
+// The kind named by its command-line name: puiss1, puiss2, decomp, p10nb,
+// nbp10, table.
+std::optional<Kind> KindFromName(std::string_view name);
+
+// Draws a reference code for the kind: the prefix and three pairs of digits
+// (three draws of 0 to 99) from the session's engine; "TNP_" and the bound for
+// the table, which draws nothing.
+std::string DrawReference(Kind kind, const SheetSettings& settings, Rng& session);
+
+// The sheet with this reference code. For the five exercise kinds the code
+// must be the kind's prefix and six digits; every item is drawn from
+// Rng::ForReference(ref).
+Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view ref);
+
+// DrawReference, then GenerateSheet: what a click on a generator button does.
+Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session);
+
+} // namespace vx
