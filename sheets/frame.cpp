@@ -61,6 +61,18 @@ std::string NumberedRow(int q, std::string_view body) {
     return out;
 }
 
+void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& settings) {
+    sheet.question += NumberedRow(q, row.question);
+    sheet.correction += NumberedRow(q, row.correction);
+    if (q >= settings.questions)
+        return;
+    const std::string separator = SeparatorLine(settings.separator) + "<br>";
+    for (int i = 0; i < settings.spacing; ++i)
+        sheet.question += "<br>";
+    sheet.question += separator;
+    sheet.correction += separator;
+}
+
 std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,
                            std::string_view instruction) {
     const HeaderPieces pieces = PiecesOf(kind);

@@ -52,6 +52,11 @@ std::string TabString(int count);
 // The decimal text of q, "°) ", then the body.
 std::string NumberedRow(int q, std::string_view body);
 
+// Appends row q of a sheet of settings.questions rows to both texts: the
+// numbered bodies and, unless q is the last row, the empty lines (question
+// sheet only) and the separator line.
+void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& settings);
+
 // The headers of the five exercise kinds (not of the table), from the
 // reference code, the title line and the instruction.
 std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,

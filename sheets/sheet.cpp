@@ -73,18 +73,8 @@ Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_vie
     sheet.ref = std::string(ref);
     sheet.question = QuestionHeader(kind, ref, settings.title, settings.instruction);
     sheet.correction = CorrectionHeader(kind, ref, settings.title, settings.instruction);
-    const std::string separator = SeparatorLine(settings.separator) + "<br>";
-    for (int q = 1; q <= settings.questions; ++q) {
-        const RowBodies row = drawRow(rng, used);
-        sheet.question += NumberedRow(q, row.question);
-        sheet.correction += NumberedRow(q, row.correction);
-        if (q < settings.questions) {
-            for (int i = 0; i < settings.spacing; ++i)
-                sheet.question += "<br>";
-            sheet.question += separator;
-            sheet.correction += separator;
-        }
-    }
+    for (int q = 1; q <= settings.questions; ++q)
+        AppendRow(sheet, q, drawRow(rng, used), settings);
     return sheet;
 }
 
