@@ -29,6 +29,14 @@ enum class Kind {
 inline constexpr std::string_view kDefaultTitle =
     "Nom :                             Prénom :                               Classe :";
 
+// The ranges of the settings, as the window offers them.
+inline constexpr int kMinQuestions = 1;
+inline constexpr int kMaxQuestions = 40;
+inline constexpr int kMaxSpacing = 5;
+inline constexpr int kMaxSeparator = 200;
+inline constexpr int kMinBound = 10;
+inline constexpr int kMaxBound = 9999;
+
 struct SheetSettings {
     int questions = 20;  // N, 1 to 40
     int spacing = 1;     // B, empty lines after each question but the last
@@ -46,6 +54,9 @@ struct Sheet {
 
 std::string_view KindPrefix(Kind kind);
 
+// The command-line name of the kind, the one KindFromName takes.
+std::string_view KindName(Kind kind);
+
 // The kind named by its command-line name: puiss1, puiss2, decomp, p10nb,
 // nbp10, table.
 std::optional<Kind> KindFromName(std::string_view name);
@@ -55,12 +66,26 @@ std::optional<Kind> KindFromName(std::string_view name);
 // the table, which draws nothing.
 std::string DrawReference(Kind kind, const SheetSettings& settings, Rng& session);
 
+// True when GenerateSheet takes `ref` for this kind: the kind's prefix and
+// exactly six digits for the five exercise kinds; for the table exactly the
+// code DrawReference gives, "TNP_" and the bound of the settings.
+bool IsReferenceOf(Kind kind, const SheetSettings& settings, std::string_view ref);
+
 // The sheet with this reference code. For the five exercise kinds the code
 // must be the kind's prefix and six digits; every item is drawn from
-// Rng::ForReference(ref).
+// Rng::ForReference(ref), so kind, code and settings fix the sheet, and the
+// first rows of a longer sheet are those of a shorter one.
+//
+// A question count below 1 gives the two headers alone. Throws
+// std::invalid_argument, naming the culprit, when the code does not fit the
+// kind (IsReferenceOf) or a setting lies outside its range: more than
+// kMaxQuestions questions (the pools of items would run dry), spacing outside
+// 0 to kMaxSpacing, separator outside 0 to kMaxSeparator, and for the table a
+// bound outside kMinBound to kMaxBound.
 Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view ref);
 
 // DrawReference, then GenerateSheet: what a click on a generator button does.
+// Throws std::invalid_argument for settings out of range, as GenerateSheet.
 Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session);
 
 } // namespace vx

@@ -3,6 +3,8 @@
 #include "sheets/decimal_values.h"
 #include "toolkit/commune.h"
 
+#include "sheet_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,34 +13,7 @@
 namespace vx {
 namespace {
 
-// Canonical text of the exact decimal number digits x 10^shift, where digits
-// may hold one ".": no leading zeros before the point, no trailing zeros after
-// it, no trailing point.
-std::string ShiftDecimal(const std::string& number, int shift) {
-    std::string digits;
-    int point = -1;
-    for (const char c : number) {
-        if (c == '.')
-            point = static_cast<int>(digits.size());
-        else
-            digits += c;
-    }
-    if (point < 0)
-        point = static_cast<int>(digits.size());
-    point += shift;
-    if (point <= 0) {
-        digits.insert(0, static_cast<std::size_t>(1 - point), '0');
-        point = 1;
-    }
-    if (point > static_cast<int>(digits.size()))
-        digits.append(static_cast<std::size_t>(point) - digits.size(), '0');
-    std::string whole = digits.substr(0, static_cast<std::size_t>(point));
-    std::string frac = digits.substr(static_cast<std::size_t>(point));
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
-    while (!frac.empty() && frac.back() == '0')
-        frac.pop_back();
-    return frac.empty() ? whole : whole + "." + frac;
-}
+using test_support::ShiftDecimal;
 
 int SignificantDigits(const std::string& mantissa) {
     std::string d;

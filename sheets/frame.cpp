@@ -1,0 +1,101 @@
+#include "sheets/frame.h"
+
+#include <stdexcept>
+
+namespace vx {
+
+namespace {
+
+// What the headers of the exercise kinds differ in.
+struct HeaderPieces {
+    std::string_view questionTitleClose;
+    std::string_view bodyStart;
+};
+
+HeaderPieces PiecesOf(Kind kind) {
+    switch (kind) {
+    case Kind::Puiss1:
+        return {" </u></b><br><br>", "<br><ce=noir><te=20><arial><br>"};
+    case Kind::Puiss2:
+    case Kind::Decomp:
+        return {" </u></b><br><br>", "<br><ce=noir><te=18><arial><br>"};
+    case Kind::P10Nb:
+    case Kind::NbP10:
+    case Kind::Table:
+        break;
+    }
+    return {"</u></b><br><br>", "<br><br><ce=noir><arial><te=18>"};
+}
+
+} // namespace
+
+bool UsedItems::IsUsedItem(std::string_view key) const {
+    for (const std::string& k : keys_) {
+        if (k == key)
+            return true;
+    }
+    return false;
+}
+
+void UsedItems::Add(std::string key) {
+    if (keys_.size() >= kUsedItemsCapacity)
+        throw std::length_error("UsedItems: more items than the largest sheet holds");
+    keys_.push_back(std::move(key));
+}
+
+std::string SeparatorLine(int width) {
+    return width > 0 ? std::string(static_cast<std::size_t>(width), '-') : std::string();
+}
+
+std::string TabString(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += "<tab>";
+    return out;
+}
+
+std::string NumberedRow(int q, std::string_view body) {
+    std::string out = std::to_string(q);
+    out += "°) ";
+    out += body;
+    return out;
+}
+
+void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& settings) {
+    sheet.question += NumberedRow(q, row.question);
+    sheet.correction += NumberedRow(q, row.correction);
+    if (q >= settings.questions)
+        return;
+    const std::string separator = SeparatorLine(settings.separator) + "<br>";
+    for (int i = 0; i < settings.spacing; ++i)
+        sheet.question += "<br>";
+    sheet.question += separator;
+    sheet.correction += separator;
+}
+
+std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,
+                           std::string_view instruction) {
+    const HeaderPieces pieces = PiecesOf(kind);
+    std::string out = "<te=24>";
+    out += ref;
+    out += " - <b><u>";
+    out += title;
+    out += pieces.questionTitleClose;
+    out += instruction;
+    out += pieces.bodyStart;
+    return out;
+}
+
+std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view title,
+                             std::string_view instruction) {
+    std::string out = "<te=24>";
+    out += ref;
+    out += " - Corrigé - <b><u>";
+    out += title;
+    out += "</u></b><br><br>";
+    out += instruction;
+    out += PiecesOf(kind).bodyStart;
+    return out;
+}
+
+} // namespace vx

@@ -1,0 +1,67 @@
+// The generation frame shared by the five exercise kinds: the two headers,
+// the numbering of the rows, the empty lines and separators between them, and
+// the list of the items already on the sheet, which refuses repeats.
+#pragma once
+
+#include "sheets/rng.h"
+#include "sheets/sheet.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx {
+
+// Room for every item of the largest sheet: 40 rows of four powers.
+inline constexpr std::size_t kUsedItemsCapacity = 160;
+
+// The keys of the items accepted so far on one sheet, in the order of
+// acceptance. One list serves one generation, so items of earlier sheets do
+// not count.
+class UsedItems {
+public:
+    UsedItems() { keys_.reserve(kUsedItemsCapacity); }
+
+    // True when the key was recorded on this sheet (exact byte comparison).
+    bool IsUsedItem(std::string_view key) const;
+
+    // Records the key of an accepted item. Throws std::length_error past
+    // kUsedItemsCapacity keys, which no sheet of kMaxQuestions rows reaches.
+    void Add(std::string key);
+
+    const std::vector<std::string>& Keys() const { return keys_; }
+
+private:
+    std::vector<std::string> keys_;
+};
+
+// The question body and the correction body of one row, each ending in "<br>";
+// the frame puts the number in front.
+struct RowBodies {
+    std::string question;
+    std::string correction;
+};
+
+// `width` hyphen-minus characters; empty for 0 or less.
+std::string SeparatorLine(int width);
+
+// "<tab>" `count` times; empty for 0 or less.
+std::string TabString(int count);
+
+// The decimal text of q, "°) ", then the body.
+std::string NumberedRow(int q, std::string_view body);
+
+// Appends row q of a sheet of settings.questions rows to both texts: the
+// numbered bodies and, unless q is the last row, the empty lines (question
+// sheet only) and the separator line.
+void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& settings);
+
+// The headers of the five exercise kinds (not of the table), from the
+// reference code, the title line and the instruction.
+std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,
+                           std::string_view instruction);
+std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view title,
+                             std::string_view instruction);
+
+} // namespace vx
