@@ -1,0 +1,68 @@
+// Remembers the window's settings between runs in the INI file beside the
+// program: read once when the window is first shown, written once when it is
+// closed. Values are applied through the controls' ordinary setters, so they
+// raise the same change events as the user's edits.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace vx {
+
+class FormStorage {
+public:
+    // section: the window's class name, which names the file's main section.
+    FormStorage(QWidget* window, QString section);
+
+    void setFileName(const QString& path) { fileName_ = path; }
+    const QString& fileName() const { return fileName_; }
+
+    // A stored property, under the key "component_property". `set` gets the
+    // stored text, blanks around it removed; it is only called when the key
+    // is present.
+    void addProperty(const QString& key, std::function<QString()> get,
+                     std::function<void(const QString&)> set);
+    // A stored list, in a section of its own named main section + "." + key.
+    // `set` is only called with a non-empty list.
+    void addList(const QString& key, std::function<QStringList()> get,
+                 std::function<void(const QStringList&)> set);
+
+    // Reads the file: the window's placement, then the properties in the
+    // order they were added. `unplaced` runs when no stored rectangle
+    // applies (the window then places itself), before the stored show state
+    // (maximized, minimized) is applied.
+    void restore(const std::function<void()>& unplaced);
+
+    // Writes the file in one pass: version, placement, then the properties.
+    // `closing` is true on a close request (Visible = 0), false when written
+    // only as the window is destroyed. On failure returns false with
+    // "Impossible d'écrire dans <path>" in `error`; the old file stays whole.
+    bool save(bool closing, QString* error);
+
+    bool wasRead() const { return read_; }
+
+    // The whole number a stored text holds; 0 for anything else.
+    static int ToInt(const QString& text);
+
+private:
+    struct Entry {
+        QString key;
+        std::function<QString()> get;
+        std::function<void(const QString&)> set;
+        std::function<QStringList()> getList;
+        std::function<void(const QStringList&)> setList;
+    };
+
+    QWidget* window_;
+    QString section_;
+    QString fileName_;
+    std::vector<Entry> entries_;
+    bool read_ = false;
+};
+
+} // namespace vx

@@ -1,0 +1,588 @@
+#include "app/mainwindow.h"
+
+#include "app/anchors.h"
+#include "app/links.h"
+#include "app/platform.h"
+#include "output/printing.h"
+#include "output/richeditsvgprint.h"
+#include "output/rtfwriter.h"
+#include "output/savefile.h"
+#include "toolkit/scramble.h"
+#include "ui_mainwindow.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStyle>
+
+// The pictures live in the window library's resources, which a program
+// linking that library must register.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
+namespace {
+
+constexpr int kDesignWidth = 792;
+constexpr int kDesignHeight = 566;
+const QColor kFocusColour(255, 255, 202);
+
+// Preview pages and the write probe, in the working folder.
+const char* const kTemporaryFiles[] = {"Temp0.svg", "Temp1.svg", "TWFile.txt"};
+
+std::string Utf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void SetBackground(QWidget* w, const QColor& colour, QPalette::ColorRole role = QPalette::Window) {
+    QPalette pal = w->palette();
+    pal.setColor(role, colour);
+    w->setPalette(pal);
+}
+
+WindowServices DefaultServices() {
+    WindowServices s;
+    s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    s.askText = [](QWidget* parent, const QString& title, const QString& prompt) {
+        return QInputDialog::getText(parent, title, prompt);
+    };
+    s.showError = [](QWidget* parent, const QString& message) {
+        QMessageBox::critical(parent, QCoreApplication::applicationName(), message);
+    };
+    s.saveFileName = [](QWidget* parent, const QString& proposedName) {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("rtf (*.rtf)"));
+        dialog.setDefaultSuffix(QStringLiteral("rtf"));
+        // Replacing a file of the same name asks nothing, as the sheets of
+        // one reference are meant to be written again.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(proposedName);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().constFirst()
+                   : QString();
+    };
+    s.choosePrinter = [](QWidget* parent, QPrinter* printer) {
+        QPrintDialog dialog(printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    s.printTarget = [](QPrinter* printer) -> std::unique_ptr<vx::PrintTarget> {
+        return std::make_unique<vx::PrinterTarget>(*printer);
+    };
+    return s;
+}
+
+} // namespace
+
+TfrmVexalor::TfrmVexalor(QWidget* parent)
+    : QWidget(parent), ui((InitResources(), std::make_unique<Ui::TfrmVexalor>())),
+      services_(DefaultServices()),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      FormStorage1(this, QStringLiteral("TfrmVexalor")) {
+    ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/vexalor.svg")));
+    resize(kDesignWidth, kDesignHeight);
+    // The design client area matches an 800 x 600 window with its frame.
+    setMinimumSize(kDesignWidth, kDesignHeight);
+
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    setFont(font);
+    SetBackground(this, QColor(236, 233, 216));
+    QFont refFont(QStringLiteral("Arial"));
+    refFont.setPixelSize(11);
+    ui->edtRef->setFont(refFont);
+    SetBackground(ui->edtRef, palette().color(QPalette::Button), QPalette::Base);
+
+    QFont adFont(QStringLiteral("MS Sans Serif"));
+    adFont.setPixelSize(16);
+    ui->Label9->setFont(adFont);
+    QPalette adPalette = ui->Label9->palette();
+    adPalette.setColor(QPalette::Window, QColor(255, 128, 0));
+    adPalette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    ui->Label9->setPalette(adPalette);
+    ui->Label9->setMouseTracking(true);
+    ui->Label9->installEventFilter(this);
+    ui->Panel1->setMouseTracking(true);
+    ui->Panel1->installEventFilter(this);
+
+    QFont noticeFont(QStringLiteral("Arial"));
+    noticeFont.setPixelSize(19);
+    ui->Panel5->setFont(noticeFont);
+    SetBackground(ui->Panel2, Qt::red);
+    SetBackground(ui->Panel5, Qt::white);
+    SetBackground(ui->pnlImage1, Qt::white);
+    SetBackground(ui->pnlImage2, Qt::white);
+    ui->ScrollBox1->setBackgroundRole(QPalette::Button);
+
+    ui->spMaxQuest->setMaxLength(2);
+    ui->spMaxPremier->setMaxLength(4);
+    ui->spedtSujets->setMaxLength(2);
+    ui->spedtCorriges->setMaxLength(2);
+
+    // Right-anchored and stretching controls of the three bands.
+    auto* top = new EdgeAnchors(ui->Panel4, kDesignWidth);
+    top->stretch(ui->edtTitre);
+    top->stretch(ui->cb1);
+    top->anchorRight(ui->btnNouvTexte);
+    top->anchorRight(ui->btnEffaceTexte);
+    auto* generators = new EdgeAnchors(ui->Panel3, kDesignWidth);
+    for (QWidget* w : {static_cast<QWidget*>(ui->btnTable), static_cast<QWidget*>(ui->Label6),
+                       static_cast<QWidget*>(ui->spMaxPremier)})
+        generators->anchorRight(w);
+    auto* bottom = new EdgeAnchors(ui->Panel1, kDesignWidth);
+    for (QWidget* w : {static_cast<QWidget*>(ui->BitBtn2), static_cast<QWidget*>(ui->btnImprime),
+                       static_cast<QWidget*>(ui->btnChoixImp), static_cast<QWidget*>(ui->btnApercu),
+                       static_cast<QWidget*>(ui->Label3), static_cast<QWidget*>(ui->spedtSujets),
+                       static_cast<QWidget*>(ui->Label4), static_cast<QWidget*>(ui->spedtCorriges),
+                       static_cast<QWidget*>(ui->Shape1)})
+        bottom->anchorRight(w);
+
+    // The splitter moves only the upper pane; the lower one takes the rest.
+    ui->Splitter1->setStretchFactor(0, 0);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->setSizes({166, kDesignHeight - 56 - 166 - 3 - 19 - 47});
+    ui->Splitter1->handle(1)->setCursor(Qt::SizeVerCursor);
+
+    // Both panes start with a single blank.
+    ui->RxRichEdit1->setPlainText(QStringLiteral(" "));
+    ui->RxRichEdit2->setPlainText(QStringLiteral(" "));
+
+    // Events. Connected after the design values are in place, so that only
+    // later changes (the user's, or restored settings) show the indicator.
+    connect(ui->btnPuiss1, &QPushButton::clicked, this, &TfrmVexalor::btnPuiss1Click);
+    connect(ui->btnPuiss2, &QPushButton::clicked, this, &TfrmVexalor::btnPuiss2Click);
+    connect(ui->btnDecomp, &QPushButton::clicked, this, &TfrmVexalor::btnDecompClick);
+    connect(ui->btnPuiss2Nb, &QPushButton::clicked, this, &TfrmVexalor::btnPuiss2NbClick);
+    connect(ui->btnNb2Puiss, &QPushButton::clicked, this, &TfrmVexalor::btnNb2PuissClick);
+    connect(ui->btnTable, &QPushButton::clicked, this, &TfrmVexalor::btnTableClick);
+    connect(ui->ckbEdite, &QCheckBox::clicked, this, &TfrmVexalor::ckbEditeClick);
+    connect(ui->RxRichEdit1, &RichPane::contentChanged, this, &TfrmVexalor::RxRichEdit1Change);
+    connect(ui->btnNouvTexte, &QPushButton::clicked, this, &TfrmVexalor::btnNouvTexteClick);
+    connect(ui->btnEffaceTexte, &QPushButton::clicked, this, &TfrmVexalor::btnEffaceTexteClick);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmVexalor::BitBtn1Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &TfrmVexalor::BitBtn2Click);
+    connect(ui->btnEnregistre, &QPushButton::clicked, this, &TfrmVexalor::btnEnregistreClick);
+    connect(ui->btnImprime, &QPushButton::clicked, this, &TfrmVexalor::btnImprimeClick);
+    connect(ui->btnChoixImp, &QPushButton::clicked, this, &TfrmVexalor::btnChoixImpClick);
+    connect(ui->btnApercu, &QPushButton::clicked, this, &TfrmVexalor::btnApercuClick);
+    connect(ui->edtTitre, &QLineEdit::textChanged, this, &TfrmVexalor::showChangeIndicator);
+    connect(ui->cb1, &QComboBox::currentTextChanged, this, &TfrmVexalor::showChangeIndicator);
+    for (NumberField* field : {ui->spMaxQuest, ui->spInterligne, ui->spSepar, ui->spMaxPremier})
+        connect(field, &QSpinBox::textChanged, this, &TfrmVexalor::showChangeIndicator);
+    connect(ui->spMaxPremier, &NumberField::textClicked, this, &TfrmVexalor::spMaxPremierClick);
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtTitre), static_cast<QWidget*>(ui->cb1)})
+        w->installEventFilter(this);
+    ui->cb1->lineEdit()->installEventFilter(this);
+
+    for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2}) {
+        connect(pane, &RichPane::mousePressed, this, [this, pane] { guardSelection(pane); });
+        connect(pane, &RichPane::mouseReleased, this, [this, pane] { guardSelection(pane); });
+        connect(pane, &RichPane::mouseMoved, this, [this, pane](Qt::MouseButtons buttons) {
+            if (buttons != Qt::NoButton)
+                guardSelection(pane);
+        });
+        connect(pane, &RichPane::dragMoving, this, [this, pane](QDragMoveEvent* event) {
+            if (!EditMode)
+                event->ignore();
+            guardSelection(pane);
+        });
+        connect(pane, &RichPane::dropped, this, [this, pane](QDropEvent* event) {
+            if (!EditMode)
+                event->ignore();
+            guardSelection(pane);
+        });
+    }
+    connect(ui->RxRichEdit2, &RichPane::mouseMoved, this, &TfrmVexalor::Panel1MouseMove);
+
+    registerStoredSettings();
+    FormCreate();
+    ui->spMaxQuest->setFocus();
+}
+
+TfrmVexalor::~TfrmVexalor() {
+    // Settings are written on destruction only when no close request wrote
+    // them (a window destroyed without one).
+    if (FormStorage1.wasRead() && !settingsWritten_)
+        writeSettings(false);
+}
+
+void TfrmVexalor::setSettingsPath(const QString& path) {
+    settingsPath_ = path;
+    FormStorage1.setFileName(path);
+}
+
+void TfrmVexalor::registerStoredSettings() {
+    auto text = [this](QLineEdit* edit) {
+        FormStorage1.addProperty(
+            edit->objectName() + QStringLiteral("_Text"), [edit] { return edit->text(); },
+            [edit](const QString& v) { edit->setText(v); });
+    };
+    auto number = [this](NumberField* field) {
+        FormStorage1.addProperty(
+            field->objectName() + QStringLiteral("_Value"),
+            [field] { return QString::number(field->typedValue()); },
+            [field](const QString& v) { field->setValue(vx::FormStorage::ToInt(v)); });
+    };
+    auto paneHeight = [this](RichPane* pane, bool applies) {
+        FormStorage1.addProperty(
+            pane->objectName() + QStringLiteral("_Height"), [pane] { return QString::number(pane->height()); },
+            [this, applies](const QString& v) {
+                // Only the upper pane's height lasts: the lower one takes the rest.
+                if (!applies)
+                    return;
+                const QList<int> sizes = ui->Splitter1->sizes();
+                const int total = sizes.value(0) + sizes.value(1);
+                const int height = qMax(ui->RxRichEdit1->minimumHeight(), vx::FormStorage::ToInt(v));
+                ui->Splitter1->setSizes({height, qMax(0, total - height)});
+            });
+    };
+    text(ui->edtTitre);
+    number(ui->spMaxQuest);
+    paneHeight(ui->RxRichEdit1, true);
+    number(ui->spedtCorriges);
+    number(ui->spedtSujets);
+    number(ui->spSepar);
+    number(ui->spInterligne);
+    FormStorage1.addList(
+        QStringLiteral("cb1_Items"),
+        [this] {
+            QStringList items;
+            for (int i = 0; i < ui->cb1->count(); ++i)
+                items << ui->cb1->itemText(i);
+            return items;
+        },
+        [this](const QStringList& items) {
+            const QString text = ui->cb1->currentText();
+            ui->cb1->clear();
+            ui->cb1->addItems(items);
+            ui->cb1->setCurrentText(text);
+        });
+    FormStorage1.addProperty(
+        QStringLiteral("cb1_Text"), [this] { return ui->cb1->currentText(); },
+        [this](const QString& v) { ui->cb1->setCurrentText(v); });
+    number(ui->spMaxPremier);
+    FormStorage1.addProperty(
+        QStringLiteral("spMaxPremier_Increment"),
+        [this] { return QString::number(ui->spMaxPremier->singleStep()); },
+        [this](const QString& v) { ui->spMaxPremier->setSingleStep(vx::FormStorage::ToInt(v)); });
+    paneHeight(ui->RxRichEdit2, false);
+    FormStorage1.addProperty(
+        QStringLiteral("ckbEdite_Checked"),
+        [this] { return ui->ckbEdite->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },
+        [this](const QString& v) {
+            // A restored state that differs from the box's runs its click
+            // handler, as a click would.
+            bool checked;
+            if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                checked = true;
+            else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                checked = false;
+            else
+                return;
+            if (checked != ui->ckbEdite->isChecked()) {
+                ui->ckbEdite->setChecked(checked);
+                ckbEditeClick();
+            }
+        });
+}
+
+void TfrmVexalor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (FormStorage1.wasRead())
+        return;
+    // First show: restore the stored settings; without a stored placement
+    // the window starts in the middle of the screen.
+    FormStorage1.restore([this] {
+        if (!screen())
+            return;
+        const QRect area = screen()->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    });
+}
+
+void TfrmVexalor::writeSettings(bool closing) {
+    QString error;
+    settingsWritten_ = FormStorage1.save(closing, &error);
+    if (!settingsWritten_)
+        services_.showError(this, error);
+}
+
+void TfrmVexalor::FormCreate() {
+    setSettingsPath(vx::SettingsPathFor(QCoreApplication::applicationFilePath()));
+    if (vx::DebuggerAttached()) {
+        // The build note: which program file ran, and when.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QByteArray note =
+            (QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(" : ") +
+             QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+             QLocale().toString(now.time(), QLocale::LongFormat))
+                .toUtf8();
+        QFile file(QStringLiteral("_DatCompil.txt"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(note) != note.size())
+            services_.showError(this, QStringLiteral("Impossible de créer le fichier %1")
+                                          .arg(QFileInfo(file).absoluteFilePath()));
+    }
+    session_ = vx::Rng::FromClock();
+    setWindowTitle(QString::fromUtf8(vx::WindowCaption()));
+}
+
+void TfrmVexalor::FormCloseQuery() {
+    ui->ScrollBox1->hide();
+    for (const char* name : kTemporaryFiles) {
+        if (QFile::exists(QLatin1String(name)))
+            QFile::remove(QLatin1String(name));
+    }
+    if (vx::ExeOnRemovableDrive()) {
+        ui->Panel2->move((width() - ui->Panel2->width()) / 2, (height() - ui->Panel2->height()) / 2);
+        ui->Panel2->raise();
+        ui->Panel2->show();
+        ui->Panel2->repaint();
+        repaint();
+    }
+}
+
+void TfrmVexalor::closeEvent(QCloseEvent* event) {
+    FormCloseQuery();
+    if (FormStorage1.wasRead())
+        writeSettings(true);
+    ui->Panel2->hide();
+    event->accept();
+}
+
+vx::SheetSettings TfrmVexalor::sheetSettings() const {
+    vx::SheetSettings s;
+    s.questions = ui->spMaxQuest->typedValue();
+    s.spacing = ui->spInterligne->typedValue();
+    s.separator = ui->spSepar->typedValue();
+    s.bound = ui->spMaxPremier->typedValue();
+    s.title = Utf8(ui->edtTitre->text());
+    s.instruction = Utf8(ui->cb1->currentText());
+    return s;
+}
+
+void TfrmVexalor::generate(vx::Kind kind) {
+    ui->ScrollBox1->hide();
+    finishGeneration(vx::NewSheet(kind, sheetSettings(), session_));
+}
+
+void TfrmVexalor::finishGeneration(const vx::Sheet& sheet) {
+    CurrentRef = QString::fromStdString(sheet.ref);
+    ui->edtRef->setText(CurrentRef);
+    ShowMarkup(ui->RxRichEdit1, sheet.question);
+    ShowMarkup(ui->RxRichEdit2, sheet.correction);
+    ui->Shape1->hide();
+    ui->btnEnregistre->setEnabled(true);
+    ui->btnImprime->setEnabled(true);
+}
+
+void TfrmVexalor::btnPuiss1Click() { generate(vx::Kind::Puiss1); }
+void TfrmVexalor::btnPuiss2Click() { generate(vx::Kind::Puiss2); }
+void TfrmVexalor::btnDecompClick() { generate(vx::Kind::Decomp); }
+void TfrmVexalor::btnPuiss2NbClick() { generate(vx::Kind::P10Nb); }
+void TfrmVexalor::btnNb2PuissClick() { generate(vx::Kind::NbP10); }
+
+void TfrmVexalor::btnTableClick() {
+    generate(vx::Kind::Table);
+    // A table has no correction to print.
+    ui->spedtCorriges->setValue(0);
+}
+
+void TfrmVexalor::ckbEditeClick() {
+    EditMode = ui->ckbEdite->isChecked();
+    for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2})
+        pane->setReadOnly(!EditMode);
+    for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2})
+        pane->setTabChangesFocus(!EditMode);
+    QCoreApplication::processEvents();
+}
+
+void TfrmVexalor::guardSelection(RichPane* pane) {
+    if (EditMode)
+        return;
+    // The caret goes to the position given by the caption's length, with
+    // nothing selected, so no text stays selected with the mouse.
+    QTextCursor cursor = pane->textCursor();
+    const int end = qMax(0, pane->document()->characterCount() - 1);
+    cursor.setPosition(qMin(static_cast<int>(windowTitle().size()), end));
+    pane->setTextCursor(cursor);
+}
+
+void TfrmVexalor::RxRichEdit1Change() {
+    const bool hasText = !ui->RxRichEdit1->document()->isEmpty();
+    ui->btnImprime->setEnabled(hasText);
+    ui->btnEnregistre->setEnabled(hasText);
+    ui->btnApercu->setEnabled(hasText);
+    QCoreApplication::processEvents();
+}
+
+void TfrmVexalor::btnNouvTexteClick() {
+    const QString text =
+        services_.askText(this, QStringLiteral("Nouveau texte"), QStringLiteral("Entrez votre texte"));
+    if (text.isEmpty())
+        return;
+    ui->cb1->addItem(text);
+    ui->cb1->setCurrentText(text);
+}
+
+void TfrmVexalor::btnEffaceTexteClick() {
+    const int index = ui->cb1->currentIndex();
+    if (index >= 0)
+        ui->cb1->removeItem(index);
+}
+
+void TfrmVexalor::BitBtn1Click() { services_.openUrl(vx::ContactMailUrl()); }
+void TfrmVexalor::BitBtn2Click() { services_.openUrl(vx::UpdatePageUrl()); }
+void TfrmVexalor::Label9Click() { services_.openUrl(vx::PublisherPageUrl()); }
+
+bool TfrmVexalor::saveDocument(const QTextDocument& document, const QString& fileName) {
+    const bool plain = fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+    const QByteArray bytes = plain ? vx::WritePlainText(document) : vx::WriteRtf(document);
+    if (vx::WriteFileAtomically(fileName, bytes, nullptr))
+        return true;
+    services_.showError(this, QStringLiteral("Impossible de créer le fichier %1")
+                                  .arg(QFileInfo(fileName).absoluteFilePath()));
+    return false;
+}
+
+void TfrmVexalor::btnEnregistreClick() {
+    const QString fileName = services_.saveFileName(this, CurrentRef + QStringLiteral(".rtf"));
+    if (fileName.isEmpty())
+        return;
+    if (!saveDocument(*ui->RxRichEdit1->document(), fileName))
+        return;
+    // The correction: the chosen name without its extension, then "_Cor.rtf".
+    const QFileInfo info(fileName);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    saveDocument(*ui->RxRichEdit2->document(),
+                 info.dir().filePath(base + QStringLiteral("_Cor.rtf")));
+}
+
+void TfrmVexalor::btnImprimeClick() {
+    const std::unique_ptr<vx::PrintTarget> target = services_.printTarget(printer_.get());
+    QString error;
+    if (!vx::PrintCopies(*ui->RxRichEdit1->document(), ui->spedtSujets->typedValue(), *target,
+                         CurrentRef + QStringLiteral(".rtf"), &error) ||
+        !vx::PrintCopies(*ui->RxRichEdit2->document(), ui->spedtCorriges->typedValue(), *target,
+                         CurrentRef + QStringLiteral("-Cor.rtf"), &error))
+        services_.showError(this, error);
+}
+
+void TfrmVexalor::btnChoixImpClick() { services_.choosePrinter(this, printer_.get()); }
+
+bool TfrmVexalor::CanWriteWorkDir() {
+    QFile probe(QStringLiteral("TWFile.txt"));
+    return probe.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void TfrmVexalor::btnApercuClick() {
+    if (!CanWriteWorkDir())
+        return;
+    for (const char* name : {"Temp0.svg", "Temp1.svg"}) {
+        if (QFile::exists(QLatin1String(name)))
+            QFile::remove(QLatin1String(name));
+    }
+    ui->Image1->load(QByteArray());
+    ui->Image2->load(QByteArray());
+    QCoreApplication::processEvents();
+    if (CanWriteWorkDir())
+        vx::RichEditToSvg(*ui->RxRichEdit1->document(), QStringLiteral("Temp"),
+                          vx::PrintableArea(*printer_));
+    QCoreApplication::processEvents();
+    if (QFile::exists(QStringLiteral("Temp0.svg")))
+        ui->Image1->load(QStringLiteral("Temp0.svg"));
+    if (QFile::exists(QStringLiteral("Temp1.svg")))
+        ui->Image2->load(QStringLiteral("Temp1.svg"));
+    ui->ScrollBox1->verticalScrollBar()->setValue(0);
+    if (ui->ScrollBox1->isWindow()) {
+        ui->ScrollBox1->show();
+        return;
+    }
+    // The first preview floats the box into a tool window of its own in the
+    // middle of the screen; later ones show it where the user left it.
+    const QSize size = ui->ScrollBox1->size();
+    const QRect screenRect = screen()->geometry();
+    ui->ScrollBox1->setParent(this, Qt::Tool);
+    ui->ScrollBox1->setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    ui->ScrollBox1->setGeometry(screenRect.x() + (screenRect.width() - size.width()) / 2,
+                                screenRect.y() + (screenRect.height() - size.height()) / 2,
+                                size.width(), size.height());
+    ui->ScrollBox1->show();
+}
+
+void TfrmVexalor::showChangeIndicator() { ui->Shape1->show(); }
+
+void TfrmVexalor::spMaxPremierClick() {
+    int step;
+    switch (ui->spMaxPremier->singleStep()) {
+    case 10: step = 100; break;
+    case 100: step = 1000; break;
+    case 1000: step = 1; break;
+    default: step = 10; break;
+    }
+    ui->spMaxPremier->setSingleStep(step);
+}
+
+void TfrmVexalor::Label9MouseMove() {
+    QFont f = ui->Label9->font();
+    f.setBold(true);
+    ui->Label9->setFont(f);
+}
+
+void TfrmVexalor::Panel1MouseMove() {
+    QFont f = ui->Label9->font();
+    f.setBold(false);
+    ui->Label9->setFont(f);
+}
+
+void TfrmVexalor::setFocusColour(QWidget* control, const QColor& colour) {
+    SetBackground(control, colour, QPalette::Base);
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        SetBackground(combo->lineEdit(), colour, QPalette::Base);
+}
+
+bool TfrmVexalor::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (watched == ui->Label9)
+            Label9MouseMove();
+        else if (watched == ui->Panel1)
+            Panel1MouseMove();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == ui->Label9 &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            ui->Label9->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            Label9Click();
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        QWidget* control = nullptr;
+        if (watched == ui->edtTitre)
+            control = ui->edtTitre;
+        else if (watched == ui->cb1 || watched == ui->cb1->lineEdit())
+            control = ui->cb1;
+        if (control)
+            setFocusColour(control, event->type() == QEvent::FocusIn ? kFocusColour : QColor(Qt::white));
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

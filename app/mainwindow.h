@@ -1,0 +1,119 @@
+// The one window of Vexalor: the sheet settings, the six generator buttons,
+// the question and correction panes, the output buttons and the links.
+// Behaviour sits in small slots named after the events they handle; the
+// sheets themselves are built by the core (sheets/), the window only maps
+// its controls to settings and shows the results.
+#pragma once
+
+#include "app/formstorage.h"
+#include "sheets/rng.h"
+#include "sheets/sheet.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QTextDocument;
+namespace vx {
+class PrintTarget;
+}
+namespace Ui {
+class TfrmVexalor;
+}
+class RichPane;
+
+// What the window asks of the desktop, replaceable so that tests can answer
+// dialogs and catch opened links.
+struct WindowServices {
+    std::function<void(const QUrl&)> openUrl;
+    // Asks for a text; returns the empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& title, const QString& prompt)> askText;
+    // The application's standard error box.
+    std::function<void(QWidget* parent, const QString& message)> showError;
+    // The save dialog: proposes a name, gives the chosen full file name or
+    // the empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& proposedName)> saveFileName;
+    // The print dialog on the current printer; true when confirmed.
+    std::function<bool(QWidget* parent, QPrinter* printer)> choosePrinter;
+    // Where print jobs go: the current printer, or a stand-in.
+    std::function<std::unique_ptr<vx::PrintTarget>(QPrinter* printer)> printTarget;
+};
+
+class TfrmVexalor : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmVexalor(QWidget* parent = nullptr);
+    ~TfrmVexalor() override;
+
+    WindowServices& services() { return services_; }
+    const QString& currentRef() const { return CurrentRef; }
+    bool editMode() const { return EditMode; }
+    const QString& settingsPath() const { return settingsPath_; }
+    // Another settings file than the one beside the program; before the
+    // window is first shown.
+    void setSettingsPath(const QString& path);
+    QPrinter* printer() const { return printer_.get(); }
+
+    // True when an empty probe file could be written in the working folder.
+    static bool CanWriteWorkDir();
+
+    // The sheet settings as the window's controls give them now.
+    vx::SheetSettings sheetSettings() const;
+
+public slots:
+    void btnPuiss1Click();
+    void btnPuiss2Click();
+    void btnDecompClick();
+    void btnPuiss2NbClick();
+    void btnNb2PuissClick();
+    void btnTableClick();
+
+    void ckbEditeClick();
+    void RxRichEdit1Change();
+    void btnNouvTexteClick();
+    void btnEffaceTexteClick();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void Label9Click();
+
+    void btnEnregistreClick();
+    void btnImprimeClick();
+    void btnChoixImpClick();
+    void btnApercuClick();
+
+    void showChangeIndicator(); // edtTitreChange, spSeparChange, spInterligneChange, cb1Change
+    void spMaxPremierClick();
+    void Label9MouseMove();
+    void Panel1MouseMove();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormCloseQuery();
+    void registerStoredSettings();
+    void writeSettings(bool closing);
+    void generate(vx::Kind kind);
+    void finishGeneration(const vx::Sheet& sheet);
+    void guardSelection(RichPane* pane);
+    void setFocusColour(QWidget* control, const QColor& colour);
+    bool saveDocument(const QTextDocument& document, const QString& fileName);
+
+    std::unique_ptr<Ui::TfrmVexalor> ui;
+    WindowServices services_;
+    vx::Rng session_{0};
+    std::unique_ptr<QPrinter> printer_;
+    QString settingsPath_;
+    vx::FormStorage FormStorage1;
+    bool settingsWritten_ = false;
+
+    // The reference code of the sheet on screen, and whether hand editing is on.
+    QString CurrentRef;
+    bool EditMode = false;
+};

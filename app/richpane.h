@@ -1,0 +1,45 @@
+// A rich-text pane that takes an RTF document as its whole content, and
+// reports the mouse and drag events the window guards while hand editing is off.
+#pragma once
+
+#include <QTextEdit>
+
+#include <string_view>
+
+class RichPane : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit RichPane(QWidget* parent = nullptr);
+
+    // Replaces the whole content, read-only or not, by the RTF document.
+    // Raises textChanged.
+    // Raises contentChanged once.
+    void loadRtf(const QByteArray& rtf);
+
+signals:
+    // The content changed: typed by hand, or loaded whole. A load raises it
+    // once, not once per piece of the document.
+    void contentChanged();
+    void mousePressed();
+    void mouseReleased();
+    void mouseMoved(Qt::MouseButtons buttons);
+    // A drag passing over; a slot may call ignore() on it to refuse the drop.
+    void dragMoving(QDragMoveEvent* event);
+    void dropped(QDropEvent* event);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool loading_ = false;
+};
+
+// Converts sheet markup to RTF and loads it into the pane, replacing its
+// whole content.
+void ShowMarkup(RichPane* pane, std::string_view markup);

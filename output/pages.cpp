@@ -1,0 +1,71 @@
+#include "output/pages.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+// Documents are laid out at a fixed fine resolution, whatever the screen or
+// printer, so that line and page breaks are the same on every device.
+constexpr qreal kLayoutDpi = 1200;
+
+QPaintDevice* LayoutDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(kLayoutDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+} // namespace
+
+PageArea PrintableArea(const QPagedPaintDevice& device) {
+    const QRectF mm = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    return {static_cast<int>(std::floor(mm.width() + 1e-6)) * 100,
+            static_cast<int>(std::floor(mm.height() + 1e-6)) * 100};
+}
+
+PageArea A4PrintableArea() { return {19000, 27700}; }
+
+PagedDocument::PagedDocument(const QTextDocument& source, PageArea area)
+    : doc_(source.clone()), area_(area) {
+    doc_->documentLayout()->setPaintDevice(LayoutDevice());
+    doc_->setDocumentMargin(0);
+    // The layout width is the page rectangle in twips, as the page is cut.
+    pageSize_ = QSizeF(area.widthTwips() / 1440.0 * kLayoutDpi, area.heightTwips() / 1440.0 * kLayoutDpi);
+    doc_->setPageSize(pageSize_);
+}
+
+PagedDocument::~PagedDocument() = default;
+
+int PagedDocument::pageCount() const {
+    if (doc_->isEmpty())
+        return 0;
+    return doc_->pageCount();
+}
+
+void PagedDocument::paintPage(QPainter& painter, int index, qreal dpiX, qreal dpiY) const {
+    painter.save();
+    painter.scale(dpiX / kLayoutDpi, dpiY / kLayoutDpi);
+    const QRectF page(0, index * pageSize_.height(), pageSize_.width(), pageSize_.height());
+    painter.translate(0, -page.top());
+    painter.setClipRect(page);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = page;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc_->documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+} // namespace vx

@@ -1,0 +1,57 @@
+// Laying a document out on printed pages. Printing, the preview pages and PDF
+// output all go through PagedDocument, so what the preview shows is what the
+// printer prints.
+#pragma once
+
+#include <QSizeF>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+class QTextDocument;
+
+namespace vx {
+
+// A page's printable area in hundredths of a millimetre, in whole
+// millimetres as printers report it: 203 x 287 mm gives 20300 x 28700.
+struct PageArea {
+    int width = 0;
+    int height = 0;
+
+    // The same area in twips (1440 to the inch, 2540 hundredths of a
+    // millimetre to the inch), remainders dropped: 20300 x 28700 gives
+    // 11508 x 16270.
+    int widthTwips() const { return width * 1440 / 2540; }
+    int heightTwips() const { return height * 1440 / 2540; }
+};
+
+// The printable area of a printer or PDF writer: its paint rectangle, the
+// page without the device's own margins, cut to whole millimetres.
+PageArea PrintableArea(const QPagedPaintDevice& device);
+
+// A4, less margins of 10 mm all round as an ordinary printer has: the page of
+// PDF sheets written without a printer.
+PageArea A4PrintableArea();
+
+// A copy of a document laid out on pages of the given area, with no margins
+// added. The source document is not changed.
+class PagedDocument {
+public:
+    PagedDocument(const QTextDocument& source, PageArea area);
+    ~PagedDocument();
+
+    int pageCount() const;
+    PageArea area() const { return area_; }
+
+    // Paints page `index` (from 0) with its top left corner at the painter's
+    // origin, for a device of the given resolution in dots per inch.
+    void paintPage(QPainter& painter, int index, qreal dpiX, qreal dpiY) const;
+
+private:
+    std::unique_ptr<QTextDocument> doc_;
+    PageArea area_;
+    QSizeF pageSize_; // in layout units
+};
+
+} // namespace vx

@@ -1,0 +1,519 @@
+// The main window, driven as the user drives it (offscreen).
+#include "app/mainwindow.h"
+#include "app/numberfield.h"
+#include "app/richpane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> settingsDir;
+    std::unique_ptr<TfrmVexalor> window;
+    QStringList openedUrls;
+    QStringList answers; // what the input dialog answers, in turn
+    QString askedWith;   // its title and prompt
+
+    template <typename T = QWidget> T* control(const char* name) const {
+        T* w = window->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    NumberField* field(const char* name) const { return control<NumberField>(name); }
+    RichPane* pane(const char* name) const { return control<RichPane>(name); }
+    bool indicatorShown() const { return !control("Shape1")->isHidden(); }
+
+    // Characters of the pane's text that carry a yellow background, and that
+    // are raised as superscripts.
+    static int countChars(QTextDocument* doc, bool (*test)(const QTextCharFormat&)) {
+        int count = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                if (test(it.fragment().charFormat()))
+                    count += it.fragment().length();
+            }
+        }
+        return count;
+    }
+    static bool IsYellow(const QTextCharFormat& f) {
+        return f.background().style() != Qt::NoBrush && f.background().color() == QColor(255, 255, 0);
+    }
+    static bool IsSuper(const QTextCharFormat& f) {
+        return f.verticalAlignment() == QTextCharFormat::AlignSuperScript;
+    }
+
+private slots:
+    void init() {
+        settingsDir = std::make_unique<QTemporaryDir>();
+        window = std::make_unique<TfrmVexalor>();
+        window->setSettingsPath(settingsDir->filePath(QStringLiteral("vexalor.ini")));
+        openedUrls.clear();
+        answers.clear();
+        window->services().openUrl = [this](const QUrl& url) { openedUrls << url.toString(); };
+        window->services().askText = [this](QWidget*, const QString& title, const QString& prompt) {
+            askedWith = title + QLatin1Char('|') + prompt;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        };
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    void startState_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tip");
+        const QString title = QStringLiteral("Nom :") + QString(29, QLatin1Char(' ')) +
+                              QStringLiteral("Prénom :") + QString(31, QLatin1Char(' ')) +
+                              QStringLiteral("Classe :");
+        QTest::newRow("edtRef") << "edtRef" << true << true << "" << "";
+        QTest::newRow("edtTitre") << "edtTitre" << true << true << title
+                                  << "Titre (à modifier éventuellement)";
+        QTest::newRow("ckbEdite") << "ckbEdite" << true << true << "Edite"
+                                  << "Possibilité d'écrire, modifier sujet/corrigé";
+        QTest::newRow("btnNouvTexte") << "btnNouvTexte" << true << true << "A" << "Ajouter un nouveau texte";
+        QTest::newRow("btnEffaceTexte") << "btnEffaceTexte" << true << true << "E"
+                                        << "Effacer le texte sélectionné";
+        QTest::newRow("Label1") << "Label1" << true << true << "Nb questions" << "";
+        QTest::newRow("btnPuiss1") << "btnPuiss1" << true << true << "Puiss 1"
+                                   << "Caluls élémentaires de puissances";
+        QTest::newRow("btnPuiss2") << "btnPuiss2" << true << true << "Puiss 2"
+                                   << "Calculs de produits de puissances";
+        QTest::newRow("btnDecomp") << "btnDecomp" << true << true << "Décomposition"
+                                   << "Décomposition en produits de facteurs premiers";
+        QTest::newRow("btnPuiss2Nb") << "btnPuiss2Nb" << true << true << "Puiss10 -> Nb" << "";
+        QTest::newRow("btnNb2Puiss") << "btnNb2Puiss" << true << true << "Nb -> Puiss10" << "";
+        QTest::newRow("btnTable") << "btnTable" << true << true << "Table " << "Table des nombres premiers";
+        QTest::newRow("Label6") << "Label6" << true << true << "Max Premier" << "Nombre premier maximal";
+        QTest::newRow("Label9") << "Label9" << true << true
+                                << "Consultez les ouvrages de mathématiques des Editions KESTRAVEL" << "";
+        QTest::newRow("Label5") << "Label5" << true << true << "Car. séparation" << "";
+        QTest::newRow("Label7") << "Label7" << true << true << "Interligne" << "";
+        QTest::newRow("btnEnregistre") << "btnEnregistre" << false << true << "Enregistrer"
+                                       << "Enregistrer le questionnaire et le corrigé dans un fichier .RTF";
+        QTest::newRow("BitBtn1") << "BitBtn1" << true << true << "" << "Contact mail";
+        QTest::newRow("BitBtn2") << "BitBtn2" << true << true << "" << "Trouver les mises à jour";
+        QTest::newRow("btnImprime") << "btnImprime" << false << true << "Imprimer"
+                                    << "Imprimer le questionnaire (et le corrigé) en 1 ou plusieurs exemplaires";
+        QTest::newRow("btnChoixImp") << "btnChoixImp" << true << true << "CI" << "Choix de l'imprimante";
+        QTest::newRow("btnApercu") << "btnApercu" << false << true << "A" << "Aperçu avant impression";
+        QTest::newRow("Label3") << "Label3" << true << true << "Sujets" << "";
+        QTest::newRow("Label4") << "Label4" << true << true << "Corrigés" << "";
+        QTest::newRow("Shape1") << "Shape1" << true << false << "" << "";
+        QTest::newRow("ScrollBox1") << "ScrollBox1" << true << false << "" << "";
+        QTest::newRow("Panel2") << "Panel2" << true << false << "" << "";
+    }
+
+    void startState() {
+        QFETCH(QString, name);
+        QFETCH(bool, enabled);
+        QFETCH(bool, visible);
+        QFETCH(QString, text);
+        QFETCH(QString, tip);
+        auto* w = window->findChild<QWidget*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->isEnabled(), enabled);
+        QCOMPARE(!w->isHidden(), visible);
+        QCOMPARE(w->toolTip(), tip);
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            QCOMPARE(b->text(), text);
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            QCOMPARE(l->text(), text);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            QCOMPARE(e->text(), text);
+    }
+
+    void startStateOfFieldsAndPanes() {
+        struct Range {
+            const char* name;
+            int min, max, value, step;
+        };
+        for (const Range& r : {Range{"spMaxQuest", 1, 40, 20, 1}, Range{"spMaxPremier", 10, 9999, 100, 100},
+                               Range{"spSepar", 0, 200, 160, 1}, Range{"spInterligne", 0, 5, 1, 1},
+                               Range{"spedtSujets", 0, 99, 1, 1}, Range{"spedtCorriges", 0, 99, 0, 1}}) {
+            NumberField* f = field(r.name);
+            QCOMPARE(f->minimum(), r.min);
+            QCOMPARE(f->maximum(), r.max);
+            QCOMPARE(f->value(), r.value);
+            QCOMPARE(f->singleStep(), r.step);
+            QCOMPARE(f->palette().color(QPalette::Base), QColor(236, 255, 255));
+        }
+        QCOMPARE(field("spMaxPremier")->toolTip(), QStringLiteral("clic : variation 1 <-> 10 <-> 100"));
+        auto* cb1 = control<QComboBox>("cb1");
+        QCOMPARE(cb1->currentText(), QStringLiteral("Calculer"));
+        QCOMPARE(cb1->count(), 5);
+        QCOMPARE(cb1->itemText(0), QStringLiteral("Calculer les puissances suivantes :"));
+        QCOMPARE(cb1->itemText(4), QStringLiteral("Ecrire sous la forme scientifique"));
+        for (const char* name : {"RxRichEdit1", "RxRichEdit2"}) {
+            QVERIFY(pane(name)->isReadOnly());
+            QVERIFY(pane(name)->tabChangesFocus());
+            QCOMPARE(pane(name)->toPlainText(), QStringLiteral(" "));
+        }
+        QVERIFY(!control<QCheckBox>("ckbEdite")->isChecked());
+        QVERIFY(!window->editMode());
+        QCOMPARE(window->currentRef(), QString());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vexalor Feuilles d'exercices sur les puissances"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field("spMaxQuest")));
+        QCOMPARE(pane("RxRichEdit1")->height(), 166);
+        QCOMPARE(pane("RxRichEdit2")->height(), 218);
+    }
+
+    void layoutFollowsTheWindow() {
+        auto* titre = control("edtTitre");
+        auto* table = control("btnTable");
+        auto* shape = control("Shape1");
+        const int titreGap = window->width() - titre->geometry().right();
+        const int tableGap = window->width() - table->geometry().right();
+        const int shapeGap = window->width() - shape->geometry().right();
+        window->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->width() - titre->geometry().right(), titreGap);
+        QCOMPARE(titre->x(), 108);
+        QCOMPARE(window->width() - table->geometry().right(), tableGap);
+        QCOMPARE(window->width() - shape->geometry().right(), shapeGap);
+        QCOMPARE(control("btnNb2Puiss")->x(), 509); // left-anchored controls stay
+        // The upper pane keeps its height; the lower one takes the rest.
+        QCOMPARE(pane("RxRichEdit1")->height(), 166);
+        QCOMPARE(pane("RxRichEdit2")->height(), 218 + 134);
+        window->resize(300, 200);
+        QVERIFY(window->width() >= 792 && window->height() >= 566);
+    }
+
+    void splitterMovesOnlyTheUpperPane() {
+        auto* splitter = control<QSplitter>("Splitter1");
+        const int total = pane("RxRichEdit1")->height() + pane("RxRichEdit2")->height();
+        splitter->setSizes({100, splitter->sizes().at(1) + 66});
+        QCoreApplication::processEvents();
+        QCOMPARE(pane("RxRichEdit1")->height(), 100);
+        QCOMPARE(pane("RxRichEdit1")->height() + pane("RxRichEdit2")->height(), total);
+        splitter->setSizes({0, 1000});
+        QCoreApplication::processEvents();
+        QVERIFY(pane("RxRichEdit1")->height() >= 30);
+    }
+
+    void changeIndicator_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("edtTitre") << "edtTitre" << true;
+        QTest::newRow("cb1") << "cb1" << true;
+        QTest::newRow("spMaxQuest") << "spMaxQuest" << true;
+        QTest::newRow("spInterligne") << "spInterligne" << true;
+        QTest::newRow("spSepar") << "spSepar" << true;
+        QTest::newRow("spMaxPremier") << "spMaxPremier" << true;
+        QTest::newRow("spedtSujets") << "spedtSujets" << false;
+        QTest::newRow("spedtCorriges") << "spedtCorriges" << false;
+        QTest::newRow("ckbEdite") << "ckbEdite" << false;
+    }
+
+    void changeIndicator() {
+        QFETCH(QString, name);
+        QFETCH(bool, shows);
+        QVERIFY(!indicatorShown());
+        QWidget* w = window->findChild<QWidget*>(name);
+        if (auto* f = qobject_cast<NumberField*>(w)) {
+            f->setFocus();
+            QTest::keyClick(f, Qt::Key_Up);
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            QTest::keyClicks(e, "x");
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            QTest::keyClicks(c->lineEdit(), "x");
+        } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+        QCOMPARE(indicatorShown(), shows);
+        // A hand edit of a pane never shows it.
+        if (!shows) {
+            control<QCheckBox>("ckbEdite")->click();
+            QTest::keyClicks(pane("RxRichEdit1"), "y");
+            QVERIFY(!indicatorShown());
+        }
+    }
+
+    void generationHidesTheIndicator() {
+        QTest::keyClicks(control<QLineEdit>("edtTitre"), "4B");
+        QVERIFY(indicatorShown());
+        control<QPushButton>("btnPuiss1")->click();
+        QVERIFY(!indicatorShown());
+    }
+
+    void focusColours() {
+        for (const char* name : {"edtTitre", "cb1"}) {
+            QWidget* w = control(name);
+            w->setFocus();
+            QCoreApplication::processEvents();
+            QCOMPARE(w->palette().color(QPalette::Base), QColor(255, 255, 202));
+            field("spSepar")->setFocus();
+            QCoreApplication::processEvents();
+            QCOMPARE(w->palette().color(QPalette::Base), QColor(Qt::white));
+        }
+    }
+
+    void advertisingLine() {
+        auto* label = control<QLabel>("Label9");
+        QCOMPARE(label->palette().color(QPalette::Window), QColor(255, 128, 0));
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        QTest::mouseMove(label, QPoint(10, 5));
+        QVERIFY(label->font().bold());
+        QTest::mouseMove(control("Panel1"), QPoint(2, 2));
+        QVERIFY(!label->font().bold());
+        QTest::mouseMove(label, QPoint(12, 5));
+        QTest::mouseMove(pane("RxRichEdit2")->viewport(), QPoint(20, 20));
+        QVERIFY(!label->font().bold());
+    }
+
+    void stepCycle() {
+        NumberField* f = field("spMaxPremier");
+        QList<int> steps;
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseClick(f->editor(), Qt::LeftButton);
+            steps << f->singleStep();
+        }
+        QCOMPARE(steps, (QList<int>{1000, 1, 10, 100}));
+        QCOMPARE(f->value(), 100);
+        f->setSingleStep(5);
+        QTest::mouseClick(f->editor(), Qt::LeftButton);
+        QCOMPARE(f->singleStep(), 10);
+    }
+
+    void numberFieldRules_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("value");
+        QTest::newRow("letters refused") << "spSepar" << "1a2" << "12" << 12;
+        QTest::newRow("above the range") << "spSepar" << "999" << "200" << 200;
+        QTest::newRow("two characters at most") << "spMaxQuest" << "999" << "40" << 40;
+        QTest::newRow("below the range") << "spMaxQuest" << "0" << "1" << 1;
+        QTest::newRow("a sign alone reads as the minimum") << "spMaxPremier" << "-" << "10" << 10;
+        QTest::newRow("a decimal reads as the minimum") << "spInterligne" << "2.5" << "0" << 0;
+        QTest::newRow("negative number") << "spedtSujets" << "-5" << "0" << 0;
+    }
+
+    void numberFieldRules() {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, value);
+        NumberField* f = window->findChild<NumberField*>(name);
+        f->setFocus();
+        f->editor()->selectAll();
+        QTest::keyClicks(f, typed);
+        control("edtTitre")->setFocus(); // leaving the field brings the value into range
+        QCoreApplication::processEvents();
+        QCOMPARE(f->editor()->text(), shown);
+        QCOMPARE(f->value(), value);
+    }
+
+    void numberFieldSteps() {
+        NumberField* f = field("spInterligne");
+        f->setFocus();
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(f, Qt::Key_Up);
+        QCOMPARE(f->value(), 5);
+        QTest::keyClick(f, Qt::Key_Down);
+        QCOMPARE(f->value(), 4);
+        NumberField* bound = field("spMaxPremier");
+        bound->setValue(9950);
+        bound->stepBy(1);
+        QCOMPARE(bound->value(), 9999);
+        QCOMPARE(f->contextMenuPolicy(), Qt::PreventContextMenu);
+    }
+
+    void generators_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("Puiss 1") << "btnPuiss1" << "P1_";
+        QTest::newRow("Puiss 2") << "btnPuiss2" << "P2_";
+        QTest::newRow("Décomposition") << "btnDecomp" << "Decomp_";
+        QTest::newRow("Puiss10 -> Nb") << "btnPuiss2Nb" << "P10_NB_";
+        QTest::newRow("Nb -> Puiss10") << "btnNb2Puiss" << "NB_P10_";
+    }
+
+    void generators() {
+        QFETCH(QString, button);
+        QFETCH(QString, prefix);
+        field("spMaxQuest")->setValue(7);
+        control("ScrollBox1")->show();
+        window->findChild<QPushButton*>(button)->click();
+        QVERIFY(control("ScrollBox1")->isHidden());
+        const QString ref = window->currentRef();
+        QVERIFY(QRegularExpression(QStringLiteral("^") + prefix + QStringLiteral("\\d{6}$")).match(ref).hasMatch());
+        QCOMPARE(control<QLineEdit>("edtRef")->text(), ref);
+        QVERIFY(control("btnEnregistre")->isEnabled());
+        QVERIFY(control("btnImprime")->isEnabled());
+        QVERIFY(control("btnApercu")->isEnabled());
+        const QString question = pane("RxRichEdit1")->toPlainText();
+        QVERIFY(question.startsWith(ref + QStringLiteral(" - Nom :")));
+        QVERIFY(question.contains(QStringLiteral("7°) ")));
+        QVERIFY(!question.contains(QStringLiteral("8°) ")));
+        QVERIFY(pane("RxRichEdit2")->toPlainText().startsWith(ref + QStringLiteral(" - Corrigé - Nom :")));
+        // Answers are highlighted in yellow in the correction only.
+        QCOMPARE(countChars(pane("RxRichEdit1")->document(), IsYellow), 0);
+        QVERIFY(countChars(pane("RxRichEdit2")->document(), IsYellow) >= 14);
+        // Decompositions and decimals are asked as plain numbers.
+        if (prefix != QLatin1String("NB_P10_") && prefix != QLatin1String("Decomp_"))
+            QVERIFY(countChars(pane("RxRichEdit1")->document(), IsSuper) > 0);
+        QVERIFY(countChars(pane("RxRichEdit2")->document(), IsSuper) > 0);
+        QCOMPARE(field("spedtCorriges")->value(), 0);
+    }
+
+    void tableOfPrimes() {
+        field("spedtCorriges")->setValue(3);
+        field("spMaxPremier")->setValue(100);
+        control<QPushButton>("btnTable")->click();
+        QCOMPARE(window->currentRef(), QStringLiteral("TNP_100"));
+        QCOMPARE(control<QLineEdit>("edtRef")->text(), QStringLiteral("TNP_100"));
+        QVERIFY(pane("RxRichEdit1")->toPlainText().contains(QStringLiteral("jusqu'à 100")));
+        QVERIFY(pane("RxRichEdit2")->document()->isEmpty());
+        QCOMPARE(field("spedtCorriges")->value(), 0);
+        QVERIFY(control("btnApercu")->isEnabled());
+        // The count stays 0 for the next exercise sheet.
+        control<QPushButton>("btnPuiss1")->click();
+        QCOMPARE(field("spedtCorriges")->value(), 0);
+    }
+
+    void editSwitchAndTab() {
+        control<QPushButton>("btnPuiss1")->click();
+        auto* box = control<QCheckBox>("ckbEdite");
+        box->click();
+        QVERIFY(window->editMode());
+        for (const char* name : {"RxRichEdit1", "RxRichEdit2"}) {
+            QVERIFY(!pane(name)->isReadOnly());
+            QVERIFY(!pane(name)->tabChangesFocus());
+        }
+        RichPane* upper = pane("RxRichEdit1");
+        upper->setFocus();
+        upper->moveCursor(QTextCursor::Start);
+        QTest::keyClick(upper, Qt::Key_Tab);
+        QVERIFY(upper->toPlainText().startsWith(QLatin1Char('\t')));
+        QVERIFY(upper->hasFocus());
+        box->click();
+        QVERIFY(!window->editMode());
+        QVERIFY(upper->isReadOnly());
+        QVERIFY(upper->tabChangesFocus());
+    }
+
+    void selectionGuard() {
+        control<QPushButton>("btnPuiss1")->click();
+        RichPane* upper = pane("RxRichEdit1");
+        QWidget* vp = upper->viewport();
+        const int caption = static_cast<int>(window->windowTitle().size());
+        auto drag = [&] {
+            QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(5, 8));
+            QMouseEvent move(QEvent::MouseMove, QPointF(200, 40), vp->mapToGlobal(QPointF(200, 40)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(vp, &move);
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(200, 40));
+        };
+        drag();
+        QVERIFY(!upper->textCursor().hasSelection());
+        QCOMPARE(upper->textCursor().position(), caption);
+        // A pane shorter than the caption gets its caret at its end.
+        QTest::mouseClick(pane("RxRichEdit2")->viewport(), Qt::LeftButton);
+        control<QCheckBox>("ckbEdite")->click();
+        drag();
+        QVERIFY(upper->textCursor().hasSelection());
+    }
+
+    void outputButtonsFollowTheUpperPane() {
+        control<QPushButton>("btnTable")->click();
+        control<QCheckBox>("ckbEdite")->click();
+        RichPane* upper = pane("RxRichEdit1");
+        upper->setFocus();
+        upper->selectAll();
+        QTest::keyClick(upper, Qt::Key_Delete);
+        QVERIFY(upper->document()->isEmpty());
+        for (const char* name : {"btnImprime", "btnEnregistre", "btnApercu"})
+            QVERIFY(!control(name)->isEnabled());
+        QTest::keyClick(upper, Qt::Key_Return);
+        for (const char* name : {"btnImprime", "btnEnregistre", "btnApercu"})
+            QVERIFY(control(name)->isEnabled());
+    }
+
+    void instructionTexts() {
+        auto* cb1 = control<QComboBox>("cb1");
+        answers << "Calculer" << "Calculer" << "";
+        for (int i = 0; i < 3; ++i)
+            control<QPushButton>("btnNouvTexte")->click();
+        QCOMPARE(askedWith, QStringLiteral("Nouveau texte|Entrez votre texte"));
+        QCOMPARE(cb1->count(), 7);
+        QCOMPARE(cb1->itemText(5), QStringLiteral("Calculer"));
+        QCOMPARE(cb1->itemText(6), QStringLiteral("Calculer"));
+        QCOMPARE(cb1->currentText(), QStringLiteral("Calculer"));
+        // The new text is what the next sheet is written with.
+        answers << "Effectuer";
+        control<QPushButton>("btnNouvTexte")->click();
+        control<QPushButton>("btnPuiss2")->click();
+        QVERIFY(pane("RxRichEdit1")->toPlainText().contains(QStringLiteral("\nEffectuer\n")));
+        cb1->setCurrentIndex(0);
+        control<QPushButton>("btnEffaceTexte")->click();
+        QCOMPARE(cb1->count(), 7);
+        QCOMPARE(cb1->itemText(0), QStringLiteral("Calculer les produits de puissances suivants :"));
+        cb1->setCurrentIndex(-1);
+        control<QPushButton>("btnEffaceTexte")->click();
+        QCOMPARE(cb1->count(), 7);
+        while (cb1->count() > 0) {
+            cb1->setCurrentIndex(0);
+            control<QPushButton>("btnEffaceTexte")->click();
+        }
+        QCOMPARE(cb1->count(), 0);
+    }
+
+    void links() {
+        control<QPushButton>("BitBtn1")->click();
+        control<QPushButton>("BitBtn2")->click();
+        QTest::mouseClick(control("Label9"), Qt::LeftButton);
+        QCOMPARE(openedUrls.size(), 3);
+        QVERIFY(openedUrls[0].startsWith(QStringLiteral("mailto:")));
+        QVERIFY(openedUrls[0].endsWith(QStringLiteral("?subject=Vexalor_1.2")));
+        QVERIFY(QUrl(openedUrls[1]).path() == QStringLiteral("/"));
+        QCOMPARE(QUrl(openedUrls[1]).query(), QStringLiteral("vientde=Vexalor_1.2"));
+        QCOMPARE(QUrl(openedUrls[2]).path(),
+                 QStringLiteral("/fr/catalogue/lycee-professionnel-gen/cap/mathematiques.html"));
+        QCOMPARE(QUrl(openedUrls[2]).query(), QStringLiteral("origine=tovrek"));
+        for (const QString& url : openedUrls)
+            QVERIFY(url.startsWith(QStringLiteral("mailto:")) || QUrl(url).host().endsWith(QStringLiteral(".example")));
+    }
+
+    void closeDeletesTheTemporaryFiles() {
+        QTemporaryDir dir;
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const QStringList names = {"Temp0.svg", "Temp1.svg", "TWFile.txt"};
+        for (const QString& name : names) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QFile other(QStringLiteral("Temp2.svg"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        control("ScrollBox1")->show();
+        window->close();
+        QVERIFY(control("ScrollBox1")->isHidden());
+        for (const QString& name : names)
+            QVERIFY2(!QFile::exists(name), qPrintable(name));
+        QVERIFY(QFile::exists(QStringLiteral("Temp2.svg")));
+        // Closing again with nothing to delete fails nowhere.
+        window->show();
+        window->close();
+        QDir::setCurrent(old);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

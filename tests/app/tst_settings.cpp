@@ -1,0 +1,253 @@
+// The stored settings of the main window: read at first show, written at close.
+#include "app/inistore.h"
+#include "app/mainwindow.h"
+#include "app/numberfield.h"
+#include "app/richpane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString ini;
+    QStringList errors;
+
+    void writeIni(const QByteArray& text) {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray readIni() const {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    std::unique_ptr<TfrmVexalor> start() {
+        auto w = std::make_unique<TfrmVexalor>();
+        w->setSettingsPath(ini);
+        w->services().showError = [this](QWidget*, const QString& message) { errors << message; };
+        w->show();
+        return w;
+    }
+    static int dpi() { return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()); }
+    template <typename T = QWidget> static T* control(TfrmVexalor* w, const char* name) {
+        return w->findChild<T*>(QLatin1String(name));
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        ini = dir->filePath(QStringLiteral("vexalor.ini"));
+        errors.clear();
+    }
+
+    void firstRunCreatesBothSections() {
+        auto w = start();
+        QCOMPARE(control<NumberField>(w.get(), "spMaxQuest")->value(), 20);
+        QVERIFY(control(w.get(), "Shape1")->isHidden());
+        w->close();
+        QVERIFY(errors.isEmpty());
+        const vx::IniFile file = vx::IniFile::Load(ini);
+        QCOMPARE(file.value(u"TfrmVexalor", u"FormVersion"), QStringLiteral("0"));
+        QCOMPARE(file.value(u"TfrmVexalor", u"Visible"), QStringLiteral("0"));
+        QCOMPARE(file.value(u"TfrmVexalor", u"spMaxQuest_Value"), QStringLiteral("20"));
+        QCOMPARE(file.value(u"TfrmVexalor", u"ckbEdite_Checked"), QStringLiteral("False"));
+        QCOMPARE(file.value(u"TfrmVexalor", u"cb1_Text"), QStringLiteral("Calculer"));
+        QCOMPARE(file.value(u"TfrmVexalor.cb1_Items", u"Count"), QStringLiteral("5"));
+        QCOMPARE(file.value(u"TfrmVexalor.cb1_Items", u"Item4"), QStringLiteral("Ecrire sous la forme scientifique"));
+        QVERIFY(!file.contains(u"TfrmVexalor.cb1_Items", u"Item5"));
+        // Keys in the order of writing.
+        const QByteArray text = readIni();
+        QStringList order;
+        for (const char* key : {"FormVersion=", "Flags=", "ShowCmd=", "PixelsPerInch=", "MinMaxPos(",
+                                "MinMaxPos=", "NormPos(", "NormPos=", "Visible=", "edtTitre_Text=",
+                                "spMaxQuest_Value=", "RxRichEdit1_Height=", "spedtCorriges_Value=",
+                                "spedtSujets_Value=", "spSepar_Value=", "spInterligne_Value=", "cb1_Text=",
+                                "spMaxPremier_Value=", "spMaxPremier_Increment=", "RxRichEdit2_Height=",
+                                "ckbEdite_Checked="})
+            order << QString::number(text.indexOf(key));
+        QStringList sorted = order;
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        QCOMPARE(order, sorted);
+        QVERIFY(!order.contains(QStringLiteral("-1")));
+    }
+
+    void restoredValues_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("indicator");
+        QTest::newRow("above the range") << QByteArray("spMaxQuest_Value=99") << "spMaxQuest" << 40 << true;
+        QTest::newRow("not a number") << QByteArray("spMaxQuest_Value=abc") << "spMaxQuest" << 1 << true;
+        QTest::newRow("the default") << QByteArray("spMaxQuest_Value=20") << "spMaxQuest" << 20 << false;
+        QTest::newRow("blanks around") << QByteArray("spSepar_Value=  12  ") << "spSepar" << 12 << true;
+        QTest::newRow("copies do not show the indicator") << QByteArray("spedtSujets_Value=7") << "spedtSujets"
+                                                          << 7 << false;
+        QTest::newRow("bound below its range") << QByteArray("spMaxPremier_Value=3") << "spMaxPremier" << 10 << true;
+    }
+
+    void restoredValues() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, name);
+        QFETCH(int, value);
+        QFETCH(bool, indicator);
+        writeIni("[TfrmVexalor]\n" + line + "\n");
+        auto w = start();
+        QCOMPARE(w->findChild<NumberField*>(name)->value(), value);
+        QCOMPARE(!control(w.get(), "Shape1")->isHidden(), indicator);
+    }
+
+    void restoredTitleShowsTheIndicator() {
+        writeIni("[TfrmVexalor]\nedtTitre_Text=Classe 4B\ncb1_Text=\"\"Entre guillemets\"\"\n");
+        auto w = start();
+        QCOMPARE(control<QLineEdit>(w.get(), "edtTitre")->text(), QStringLiteral("Classe 4B"));
+        QCOMPARE(control<QComboBox>(w.get(), "cb1")->currentText(), QStringLiteral("\"Entre guillemets\""));
+        QVERIFY(!control(w.get(), "Shape1")->isHidden());
+    }
+
+    void checkedEditSwitchTurnsEditingOn() {
+        writeIni("[TfrmVexalor]\nckbEdite_Checked=true\n");
+        auto w = start();
+        QVERIFY(w->editMode());
+        QVERIFY(!control<RichPane>(w.get(), "RxRichEdit1")->isReadOnly());
+        QVERIFY(!control<RichPane>(w.get(), "RxRichEdit2")->isReadOnly());
+        QVERIFY(control(w.get(), "Shape1")->isHidden());
+    }
+
+    void deletedInstructionTextsComeBackAtTheNextStart() {
+        {
+            auto w = start();
+            auto* cb1 = control<QComboBox>(w.get(), "cb1");
+            cb1->clear();
+            w->close();
+        }
+        const vx::IniFile file = vx::IniFile::Load(ini);
+        QVERIFY(!file.contains(u"TfrmVexalor.cb1_Items", u"Count"));
+        auto w = start();
+        QCOMPARE(control<QComboBox>(w.get(), "cb1")->count(), 5);
+    }
+
+    void quotedTextsSurviveASaveAndAReload() {
+        const QStringList texts = {QStringLiteral("\"Calculer\""), QStringLiteral("'Simplifier'"),
+                                   QStringLiteral("\"ouvert"), QStringLiteral("Écrire ⅔ € 😀")};
+        {
+            auto w = start();
+            auto* cb1 = control<QComboBox>(w.get(), "cb1");
+            cb1->clear();
+            cb1->addItems(texts);
+            control<QLineEdit>(w.get(), "edtTitre")->setText(texts[0]);
+            w->close();
+        }
+        auto w = start();
+        auto* cb1 = control<QComboBox>(w.get(), "cb1");
+        QStringList items;
+        for (int i = 0; i < cb1->count(); ++i)
+            items << cb1->itemText(i);
+        QCOMPARE(items, texts);
+        QCOMPARE(control<QLineEdit>(w.get(), "edtTitre")->text(), texts[0]);
+    }
+
+    void placementNeedsTheSameDensity_data() {
+        QTest::addColumn<int>("density");
+        QTest::addColumn<QByteArray>("normPos");
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("same density") << dpi() << QByteArray("30,40,930,700") << true;
+        QTest::newRow("other density") << dpi() + 24 << QByteArray("30,40,930,700") << false;
+        QTest::newRow("empty rectangle") << dpi() << QByteArray("930,40,30,700") << false;
+    }
+
+    void placementNeedsTheSameDensity() {
+        QFETCH(int, density);
+        QFETCH(QByteArray, normPos);
+        QFETCH(bool, placed);
+        writeIni("[TfrmVexalor]\nPixelsPerInch=" + QByteArray::number(density) + "\nNormPos=" + normPos +
+                 "\nspSepar_Value=50\n");
+        auto w = start();
+        QCOMPARE(control<NumberField>(w.get(), "spSepar")->value(), 50);
+        QCOMPARE(w->geometry() == QRect(30, 40, 900, 660), placed);
+    }
+
+    void showCmd3Maximizes() {
+        writeIni("[TfrmVexalor]\nShowCmd=3\n");
+        auto w = start();
+        QVERIFY(w->windowState() & Qt::WindowMaximized);
+    }
+
+    void otherSectionsAndCommentsAreKept() {
+        writeIni("; réglages\n[Autre]\ncle=valeur\n\n[TfrmVexalor]\n; note\nspSepar_Value=12\nInconnue=1\n");
+        {
+            auto w = start();
+            control<NumberField>(w.get(), "spSepar")->setValue(13);
+            w->close();
+        }
+        const QByteArray text = readIni();
+        QVERIFY(text.startsWith("; réglages\n[Autre]\ncle=valeur\n\n[TfrmVexalor]\n; note\nspSepar_Value=13\nInconnue=1\n"));
+    }
+
+    void destroyedWithoutCloseWritesVisible1() {
+        { auto w = start(); }
+        QCOMPARE(vx::IniFile::Load(ini).value(u"TfrmVexalor", u"Visible"), QStringLiteral("1"));
+    }
+
+    void unwritableFileShowsTheMessage() {
+        // A folder where the file should be: nothing can be written there.
+        ini = dir->filePath(QStringLiteral("blocked/vexalor.ini"));
+        QFile blocker(dir->filePath(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        {
+            auto w = start();
+            w->close();
+            QCOMPARE(errors.size(), 1);
+            QCOMPARE(errors[0], QStringLiteral("Impossible d'écrire dans %1").arg(QFileInfo(ini).absoluteFilePath()));
+        }
+        // Nothing counted as written, so destruction tried once more.
+        QCOMPARE(errors.size(), 2);
+    }
+
+    void writeProtectedFileIsReadButNotWritten() {
+        if (geteuid() == 0)
+            QSKIP("permissions are not enforced for root");
+        writeIni("[TfrmVexalor]\nspSepar_Value=12\n");
+        QFile::setPermissions(ini, QFileDevice::ReadOwner);
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        {
+            auto w = start();
+            QCOMPARE(control<NumberField>(w.get(), "spSepar")->value(), 12);
+            w->close();
+            QVERIFY(!errors.isEmpty());
+        }
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(readIni(), QByteArray("[TfrmVexalor]\nspSepar_Value=12\n"));
+    }
+
+    void roundTripThroughARestart() {
+        const auto run = [&](const char* mode) {
+            QProcess p;
+            p.start(QStringLiteral(SETTINGS_DRIVER_PATH), {QString::fromLatin1(mode), ini});
+            p.waitForFinished(60000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        run("write");
+        const QStringList lines = run("read").split(QLatin1Char('\n'));
+        const QStringList expected = {
+            QStringLiteral("\"Classe 4B\" été"), "33", "2", "3", "77", "4", "1234", "10",
+            "Calculer les puissances suivantes :", "Calculer les produits de puissances suivants :",
+            "Décomposer en produits de facteurs premiers", "Ecrire sous la forme décimale",
+            "Ecrire sous la forme scientifique", "'Ajouté'", "Réduire", "120", "edit", "40,50,900,640"};
+        QCOMPARE(lines, expected);
+    }
+};
+
+QTEST_MAIN(SettingsTest)
+#include "tst_settings.moc"
