@@ -1,0 +1,324 @@
+// Saving, printing and the preview, from the window's buttons.
+#include "app/mainwindow.h"
+#include "app/numberfield.h"
+#include "app/richpane.h"
+#include "output/printing.h"
+#include "output/rtfreader.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// A printer stand-in that records the jobs it is given.
+class RecordingTarget : public vx::PrintTarget {
+public:
+    QStringList* jobs;
+    int failAtJob = -1; // the job (from 0) whose start fails
+
+    explicit RecordingTarget(QStringList* log) : jobs(log), image_(400, 400, QImage::Format_RGB32) {}
+    vx::PageArea printableArea() const override { return {20300, 28700}; }
+    qreal dpiX() const override { return 72; }
+    qreal dpiY() const override { return 72; }
+    QPainter* beginJob(const QString& title, QString* error) override {
+        if (jobs->size() == failAtJob) {
+            *error = QStringLiteral("imprimante hors ligne");
+            return nullptr;
+        }
+        *jobs << title;
+        painter_ = std::make_unique<QPainter>(&image_);
+        return painter_.get();
+    }
+    bool newPage(QString*) override { return true; }
+    bool endJob(QString*) override {
+        painter_.reset();
+        return true;
+    }
+
+private:
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+QString PlainTextOfRtfFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing>");
+    QTextDocument doc;
+    vx::ReadRtf(f.readAll(), &doc);
+    return doc.toPlainText();
+}
+
+} // namespace
+
+class OutputTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TfrmVexalor> window;
+    QString chosenName; // what the save dialog answers
+    QString proposedName;
+    QStringList errors;
+    QStringList jobs;
+    int failAtJob = -1;
+    QString oldCwd;
+
+    template <typename T = QWidget> T* control(const char* name) const {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    RichPane* upper() const { return control<RichPane>("RxRichEdit1"); }
+    RichPane* lower() const { return control<RichPane>("RxRichEdit2"); }
+    void click(const char* name) { control<QPushButton>(name)->click(); }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        oldCwd = QDir::currentPath();
+        QDir::setCurrent(dir->path());
+        window = std::make_unique<TfrmVexalor>();
+        window->setSettingsPath(dir->filePath(QStringLiteral("vexalor.ini")));
+        errors.clear();
+        jobs.clear();
+        failAtJob = -1;
+        auto& s = window->services();
+        s.saveFileName = [this](QWidget*, const QString& proposed) {
+            proposedName = proposed;
+            return chosenName;
+        };
+        s.showError = [this](QWidget*, const QString& message) { errors << message; };
+        s.printTarget = [this](QPrinter*) {
+            auto target = std::make_unique<RecordingTarget>(&jobs);
+            target->failAtJob = failAtJob;
+            return std::unique_ptr<vx::PrintTarget>(std::move(target));
+        };
+        window->show();
+    }
+    void cleanup() {
+        window.reset();
+        QDir::setCurrent(oldCwd);
+    }
+
+    void saveWritesBothFiles_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("questions");
+        QTest::addColumn<QString>("corrections");
+        QTest::newRow("rtf") << "sheet.rtf" << "sheet.rtf" << "sheet_Cor.rtf";
+        QTest::newRow("no extension") << "sheet" << "sheet" << "sheet_Cor.rtf";
+        QTest::newRow("dotted folder") << "v.1/sheet.rtf" << "v.1/sheet.rtf" << "v.1/sheet_Cor.rtf";
+        QTest::newRow("txt") << "sheet.txt" << "sheet.txt" << "sheet_Cor.rtf";
+    }
+
+    void saveWritesBothFiles() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, questions);
+        QFETCH(QString, corrections);
+        QDir(dir->path()).mkpath(QStringLiteral("v.1"));
+        click("btnPuiss1");
+        chosenName = dir->filePath(chosen);
+        click("btnEnregistre");
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(proposedName, window->currentRef() + QStringLiteral(".rtf"));
+        const QString correctionPath = dir->filePath(corrections);
+        QCOMPARE(PlainTextOfRtfFile(correctionPath), lower()->toPlainText());
+        QFile q(dir->filePath(questions));
+        QVERIFY(q.open(QIODevice::ReadOnly));
+        const QByteArray bytes = q.readAll();
+        if (questions.endsWith(QLatin1String(".txt"))) {
+            QVERIFY(!bytes.startsWith("{\\rtf"));
+            QVERIFY(bytes.startsWith(window->currentRef().toLatin1() + " - Nom :"));
+        } else {
+            QVERIFY(bytes.startsWith("{\\rtf"));
+        }
+    }
+
+    void savedFileKeepsHandEditsAndFormats() {
+        click("btnPuiss1");
+        control<QCheckBox>("ckbEdite")->click();
+        QTextCursor cursor(upper()->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("Ajout à la main {ok}"));
+        chosenName = dir->filePath(QStringLiteral("edited.rtf"));
+        click("btnEnregistre");
+        QFile f(chosenName);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        vx::ReadRtf(f.readAll(), &doc);
+        QCOMPARE(doc.toPlainText(), upper()->toPlainText());
+        QVERIFY(doc.toPlainText().endsWith(QStringLiteral("Ajout à la main {ok}")));
+        // The superscripts of the sheet are still superscripts.
+        bool superscript = false;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                superscript |= it.fragment().charFormat().verticalAlignment() == QTextCharFormat::AlignSuperScript;
+        QVERIFY(superscript);
+    }
+
+    void saveBeforeAnySheetProposesDotRtf() {
+        chosenName.clear(); // cancelled
+        control("btnEnregistre")->setEnabled(true);
+        click("btnEnregistre");
+        QCOMPARE(proposedName, QStringLiteral(".rtf"));
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(QDir(dir->path()).entryList(QStringList{QStringLiteral("*.rtf")}).size(), 0);
+    }
+
+    void failedWriteShowsTheMessageAndKeepsTheOldFile() {
+        click("btnPuiss2");
+        // A path under a regular file can never be created.
+        QFile blocker(dir->filePath(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        chosenName = dir->filePath(QStringLiteral("blocked/sheet.rtf"));
+        click("btnEnregistre");
+        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(chosenName)});
+        if (geteuid() == 0)
+            QSKIP("permissions are not enforced for root");
+        // A read-only folder: the older files stay as they were.
+        const QString folder = dir->filePath(QStringLiteral("ro"));
+        QDir(dir->path()).mkpath(QStringLiteral("ro"));
+        for (const char* name : {"old.rtf", "old_Cor.rtf"}) {
+            QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("older");
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        errors.clear();
+        chosenName = folder + QStringLiteral("/old.rtf");
+        click("btnEnregistre");
+        QCOMPARE(errors.size(), 1);
+        QFile old(chosenName);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("older"));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void printIssuesQuestionJobsThenCorrectionJobs() {
+        click("btnDecomp");
+        control<NumberField>("spedtSujets")->setValue(2);
+        control<NumberField>("spedtCorriges")->setValue(3);
+        click("btnImprime");
+        const QString ref = window->currentRef();
+        QCOMPARE(jobs, (QStringList{ref + ".rtf", ref + ".rtf", ref + "-Cor.rtf", ref + "-Cor.rtf",
+                                    ref + "-Cor.rtf"}));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void printWithBothCountsZeroPrintsNothing() {
+        click("btnDecomp");
+        control<NumberField>("spedtSujets")->setValue(0);
+        control<NumberField>("spedtCorriges")->setValue(0);
+        click("btnImprime");
+        QVERIFY(jobs.isEmpty());
+        QVERIFY(errors.isEmpty());
+    }
+
+    void printErrorStopsTheRemainingCopies() {
+        click("btnPuiss1");
+        control<NumberField>("spedtSujets")->setValue(3);
+        control<NumberField>("spedtCorriges")->setValue(2);
+        failAtJob = 1;
+        click("btnImprime");
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(errors, QStringList{QStringLiteral("imprimante hors ligne")});
+    }
+
+    void printToPdfHoldsTheSheet() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        control<NumberField>("spMaxQuest")->setValue(40);
+        control<NumberField>("spInterligne")->setValue(5);
+        click("btnPuiss1");
+        // The real path: a QPrinter writing a PDF file, as chosen in the dialog.
+        window->services().printTarget = [](QPrinter* printer) -> std::unique_ptr<vx::PrintTarget> {
+            return std::make_unique<vx::PrinterTarget>(*printer);
+        };
+        const QString pdf = dir->filePath(QStringLiteral("sheet.pdf"));
+        window->printer()->setOutputFormat(QPrinter::PdfFormat);
+        window->printer()->setOutputFileName(pdf);
+        click("btnImprime");
+        QVERIFY(errors.isEmpty());
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(text.contains(window->currentRef()));
+        QVERIFY(text.contains(QStringLiteral("40°)")));
+        QVERIFY(text.count(QLatin1Char('\f')) >= 3); // several pages
+    }
+
+    void previewWritesTheFirstTwoPages() {
+        control<NumberField>("spMaxQuest")->setValue(40);
+        control<NumberField>("spInterligne")->setValue(5);
+        click("btnPuiss1");
+        click("btnApercu");
+        QVERIFY(QFile::exists(QStringLiteral("Temp0.svg")));
+        QVERIFY(QFile::exists(QStringLiteral("Temp1.svg")));
+        QVERIFY(!QFile::exists(QStringLiteral("Temp2.svg")));
+        QVERIFY(QFile::exists(QStringLiteral("TWFile.txt")));
+        auto* box = control<QScrollArea>("ScrollBox1");
+        QVERIFY(box->isVisible());
+        QVERIFY(box->isWindow());
+        QCOMPARE(box->width(), 493);
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+        QVERIFY(control<QSvgWidget>("Image1")->renderer()->isValid());
+        QVERIFY(control<QSvgWidget>("Image2")->renderer()->isValid());
+        QFile page(QStringLiteral("Temp0.svg"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains(window->currentRef().toUtf8()));
+
+        // A second preview after a new sheet shows the new sheet, in the same place.
+        box->move(box->pos() + QPoint(15, 10));
+        const QPoint where = box->pos();
+        box->verticalScrollBar()->setValue(300);
+        control<NumberField>("spMaxQuest")->setValue(2);
+        click("btnPuiss2");
+        QVERIFY(!box->isVisible());
+        click("btnApercu");
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->pos(), where);
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+        QVERIFY(!QFile::exists(QStringLiteral("Temp1.svg")));
+        QVERIFY(!control<QSvgWidget>("Image2")->renderer()->isValid());
+        QFile again(QStringLiteral("Temp0.svg"));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QVERIFY(again.readAll().contains(window->currentRef().toUtf8()));
+    }
+
+    void previewOfAnEmptyPaneWritesNoPage() {
+        click("btnPuiss1");
+        control<QCheckBox>("ckbEdite")->click();
+        upper()->clear();
+        control("btnApercu")->setEnabled(true);
+        click("btnApercu");
+        QVERIFY(!QFile::exists(QStringLiteral("Temp0.svg")));
+        QVERIFY(control("ScrollBox1")->isVisible());
+    }
+
+    void previewDoesNothingInAnUnwritableFolder() {
+        if (geteuid() == 0)
+            QSKIP("permissions are not enforced for root");
+        click("btnPuiss1");
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        click("btnApercu");
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!QFile::exists(QStringLiteral("Temp0.svg")));
+        QVERIFY(control("ScrollBox1")->isHidden());
+    }
+};
+
+QTEST_MAIN(OutputTest)
+#include "tst_output.moc"
