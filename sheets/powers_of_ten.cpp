@@ -23,8 +23,28 @@ double DrawItem(Rng& rng, UsedItems& used) {
     }
 }
 
+// Both forms of a value, each worked out once per item.
+struct Forms {
+    std::string power;
+    std::string decimal;
+};
+
+Forms FormsOf(double value) {
+    return {PowerOfTenText(value), DecimalFormText(value)};
+}
+
+std::string QuestionBody(const std::string& left, const std::string& right) {
+    return left + " = " + TabString(2) + right + " = <br>";
+}
+
 std::string Answer(const std::string& shown, const std::string& answer) {
     return shown + " = <cf=jaune> " + answer + " <cf=auto>";
+}
+
+std::string CorrectionBody(const std::string& leftShown, const std::string& leftAnswer,
+                           const std::string& rightShown, const std::string& rightAnswer) {
+    return PadRight(Answer(leftShown, leftAnswer), kLeftHalfWidth) +
+           Answer(rightShown, rightAnswer) + "<br>";
 }
 
 } // namespace
@@ -52,33 +72,36 @@ std::string DecimalFormText(double value) {
 }
 
 std::string P10NbQuestionBody(double left, double right) {
-    return PowerOfTenText(left) + " = " + TabString(2) + PowerOfTenText(right) + " = <br>";
+    return QuestionBody(PowerOfTenText(left), PowerOfTenText(right));
 }
 
 std::string P10NbCorrectionBody(double left, double right) {
-    return PadRight(Answer(PowerOfTenText(left), DecimalFormText(left)), kLeftHalfWidth) +
-           Answer(PowerOfTenText(right), DecimalFormText(right)) + "<br>";
+    const Forms l = FormsOf(left);
+    const Forms r = FormsOf(right);
+    return CorrectionBody(l.power, l.decimal, r.power, r.decimal);
 }
 
 RowBodies DrawP10NbRow(Rng& rng, UsedItems& used) {
-    const double left = DrawItem(rng, used);
-    const double right = DrawItem(rng, used);
-    return {P10NbQuestionBody(left, right), P10NbCorrectionBody(left, right)};
+    const Forms l = FormsOf(DrawItem(rng, used));
+    const Forms r = FormsOf(DrawItem(rng, used));
+    return {QuestionBody(l.power, r.power), CorrectionBody(l.power, l.decimal, r.power, r.decimal)};
 }
 
 std::string NbP10QuestionBody(double left, double right) {
-    return DecimalFormText(left) + " = " + TabString(2) + DecimalFormText(right) + " = <br>";
+    return QuestionBody(DecimalFormText(left), DecimalFormText(right));
 }
 
 std::string NbP10CorrectionBody(double left, double right) {
-    return PadRight(Answer(DecimalFormText(left), PowerOfTenText(left)), kLeftHalfWidth) +
-           Answer(DecimalFormText(right), PowerOfTenText(right)) + "<br>";
+    const Forms l = FormsOf(left);
+    const Forms r = FormsOf(right);
+    return CorrectionBody(l.decimal, l.power, r.decimal, r.power);
 }
 
 RowBodies DrawNbP10Row(Rng& rng, UsedItems& used) {
-    const double left = DrawItem(rng, used);
-    const double right = DrawItem(rng, used);
-    return {NbP10QuestionBody(left, right), NbP10CorrectionBody(left, right)};
+    const Forms l = FormsOf(DrawItem(rng, used));
+    const Forms r = FormsOf(DrawItem(rng, used));
+    return {QuestionBody(l.decimal, r.decimal),
+            CorrectionBody(l.decimal, l.power, r.decimal, r.power)};
 }
 
 } // namespace vx

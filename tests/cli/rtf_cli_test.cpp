@@ -1,25 +1,13 @@
 #include "markup/markup.h"
 
-#include <QProcess>
+#include "cli_runner.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliResult {
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliResult RunCli(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(QStringLiteral(VEXALOR_CLI_PATH), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
+using vx::test_support::CliResult;
+using vx::test_support::RunCli;
 
 TEST(CliRtf, ConvertsStandardInput) {
     const CliResult r = RunCli({"rtf"}, "<b>x</b>");

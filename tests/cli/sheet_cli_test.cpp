@@ -1,0 +1,196 @@
+// vexalor-cli sheet: reproducible sheets from a code, JSON lines, RTF files,
+// and bad arguments refused before anything is written.
+#include "markup/markup.h"
+
+#include "cli_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vx::test_support::CliResult;
+using vx::test_support::RunCli;
+
+QStringList Lines(const QByteArray& out) {
+    QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QJsonObject ParseLine(const QString& line) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_TRUE(doc.isObject());
+    return doc.object();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
+TEST(CliSheet, SameCodeSameBytesOtherCodeOtherSheet) {
+    const QStringList args = {"sheet",       "puiss2", "--ref",    "123456",
+                              "--questions", "12",     "--format", "json"};
+    const CliResult a = RunCli(args);
+    const CliResult b = RunCli(args);
+    ASSERT_EQ(a.status, 0) << a.err.toStdString();
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_TRUE(a.err.isEmpty());
+
+    QStringList other = args;
+    other[3] = "123457";
+    const CliResult c = RunCli(other);
+    ASSERT_EQ(c.status, 0);
+    const QJsonObject x = ParseLine(Lines(a.out).value(0));
+    const QJsonObject y = ParseLine(Lines(c.out).value(0));
+    EXPECT_EQ(x["ref"].toString(), "P2_123456");
+    EXPECT_EQ(y["ref"].toString(), "P2_123457");
+    const auto rows = [](const QJsonObject& o) {
+        const QString q = o["correction"].toString();
+        return q.mid(q.indexOf("1°)"));
+    };
+    EXPECT_NE(rows(x), rows(y));
+}
+
+TEST(CliSheet, JsonLineOfFortyDecompositions) {
+    const CliResult r = RunCli({"sheet", "decomp", "--questions", "40", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty());
+    const QStringList lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1);
+    const QJsonObject o = ParseLine(lines[0]);
+    EXPECT_EQ(o.keys(), (QStringList{"correction", "kind", "question", "ref"}));
+    EXPECT_EQ(o["kind"].toString(), "decomp");
+    EXPECT_TRUE(QRegularExpression("^Decomp_[0-9]{6}$").match(o["ref"].toString()).hasMatch());
+    const QString correction = o["correction"].toString();
+    EXPECT_TRUE(correction.contains(" - Corrigé - "));
+    // Forty rows, each with its two answers highlighted.
+    QStringList rows = correction.split("<br>-");
+    ASSERT_EQ(rows.size(), 40);
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(rows[i].contains(QString::number(i + 1) + "°) ")) << i;
+        EXPECT_EQ(rows[i].count("<cf=jaune> "), 2) << rows[i].toStdString();
+    }
+}
+
+TEST(CliSheet, CountGivesDistinctCodes) {
+    const CliResult r =
+        RunCli({"sheet", "nbp10", "--count", "30", "--questions", "1", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 30);
+    QSet<QString> refs;
+    for (const QString& line : lines)
+        refs.insert(ParseLine(line)["ref"].toString());
+    EXPECT_EQ(refs.size(), 30);
+}
+
+TEST(CliSheet, RtfFilesAreTheMarkupOfTheSheet) {
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath("made/here"); // created when missing
+    const CliResult r = RunCli({"sheet", "p10nb", "--ref", "551204", "--questions", "5", "--title",
+                                "Classe 4B", "--out", out});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QString q = QDir(out).filePath("P10_NB_551204.rtf");
+    const QString c = QDir(out).filePath("P10_NB_551204_Cor.rtf");
+    EXPECT_EQ(Lines(r.out), (QStringList{QDir::cleanPath(q), QDir::cleanPath(c)}));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"P10_NB_551204.rtf", "P10_NB_551204_Cor.rtf"}));
+
+    const CliResult json = RunCli({"sheet", "p10nb", "--ref", "551204", "--questions", "5",
+                                   "--title", "Classe 4B", "--format", "json"});
+    const QJsonObject o = ParseLine(Lines(json.out).value(0));
+    EXPECT_EQ(ReadFile(q).toStdString(), vx::MarkupToRtf(o["question"].toString().toStdString()));
+    EXPECT_EQ(ReadFile(c).toStdString(), vx::MarkupToRtf(o["correction"].toString().toStdString()));
+}
+
+TEST(CliSheet, TableWritesOnlyItsQuestionSheet) {
+    QTemporaryDir tmp;
+    const CliResult r = RunCli({"sheet", "table", "--bound", "10"}, {}, tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(Lines(r.out), QStringList{"TNP_10.rtf"});
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TNP_10.rtf"});
+    EXPECT_TRUE(ReadFile(tmp.filePath("TNP_10.rtf")).endsWith("      2      3      5      7}"));
+
+    const CliResult json = RunCli({"sheet", "table", "--bound", "10", "--format", "json"});
+    const QJsonObject o = ParseLine(Lines(json.out).value(0));
+    EXPECT_EQ(o["ref"].toString(), "TNP_10");
+    EXPECT_EQ(o["correction"].toString(), "");
+}
+
+TEST(CliSheet, HelpListsTheOptions) {
+    const CliResult r = RunCli({"sheet", "--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--questions", "--spacing", "--separator", "--bound", "--title",
+                               "--instruction", "--ref", "--count", "--format", "--out"})
+        EXPECT_TRUE(r.out.contains(option)) << option;
+}
+
+TEST(CliSheet, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
+    QTemporaryDir tmp;
+    const QString aFile = tmp.filePath("a-file");
+    {
+        QFile f(aFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString work = tmp.filePath("work");
+    ASSERT_TRUE(QDir().mkpath(work));
+
+    struct Case {
+        QStringList args;
+        const char* named; // what the message must name
+    };
+    const Case cases[] = {
+        {{}, "KIND"},
+        {{"frob"}, "frob"},
+        {{"puiss1", "puiss2"}, "puiss2"},
+        {{"puiss1", "--bogus"}, "--bogus"},
+        {{"puiss1", "--questions"}, "--questions"},
+        {{"puiss1", "--questions", "0"}, "--questions"},
+        {{"puiss1", "--questions", "41"}, "--questions"},
+        {{"puiss1", "--questions", "abc"}, "--questions"},
+        {{"puiss1", "--questions", "99999999999999999999"}, "--questions"},
+        {{"puiss1", "--spacing", "-1"}, "--spacing"},
+        {{"puiss1", "--spacing", "6"}, "--spacing"},
+        {{"puiss1", "--separator", "201"}, "--separator"},
+        {{"table", "--bound", "9"}, "--bound"},
+        {{"table", "--bound", "10000"}, "--bound"},
+        {{"puiss1", "--count", "0"}, "--count"},
+        {{"puiss1", "--count", "501"}, "--count"},
+        {{"table", "--count", "2"}, "--count"},
+        {{"puiss1", "--ref", "12345"}, "--ref"},
+        {{"puiss1", "--ref", "1234567"}, "--ref"},
+        {{"puiss1", "--ref", "12a456"}, "--ref"},
+        {{"puiss1", "--ref", "P1_123456"}, "--ref"},
+        {{"puiss1", "--ref", "١٢٣٤٥٦"}, "--ref"},
+        {{"table", "--ref", "123456"}, "--ref"},
+        {{"puiss1", "--ref", "123456", "--count", "2"}, "--ref"},
+        {{"puiss1", "--format", "pdf"}, "--format"},
+        {{"puiss1", "--format", "json", "--out", "x"}, "--out"},
+        {{"puiss1", "--out", aFile}, "--out"},
+        {{"puiss1", "--out", aFile + "/sub"}, "--out"},
+    };
+    for (const Case& c : cases) {
+        const QStringList args = QStringList{"sheet"} + c.args;
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult r = RunCli(args, {}, work);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(r.err.count('\n'), 1);
+        EXPECT_TRUE(r.err.endsWith('\n'));
+        EXPECT_TRUE(r.err.contains(c.named)) << r.err.toStdString();
+        EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    EXPECT_EQ(ReadFile(aFile), QByteArray());
+}
+
+} // namespace
