@@ -1,0 +1,385 @@
+#include "output/rtfwriter.h"
+
+#include "output/rtfformat.h"
+#include "toolkit/text.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextOption>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace vx {
+
+namespace {
+
+using rtf::CharState;
+using rtf::VAlign;
+
+struct FontDef {
+    QString name;
+    const char* family; // the RTF font family word
+    int pitch;          // \fprqN, 0 for none
+    int charset;
+};
+
+// The markup's colour table after the automatic entry 0, in its order, so
+// that a saved sheet keeps the indexes of the document it was made from.
+constexpr std::array<QRgb, 16> kMarkupColours = {
+    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFF808080,
+    0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
+};
+
+const char* FamilyWord(QFont::StyleHint hint) {
+    switch (hint) {
+    case QFont::SansSerif:
+        return "\\fswiss";
+    case QFont::Serif:
+        return "\\froman";
+    case QFont::TypeWriter:
+    case QFont::Monospace:
+        return "\\fmodern";
+    case QFont::Cursive:
+        return "\\fscript";
+    case QFont::Decorative:
+        return "\\fdecor";
+    default:
+        return "\\fnil";
+    }
+}
+
+// Appends one character of text in the escapes word processors use.
+class TextSink {
+public:
+    explicit TextSink(QByteArray& out) : out_(out) {}
+
+    // A control word; the next literal character needs a blank before it.
+    void Word(const char* word) {
+        out_ += word;
+        needBlank_ = true;
+    }
+    void Word(const char* word, int param) {
+        out_ += word;
+        out_ += QByteArray::number(param);
+        needBlank_ = true;
+    }
+    void Raw(const char* bytes) {
+        out_ += bytes;
+        needBlank_ = false;
+    }
+
+    void Text(const QString& text, bool fontName = false) {
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = text[i].unicode();
+            if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                Unicode(u);
+                Unicode(text[++i].unicode());
+                continue;
+            }
+            Char(u, fontName);
+        }
+    }
+
+private:
+    void Char(char16_t u, bool fontName) {
+        switch (u) {
+        case '\\':
+            return Raw("\\\\");
+        case '{':
+            return Raw("\\{");
+        case '}':
+            return Raw("\\}");
+        case '\t':
+            return Word("\\tab");
+        case 0x2028:
+            return Word("\\line");
+        case 0x00A0:
+            return Raw("\\~");
+        case 0x00AD:
+            return Raw("\\-");
+        case 0x2011:
+            return Raw("\\_");
+        case 0x2029:
+        case 0xFDD0:
+        case 0xFDD1:
+            return; // the document's own paragraph and frame marks
+        default:
+            break;
+        }
+        if (u < 0x20 || (fontName && u == ';'))
+            return;
+        if (u < 0x80) {
+            if (needBlank_)
+                out_ += ' ';
+            needBlank_ = false;
+            out_ += static_cast<char>(u);
+            return;
+        }
+        const int byte = UnicodeToCp1252(u);
+        if (byte >= 0) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out_ += "\\'";
+            out_ += kHex[byte >> 4];
+            out_ += kHex[byte & 15];
+            needBlank_ = false;
+            return;
+        }
+        Unicode(u);
+    }
+
+    // \uN with N the signed 16-bit code unit, then the one fallback byte.
+    void Unicode(char16_t u) {
+        out_ += "\\u";
+        out_ += QByteArray::number(static_cast<int>(static_cast<std::int16_t>(u)));
+        out_ += '?';
+        needBlank_ = false;
+    }
+
+    QByteArray& out_;
+    bool needBlank_ = false;
+};
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument& document)
+        : document_(document), defaultFont_(document.defaultFont()), sink_(body_) {
+        fonts_ = {
+            {QStringLiteral("Arial"), "\\fswiss", 2, 0},
+            {QStringLiteral("Times New Roman"), "\\froman", 2, 0},
+            {QStringLiteral("Courier New"), "\\fmodern", 1, 0},
+            {QStringLiteral("Symbol"), "\\froman", 2, 2},
+        };
+        for (qsizetype i = 0; i < fonts_.size(); ++i)
+            fontIndex_.insert(fonts_[i].name.toCaseFolded(), static_cast<int>(i));
+        for (QRgb rgb : kMarkupColours) {
+            colours_.append(rgb);
+            colourIndex_.insert(rgb, static_cast<int>(colours_.size()));
+        }
+        current_.font = 0;
+    }
+
+    QByteArray Run();
+
+private:
+    CharState StateOf(const QTextCharFormat& f);
+    int FontIndex(const QString& family, QFont::StyleHint hint);
+    int ColourIndex(const QTextCharFormat& f, QTextFormat::Property property);
+    void SwitchTo(const CharState& s);
+
+    const QTextDocument& document_;
+    const QFont defaultFont_;
+    QByteArray body_;
+    TextSink sink_;
+    CharState current_;
+    QList<FontDef> fonts_;
+    QHash<QString, int> fontIndex_;
+    QList<QRgb> colours_; // entry i is colour i + 1
+    QHash<QRgb, int> colourIndex_;
+};
+
+QByteArray Writer::Run() {
+    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+        bool wroteText = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!fragment.isValid() || format.objectType() != QTextFormat::NoObject)
+                continue;
+            SwitchTo(StateOf(format));
+            sink_.Text(fragment.text());
+            wroteText = true;
+        }
+        // The paragraph mark of an empty paragraph gives it its height.
+        if (!wroteText)
+            SwitchTo(StateOf(block.charFormat()));
+        if (block.next().isValid()) {
+            sink_.Word("\\par");
+            sink_.Raw("\r\n");
+        }
+    }
+
+    QByteArray out;
+    out.reserve(body_.size() + 1024);
+    const double tab = document_.defaultTextOption().tabStopDistance();
+    const int tabTwips = std::clamp(static_cast<int>(std::lround(tab * rtf::kTwipsPerTabUnit)), 1,
+                                    rtf::kMaxTabTwips);
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036\\deftab";
+    out += QByteArray::number(tabTwips);
+    out += "{\\fonttbl";
+    for (qsizetype i = 0; i < fonts_.size(); ++i) {
+        const FontDef& font = fonts_[i];
+        out += "{\\f" + QByteArray::number(i) + font.family;
+        if (font.pitch)
+            out += "\\fprq" + QByteArray::number(font.pitch);
+        out += "\\fcharset" + QByteArray::number(font.charset);
+        out += ' ';
+        TextSink(out).Text(font.name, true);
+        out += ";}";
+    }
+    out += "}{\\colortbl ;";
+    for (QRgb rgb : colours_) {
+        out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
+               QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
+    }
+    out += "}\\viewkind4\\uc1\\pard\\plain\\f0\\fs24";
+    out += body_;
+    out += '}';
+    return out;
+}
+
+CharState Writer::StateOf(const QTextCharFormat& f) {
+    CharState s;
+    QString family;
+    const QStringList families = f.property(QTextFormat::FontFamilies).toStringList();
+    if (!families.isEmpty())
+        family = families.first();
+    if (family.isEmpty())
+        family = f.property(QTextFormat::FontFamily).toString();
+    if (family.isEmpty())
+        family = defaultFont_.family();
+    const auto hint =
+        f.hasProperty(QTextFormat::FontStyleHint) ? f.fontStyleHint() : QFont::AnyStyle;
+    s.font = FontIndex(family, hint);
+
+    double points = 0;
+    if (f.hasProperty(QTextFormat::FontPointSize))
+        points = f.fontPointSize();
+    else if (f.hasProperty(QTextFormat::FontPixelSize))
+        points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
+    else if (defaultFont_.pointSizeF() > 0)
+        points = defaultFont_.pointSizeF();
+    else
+        points = defaultFont_.pixelSize() * 0.75;
+    s.halfPoints = points > 0 ? std::clamp(static_cast<int>(std::lround(points * 2)),
+                                           rtf::kMinHalfPoints, rtf::kMaxHalfPoints)
+                              : rtf::kDefaultHalfPoints;
+
+    s.bold = (f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() : defaultFont_.weight()) >=
+             QFont::DemiBold;
+    s.italic = f.hasProperty(QTextFormat::FontItalic) ? f.fontItalic() : defaultFont_.italic();
+    if (f.hasProperty(QTextFormat::TextUnderlineStyle))
+        s.underline = f.underlineStyle() != QTextCharFormat::NoUnderline;
+    else if (f.hasProperty(QTextFormat::FontUnderline))
+        s.underline = f.boolProperty(QTextFormat::FontUnderline);
+    else
+        s.underline = defaultFont_.underline();
+    s.strike =
+        f.hasProperty(QTextFormat::FontStrikeOut) ? f.fontStrikeOut() : defaultFont_.strikeOut();
+    switch (f.verticalAlignment()) {
+    case QTextCharFormat::AlignSuperScript:
+        s.valign = VAlign::Super;
+        break;
+    case QTextCharFormat::AlignSubScript:
+        s.valign = VAlign::Sub;
+        break;
+    default:
+        s.valign = VAlign::Normal;
+    }
+    s.foreground = ColourIndex(f, QTextFormat::ForegroundBrush);
+    s.highlight = ColourIndex(f, QTextFormat::BackgroundBrush);
+    return s;
+}
+
+int Writer::FontIndex(const QString& family, QFont::StyleHint hint) {
+    if (family.isEmpty())
+        return 0;
+    const QString key = family.toCaseFolded();
+    const auto it = fontIndex_.constFind(key);
+    if (it != fontIndex_.constEnd())
+        return it.value();
+    const int index = static_cast<int>(fonts_.size());
+    fonts_.append(FontDef{family, FamilyWord(hint), 0, 0});
+    fontIndex_.insert(key, index);
+    return index;
+}
+
+// 0, the automatic colour, for no brush or a fully transparent one.
+int Writer::ColourIndex(const QTextCharFormat& f, QTextFormat::Property property) {
+    if (!f.hasProperty(property))
+        return 0;
+    const QBrush brush = f.brushProperty(property);
+    if (brush.style() == Qt::NoBrush || brush.color().alpha() == 0)
+        return 0;
+    const QRgb rgb = brush.color().rgb(); // opaque: RTF has no transparency
+    const auto it = colourIndex_.constFind(rgb);
+    if (it != colourIndex_.constEnd())
+        return it.value();
+    colours_.append(rgb);
+    const int index = static_cast<int>(colours_.size());
+    colourIndex_.insert(rgb, index);
+    return index;
+}
+
+void Writer::SwitchTo(const CharState& s) {
+    CharState& c = current_;
+    if (s.bold != c.bold)
+        sink_.Word(s.bold ? "\\b" : "\\b0");
+    if (s.italic != c.italic)
+        sink_.Word(s.italic ? "\\i" : "\\i0");
+    if (s.underline != c.underline)
+        sink_.Word(s.underline ? "\\ul" : "\\ulnone");
+    if (s.strike != c.strike)
+        sink_.Word(s.strike ? "\\strike" : "\\strike0");
+    if (s.valign != c.valign) {
+        sink_.Word(s.valign == VAlign::Super ? "\\super"
+                   : s.valign == VAlign::Sub ? "\\sub"
+                                             : "\\nosupersub");
+    }
+    if (s.font != c.font)
+        sink_.Word("\\f", s.font);
+    if (s.halfPoints != c.halfPoints)
+        sink_.Word("\\fs", s.halfPoints);
+    if (s.foreground != c.foreground)
+        sink_.Word("\\cf", s.foreground);
+    if (s.highlight != c.highlight)
+        sink_.Word("\\highlight", s.highlight);
+    c = s;
+}
+
+} // namespace
+
+QByteArray WriteRtf(const QTextDocument& document) {
+    return Writer(document).Run();
+}
+
+QByteArray WritePlainText(const QTextDocument& document) {
+    QByteArray out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            out += "\r\n";
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.charFormat().objectType() != QTextFormat::NoObject)
+                continue;
+            const QString text = fragment.text();
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const char16_t u = text[i].unicode();
+                if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+                    text[i + 1].isLowSurrogate()) {
+                    out += '?'; // one character, one question mark
+                    ++i;
+                } else if (u == 0x2028) {
+                    out += "\r\n";
+                } else if (u == '\t' || u >= 0x20) {
+                    const int byte = UnicodeToCp1252(u);
+                    out += byte >= 0 ? static_cast<char>(byte) : '?';
+                }
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace vx

@@ -1,0 +1,29 @@
+// Writing a QTextDocument out as RTF or as plain text, for saving the panes.
+#pragma once
+
+#include <QByteArray>
+
+class QTextDocument;
+
+namespace vx {
+
+// The whole content of `document` as an RTF document: a font table starting
+// with the four fonts of the sheet header in their order (\f0 Arial, \f1
+// Times New Roman, \f2 Courier New, \f3 Symbol) followed by any other font
+// used; a colour table starting with the markup's 16 colours in their order
+// followed by any other colour used; the document's default tab stop
+// distance; then the paragraphs, with control words written only where the
+// formatting changes. Text is Windows-1252 written as \'hh beyond ASCII, other
+// characters as \uN? escapes, so the result is 7-bit ASCII. ReadRtf reads it
+// back to the same text and the same bold, italic, underline, strike-through,
+// superscript and subscript, font, size, text colour and highlight. Images
+// and other embedded objects are left out.
+QByteArray WriteRtf(const QTextDocument& document);
+
+// The text of `document` in Windows-1252, paragraphs and line breaks ended by
+// CR LF as a text file has them (none after the last paragraph); a character
+// the code page lacks becomes "?", control characters other than the tab are
+// left out.
+QByteArray WritePlainText(const QTextDocument& document);
+
+} // namespace vx
