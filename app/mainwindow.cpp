@@ -122,14 +122,23 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
     ui->Panel5->setFont(noticeFont);
     SetBackground(ui->Panel2, Qt::red);
     SetBackground(ui->Panel5, Qt::white);
-    SetBackground(ui->pnlImage1, Qt::white);
-    SetBackground(ui->pnlImage2, Qt::white);
     ui->ScrollBox1->setBackgroundRole(QPalette::Button);
+    // The box keeps the window's look once it floats in a window of its own.
+    ui->ScrollBox1->setFont(font);
+    for (QWidget* sheet : {ui->pnlImage1, ui->pnlImage2}) {
+        sheet->setBackgroundRole(QPalette::Window);
+        SetBackground(sheet, Qt::white);
+    }
 
     ui->spMaxQuest->setMaxLength(2);
     ui->spMaxPremier->setMaxLength(4);
     ui->spedtSujets->setMaxLength(2);
     ui->spedtCorriges->setMaxLength(2);
+
+    // Labels take the size of their caption.
+    for (QLabel* label : {ui->Label1, ui->Label6, ui->Label5, ui->Label7, ui->Label3, ui->Label4,
+                          ui->Label11, ui->Label12, ui->Label8})
+        label->adjustSize();
 
     // Right-anchored and stretching controls of the three bands.
     auto* top = new EdgeAnchors(ui->Panel4, kDesignWidth);

@@ -13,9 +13,7 @@ namespace vx {
 
 namespace {
 
-// Documents are laid out at a fixed fine resolution, whatever the screen or
-// printer, so that line and page breaks are the same on every device.
-constexpr qreal kLayoutDpi = 1200;
+constexpr qreal kLayoutDpi = PagedDocument::kLayoutDpi;
 
 QPaintDevice* LayoutDevice() {
     static QImage device = [] {

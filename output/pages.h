@@ -38,6 +38,11 @@ PageArea A4PrintableArea();
 // added. The source document is not changed.
 class PagedDocument {
 public:
+    // Documents are laid out at this fixed fine resolution, whatever the
+    // screen or printer, so that line and page breaks are the same on every
+    // device.
+    static constexpr qreal kLayoutDpi = 1200;
+
     PagedDocument(const QTextDocument& source, PageArea area);
     ~PagedDocument();
 

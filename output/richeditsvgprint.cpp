@@ -8,8 +8,10 @@
 namespace vx {
 
 namespace {
-// One picture unit per hundredth of a millimetre.
-constexpr int kSvgDpi = 2540;
+// The picture's units are those of the page layout: the generator turns font
+// sizes into its own units at its resolution, so any other resolution would
+// scale the text twice.
+constexpr qreal kSvgDpi = PagedDocument::kLayoutDpi;
 constexpr int kPreviewPages = 2;
 } // namespace
 
@@ -19,9 +21,12 @@ bool RenderSvgPage(const PagedDocument& pages, const QString& fileName, int inde
     {
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
-        svg.setResolution(kSvgDpi);
-        svg.setSize(QSize(pages.area().width, pages.area().height));
-        svg.setViewBox(QRect(0, 0, pages.area().width, pages.area().height));
+        // The frame is the page area, given in hundredths of a millimetre.
+        const QSize size(qRound(pages.area().width / 2540.0 * kSvgDpi),
+                         qRound(pages.area().height / 2540.0 * kSvgDpi));
+        svg.setResolution(qRound(kSvgDpi));
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
         QPainter painter(&svg);
         pages.paintPage(painter, index, kSvgDpi, kSvgDpi);
     }
