@@ -99,6 +99,13 @@ IniFile IniFile::Load(const QString& path, QString* error) {
     if (bytes.contains('\0'))
         return refuse(QStringLiteral("Le fichier %1 n'est pas un fichier texte").arg(full));
 
+    IniFile parsed = Parse(bytes);
+    parsed.path_ = ini.path_;
+    return parsed;
+}
+
+IniFile IniFile::Parse(const QByteArray& bytes) {
+    IniFile ini;
     std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (raw.starts_with(kBom)) {
         ini.bom_ = true;

@@ -37,6 +37,10 @@ public:
     // as Windows-1252; a UTF-8 byte order mark is accepted and kept.
     static IniFile Load(const QString& path, QString* error = nullptr);
 
+    // The store for the text of a settings file (no path: save() needs one).
+    // Text that is not valid UTF-8 is read as Windows-1252.
+    static IniFile Parse(const QByteArray& bytes);
+
     const QString& path() const { return path_; }
 
     // True when the file existed but could not be read (see Load).

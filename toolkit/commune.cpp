@@ -104,15 +104,16 @@ struct Decimal {
     int exp10 = 0;
 };
 
-// The exact decimal expansion of |x| (every double has a finite one), taken
-// from std::to_chars, which ignores the C library's locale.
-Decimal ExactDecimal(double x) {
+// The decimal expansion of |x| to `precision` digits after the first, taken
+// from std::to_chars (correctly rounded, and blind to the C library's locale).
+Decimal DecimalDigits(double x, int precision) {
     std::array<char, 1200> buf;
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x),
-                                   std::chars_format::scientific, 800);
+                                   std::chars_format::scientific, precision);
     const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
     Decimal d;
     const std::size_t e = text.find('e');
+    d.digits.reserve(e);
     for (const char c : text.substr(0, e)) {
         if (c != '.')
             d.digits += c;
@@ -144,6 +145,22 @@ Decimal RoundSignificant(Decimal d, std::size_t keep) {
     return d;
 }
 
+// |x| rounded to `keep` significant digits (keep < 40), halves away from
+// zero, exactly as its full expansion rounds. Forty digits decide unless they
+// read as a half at the cut ("5" then zeros, or "4" then nines): then the
+// whole expansion (up to 767 digits, every double has a finite one) is taken.
+Decimal RoundedDigits(double x, std::size_t keep) {
+    constexpr int kQuick = 40;
+    const Decimal quick = DecimalDigits(x, kQuick);
+    std::string tail = quick.digits.substr(std::min(quick.digits.size(), keep));
+    tail.resize(kQuick + 1 - keep, '0'); // the zeros trimmed off the end
+    const std::string_view rest = std::string_view(tail).substr(1);
+    const bool nearHalf =
+        (tail[0] == '5' && rest.find_first_not_of('0') == std::string_view::npos) ||
+        (tail[0] == '4' && rest.find_first_not_of('9') == std::string_view::npos);
+    return RoundSignificant(nearHalf ? DecimalDigits(x, 800) : quick, keep);
+}
+
 // Adds one to a non-empty string of decimal digits.
 void Increment(std::string& digits) {
     std::size_t i = digits.size();
@@ -165,7 +182,7 @@ std::string FloatToText(double x) {
     std::string out(1, x < 0 ? '-' : ' ');
     if (x == 0)
         return out + "0.00000000000000E+0000";
-    const Decimal d = RoundSignificant(ExactDecimal(x), 15);
+    const Decimal d = RoundedDigits(x, 15);
     out += d.digits[0];
     out += '.';
     out += std::string_view(d.digits).substr(1);
@@ -184,7 +201,7 @@ std::string TrimmedFloatText(double x) {
     // `scaled` holds the value times 10^12, rounded to an integer.
     std::string scaled = "0";
     if (x != 0) {
-        const Decimal d = RoundSignificant(ExactDecimal(x), 18);
+        const Decimal d = RoundedDigits(x, 18);
         const long long kept = static_cast<long long>(d.exp10) + 13; // digits up to 10^-12
         if (kept > 0) {
             scaled = d.digits.substr(0, static_cast<std::size_t>(std::min<long long>(

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <cstdint>
 #include <string>
 
@@ -181,6 +186,70 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{9.99e-10, "9.99", "-10"}, SplitCase{3500000, "3.5", "6"},
                       // Values the loops cannot scale come back as they are.
                       SplitCase{0, "0", "0"}, SplitCase{-2, "-2", "0"}));
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+// The 15 significant digits of FloatToText, worked out from the full exact
+// expansion, for values whose quick expansion could mislead: ties and
+// near-ties at the 15th digit, and random bit patterns.
+std::string ReferenceDigits(double x) {
+    char buf[1200];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 800);
+    std::string text(buf, res.ptr);
+    std::string digits;
+    for (const char c : text.substr(0, text.find('e')))
+        if (c != '.')
+            digits += c;
+    int exp10 = std::stoi(text.substr(text.find('e') + 1));
+    const bool up = digits[15] >= '5';
+    digits.resize(15);
+    if (up) {
+        int i = 14;
+        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
+            digits[static_cast<std::size_t>(i--)] = '0';
+        if (i < 0) {
+            digits = "1" + digits.substr(0, 14);
+            ++exp10;
+        } else {
+            ++digits[static_cast<std::size_t>(i)];
+        }
+    }
+    return digits + "e" + std::to_string(exp10);
+}
+
+std::string DigitsOf(const std::string& floatText) {
+    std::string digits;
+    for (const char c : floatText.substr(1, 16))
+        if (c != '.')
+            digits += c;
+    return digits + "e" + std::to_string(std::stoi(floatText.substr(18)));
+}
+
+TEST(FloatToText, AgreesWithTheFullExpansion) {
+    std::mt19937_64 engine(99);
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        double v;
+        const std::uint64_t bits = engine() & 0x7FEFFFFFFFFFFFFFULL; // finite, positive
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        // Exact ties at the 16th digit: integers of 16 digits ending in 5.
+        values.push_back(static_cast<double>(1000000000000000 + (engine() % 900000000000000) * 10 + 5));
+        // Values a hair either side of a tie.
+        const double tie = static_cast<double>(1000000000000005 + (engine() % 1000) * 10);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e300));
+    }
+    for (const double v : values) {
+        if (v == 0)
+            continue;
+        ASSERT_EQ(DigitsOf(FloatToText(v)), ReferenceDigits(v)) << v;
+    }
+}
 
 } // namespace
 } // namespace vx
