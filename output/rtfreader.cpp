@@ -270,6 +270,7 @@ private:
     void Flush();
     void Finish();
 
+    void SetTabStops(int twips);
     void CommitFont();
     void CommitColour();
     QTextCharFormat FormatFor(const CharState& state);
@@ -299,7 +300,6 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colourSet_ = false;
 
-    int tabTwips_ = rtf::kDefaultTabTwips;
 
     bool cacheValid_ = false;
     CharState cachedState_;
@@ -307,6 +307,7 @@ private:
 };
 
 void Reader::ReadRtf(std::string_view in) {
+    SetTabStops(rtf::kDefaultTabTwips);
     cursor_.beginEditBlock();
     const char* p = in.data();
     const char* const end = p + in.size();
@@ -341,6 +342,7 @@ void Reader::ReadRtf(std::string_view in) {
 }
 
 void Reader::ReadPlain(std::string_view in) {
+    SetTabStops(rtf::kDefaultTabTwips);
     cursor_.beginEditBlock();
     fonts_[0] = FontEntry{QStringLiteral("Arial"), QFont::SansSerif};
     stack_.push_back(Group{});
@@ -475,7 +477,7 @@ void Reader::DoWord(const KnownWord& w, bool hasParam, int param) {
         return;
     case Word::DefaultTab:
         if (param > 0)
-            tabTwips_ = std::min(param, rtf::kMaxTabTwips);
+            SetTabStops(std::min(param, rtf::kMaxTabTwips));
         return;
     case Word::UnicodeSkip:
         g.uc = std::clamp(param, 0, kMaxFallback);
@@ -705,9 +707,17 @@ void Reader::Finish() {
     if (!blockStateSet_ || !(blockState_ == endState_))
         cursor_.setBlockCharFormat(FormatFor(endState_));
     cursor_.endEditBlock();
+}
+
+// Changing the text option lays the whole document out again: done at once,
+// while the document is still empty or nearly so (\deftab is in the header).
+void Reader::SetTabStops(int twips) {
     QTextOption option = document_->defaultTextOption();
-    option.setTabStopDistance(tabTwips_ / rtf::kTwipsPerTabUnit);
-    document_->setDefaultTextOption(option);
+    const double distance = twips / rtf::kTwipsPerTabUnit;
+    if (option.tabStopDistance() != distance) {
+        option.setTabStopDistance(distance);
+        document_->setDefaultTextOption(option);
+    }
 }
 
 void Reader::CommitFont() {

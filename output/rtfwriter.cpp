@@ -62,7 +62,9 @@ const char* FamilyWord(QFont::StyleHint hint) {
 // Appends one character of text in the escapes word processors use.
 class TextSink {
 public:
-    explicit TextSink(QByteArray& out) : out_(out) {}
+    // afterWord: what `out` ends with is a control word that text must not
+    // run into.
+    TextSink(QByteArray& out, bool afterWord) : out_(out), needBlank_(afterWord) {}
 
     // A control word; the next literal character needs a blank before it.
     void Word(const char* word) {
@@ -148,13 +150,13 @@ private:
     }
 
     QByteArray& out_;
-    bool needBlank_ = false;
+    bool needBlank_;
 };
 
 class Writer {
 public:
     explicit Writer(const QTextDocument& document)
-        : document_(document), defaultFont_(document.defaultFont()), sink_(body_) {
+        : document_(document), defaultFont_(document.defaultFont()), sink_(body_, true) {
         fonts_ = {
             {QStringLiteral("Arial"), "\\fswiss", 2, 0},
             {QStringLiteral("Times New Roman"), "\\froman", 2, 0},
@@ -224,8 +226,7 @@ QByteArray Writer::Run() {
         if (font.pitch)
             out += "\\fprq" + QByteArray::number(font.pitch);
         out += "\\fcharset" + QByteArray::number(font.charset);
-        out += ' ';
-        TextSink(out).Text(font.name, true);
+        TextSink(out, true).Text(font.name, true);
         out += ";}";
     }
     out += "}{\\colortbl ;";
@@ -233,7 +234,7 @@ QByteArray Writer::Run() {
         out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
                QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
     }
-    out += "}\\viewkind4\\uc1\\pard\\plain\\f0\\fs24";
+    out += "}\\viewkind4\\uc1\\pard\\plain\\f0\\fs24"; // the body's sink knows it ends in a word
     out += body_;
     out += '}';
     return out;
