@@ -29,9 +29,9 @@ QByteArray FromMarkup(const char* markup, QTextDocument& doc) {
 // character, and the same RTF once more.
 void ExpectRoundTrip(const QTextDocument& doc) {
     const QByteArray rtf = WriteRtf(doc);
-    ASSERT_TRUE(std::all_of(rtf.begin(), rtf.end(),
-                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        << rtf.toStdString();
+    ASSERT_TRUE(std::all_of(rtf.begin(), rtf.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    })) << rtf.toStdString();
     QTextDocument back;
     ReadRtf(rtf, &back);
     EXPECT_EQ(DocText(back), DocText(doc)) << rtf.toStdString();
@@ -148,7 +148,7 @@ QTextCharFormat RandomFormat(std::mt19937& rng) {
     static const QStringList families = {"Arial",  "Times New Roman", "Courier New",
                                          "Symbol", "DejaVu Sans",     "Liberation Mono"};
     static const double sizes[] = {8, 9, 10, 10.5, 12, 20, 36};
-    static const QColor colours[] = {QColor(), QColor(0, 0, 0),     QColor(255, 255, 0),
+    static const QColor colours[] = {QColor(),          QColor(0, 0, 0), QColor(255, 255, 0),
                                      QColor(255, 0, 0), QColor(1, 2, 3), QColor(200, 100, 50)};
     QTextCharFormat f;
     f.setFontFamilies({families[static_cast<int>(rng() % families.size())]});
@@ -173,8 +173,8 @@ QTextCharFormat RandomFormat(std::mt19937& rng) {
 
 TEST(WriteRtf, RandomDocumentsRoundTrip) {
     const QStringList pieces = {
-        "a", "Z", " ", "  ", "é", "€", "α", "😀", "{", "}", "\\", "\t", "?", ";", "0",
-        "9", "-", "\u00A0", "\u2028", "ÿ", "Ω", "\u0081", "x y", "\u2011", "\u00AD"};
+        "a", "Z", " ", "  ", "é",      "€",      "α", "😀", "{",      "}",   "\\",     "\t",    "?",
+        ";", "0", "9", "-",  "\u00A0", "\u2028", "ÿ", "Ω", "\u0081", "x y", "\u2011", "\u00AD"};
     std::mt19937 rng(4242);
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
