@@ -315,8 +315,8 @@ TEST(ReadRtf, SheetsMadeFromMarkup) {
     }
 }
 
-// Broken documents load without failing and in linear time; the fuzzers go
-// further.
+// Broken documents load without failing, with what text can be recovered;
+// random bytes and RTF-like noise at the end.
 TEST(ReadRtf, MalformedInput) {
     const std::string deep(100'000, '{');
     const std::string deepClose(100'000, '}');
