@@ -48,6 +48,7 @@ struct Group {
 struct FontEntry {
     QString name;
     QFont::StyleHint hint = QFont::AnyStyle;
+    bool symbol = false; // \fcharset2: bytes are glyph codes, not Windows-1252
 };
 
 enum class Word : std::uint8_t {
@@ -79,6 +80,7 @@ enum class Word : std::uint8_t {
     DefaultFont,
     DefaultTab,
     Family,
+    Charset,
 };
 
 struct KnownWord {
@@ -114,6 +116,7 @@ constexpr std::array kWords = {
     KnownWord{"endash", Word::Char, 0x2013},
     KnownWord{"f", Word::Font},
     KnownWord{"fbidi", Word::Family, QFont::AnyStyle},
+    KnownWord{"fcharset", Word::Charset},
     KnownWord{"fdecor", Word::Family, QFont::Decorative},
     KnownWord{"filetbl", Word::SkipDestination},
     KnownWord{"fldinst", Word::SkipDestination},
@@ -270,8 +273,11 @@ private:
     void Flush();
     void Finish();
 
+    void SetTabStops(int twips);
     void CommitFont();
     void CommitColour();
+    const FontEntry* FontFor(int index) const;
+    bool InSymbolFont();
     QTextCharFormat FormatFor(const CharState& state);
 
     QTextDocument* document_;
@@ -293,13 +299,15 @@ private:
     int deff_ = 0;
     int entryIndex_ = -1;
     QFont::StyleHint entryHint_ = QFont::AnyStyle;
+    bool entrySymbol_ = false;
     QString entryName_;
+    int symbolCacheFont_ = -1;
+    bool symbolCache_ = false;
+    bool symbolCacheValid_ = false;
 
     std::vector<QColor> colours_;
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colourSet_ = false;
-
-    int tabTwips_ = rtf::kDefaultTabTwips;
 
     bool cacheValid_ = false;
     CharState cachedState_;
@@ -307,6 +315,7 @@ private:
 };
 
 void Reader::ReadRtf(std::string_view in) {
+    SetTabStops(rtf::kDefaultTabTwips);
     cursor_.beginEditBlock();
     const char* p = in.data();
     const char* const end = p + in.size();
@@ -341,6 +350,7 @@ void Reader::ReadRtf(std::string_view in) {
 }
 
 void Reader::ReadPlain(std::string_view in) {
+    SetTabStops(rtf::kDefaultTabTwips);
     cursor_.beginEditBlock();
     fonts_[0] = FontEntry{QStringLiteral("Arial"), QFont::SansSerif};
     stack_.push_back(Group{});
@@ -472,10 +482,11 @@ void Reader::DoWord(const KnownWord& w, bool hasParam, int param) {
     case Word::DefaultFont:
         deff_ = param;
         cacheValid_ = false;
+        symbolCacheValid_ = false;
         return;
     case Word::DefaultTab:
         if (param > 0)
-            tabTwips_ = std::min(param, rtf::kMaxTabTwips);
+            SetTabStops(std::min(param, rtf::kMaxTabTwips));
         return;
     case Word::UnicodeSkip:
         g.uc = std::clamp(param, 0, kMaxFallback);
@@ -498,6 +509,8 @@ void Reader::DoWord(const KnownWord& w, bool hasParam, int param) {
             entryIndex_ = param;
         } else if (w.word == Word::Family) {
             entryHint_ = static_cast<QFont::StyleHint>(w.value);
+        } else if (w.word == Word::Charset) {
+            entrySymbol_ = param == 2;
         }
         return;
     }
@@ -601,7 +614,20 @@ void Reader::Byte(unsigned char b) {
         --skip_;
         return;
     }
-    Unit(Cp1252Table()[b]);
+    // A rich-text control keeps the bytes of a symbol font as they are; the
+    // font's own encoding gives them their glyphs.
+    Unit(Top().dest == Dest::Text && InSymbolFont() ? b : Cp1252Table()[b]);
+}
+
+bool Reader::InSymbolFont() {
+    const int font = Top().chr.font;
+    if (!symbolCacheValid_ || symbolCacheFont_ != font) {
+        const FontEntry* entry = FontFor(font);
+        symbolCache_ = entry && entry->symbol;
+        symbolCacheFont_ = font;
+        symbolCacheValid_ = true;
+    }
+    return symbolCache_;
 }
 
 // One UTF-16 code unit or character: pairs surrogates, replaces lone ones.
@@ -705,20 +731,30 @@ void Reader::Finish() {
     if (!blockStateSet_ || !(blockState_ == endState_))
         cursor_.setBlockCharFormat(FormatFor(endState_));
     cursor_.endEditBlock();
+}
+
+// Changing the text option lays the whole document out again: done at once,
+// while the document is still empty or nearly so (\deftab is in the header).
+void Reader::SetTabStops(int twips) {
     QTextOption option = document_->defaultTextOption();
-    option.setTabStopDistance(tabTwips_ / rtf::kTwipsPerTabUnit);
-    document_->setDefaultTextOption(option);
+    const double distance = twips / rtf::kTwipsPerTabUnit;
+    if (option.tabStopDistance() != distance) {
+        option.setTabStopDistance(distance);
+        document_->setDefaultTextOption(option);
+    }
 }
 
 void Reader::CommitFont() {
     const QString name = entryName_.trimmed();
     if (entryIndex_ >= 0 && !name.isEmpty() &&
         (fonts_.size() < kMaxFonts || fonts_.count(entryIndex_))) {
-        fonts_[entryIndex_] = FontEntry{name, entryHint_};
+        fonts_[entryIndex_] = FontEntry{name, entryHint_, entrySymbol_};
         cacheValid_ = false;
+        symbolCacheValid_ = false;
     }
     entryIndex_ = -1;
     entryHint_ = QFont::AnyStyle;
+    entrySymbol_ = false;
     entryName_.clear();
 }
 
@@ -730,17 +766,22 @@ void Reader::CommitColour() {
     cacheValid_ = false;
 }
 
+// The font of a \f index; the default font for one the table lacks.
+const FontEntry* Reader::FontFor(int index) const {
+    auto it = fonts_.find(index);
+    if (it == fonts_.end())
+        it = fonts_.find(deff_);
+    return it == fonts_.end() ? nullptr : &it->second;
+}
+
 QTextCharFormat Reader::FormatFor(const CharState& state) {
     if (cacheValid_ && cachedState_ == state)
         return cachedFormat_;
     QTextCharFormat f;
-    auto font = fonts_.find(state.font);
-    if (font == fonts_.end())
-        font = fonts_.find(deff_);
-    if (font != fonts_.end()) {
-        f.setFontFamilies({font->second.name});
-        if (font->second.hint != QFont::AnyStyle)
-            f.setFontStyleHint(font->second.hint);
+    if (const FontEntry* font = FontFor(state.font)) {
+        f.setFontFamilies({font->name});
+        if (font->hint != QFont::AnyStyle)
+            f.setFontStyleHint(font->hint);
     }
     f.setFontPointSize(state.halfPoints / 2.0);
     if (state.bold)

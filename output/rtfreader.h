@@ -13,12 +13,12 @@ namespace vx {
 // the document is unmodified.
 //
 // What is understood: the font table (names, families, the symbol character
-// set) and the colour table; bold, italic, underline, strike-through,
-// superscript and subscript, font, size (12 points until a \fs), text colour
-// and highlight, all scoped by groups; paragraphs, line breaks, tabs and the
-// default tab stop distance (\deftab, else half an inch); Windows-1252 text
-// and \'hh escapes; \uN with its fallback skipped per \ucN; the escaped
-// specials. Every \par ends a paragraph, so a document ending in "\par }"
+// set, whose text bytes are kept as they are rather than read through the
+// code page, as a rich-text control does) and the colour table; bold, italic, underline,
+// strike-through, superscript and subscript, font, size (12 points until a \fs), text colour and
+// highlight, all scoped by groups; paragraphs, line breaks, tabs and the default tab stop distance
+// (\deftab, else half an inch); Windows-1252 text and \'hh escapes; \uN with its fallback skipped
+// per \ucN; the escaped specials. Every \par ends a paragraph, so a document ending in "\par }"
 // ends with an empty paragraph, as in a word processor. Other control words
 // are ignored and other destinations skipped whole.
 //

@@ -62,7 +62,9 @@ const char* FamilyWord(QFont::StyleHint hint) {
 // Appends one character of text in the escapes word processors use.
 class TextSink {
 public:
-    explicit TextSink(QByteArray& out) : out_(out) {}
+    // afterWord: what `out` ends with is a control word that text must not
+    // run into.
+    TextSink(QByteArray& out, bool afterWord) : out_(out), needBlank_(afterWord) {}
 
     // A control word; the next literal character needs a blank before it.
     void Word(const char* word) {
@@ -79,7 +81,9 @@ public:
         needBlank_ = false;
     }
 
-    void Text(const QString& text, bool fontName = false) {
+    enum class Mode { Text, SymbolFont, FontName };
+
+    void Text(const QString& text, Mode mode = Mode::Text) {
         const qsizetype n = text.size();
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t u = text[i].unicode();
@@ -88,12 +92,12 @@ public:
                 Unicode(text[++i].unicode());
                 continue;
             }
-            Char(u, fontName);
+            Char(u, mode);
         }
     }
 
 private:
-    void Char(char16_t u, bool fontName) {
+    void Char(char16_t u, Mode mode) {
         switch (u) {
         case '\\':
             return Raw("\\\\");
@@ -118,7 +122,7 @@ private:
         default:
             break;
         }
-        if (u < 0x20 || (fontName && u == ';'))
+        if (u < 0x20 || (mode == Mode::FontName && u == ';'))
             return;
         if (u < 0x80) {
             if (needBlank_)
@@ -127,7 +131,8 @@ private:
             out_ += static_cast<char>(u);
             return;
         }
-        const int byte = UnicodeToCp1252(u);
+        // Text in a symbol font is written byte for byte, as it was read.
+        const int byte = mode != Mode::SymbolFont ? UnicodeToCp1252(u) : u <= 0xFF ? u : -1;
         if (byte >= 0) {
             static constexpr char kHex[] = "0123456789abcdef";
             out_ += "\\'";
@@ -148,13 +153,13 @@ private:
     }
 
     QByteArray& out_;
-    bool needBlank_ = false;
+    bool needBlank_;
 };
 
 class Writer {
 public:
     explicit Writer(const QTextDocument& document)
-        : document_(document), defaultFont_(document.defaultFont()), sink_(body_) {
+        : document_(document), defaultFont_(document.defaultFont()), sink_(body_, true) {
         fonts_ = {
             {QStringLiteral("Arial"), "\\fswiss", 2, 0},
             {QStringLiteral("Times New Roman"), "\\froman", 2, 0},
@@ -198,7 +203,9 @@ QByteArray Writer::Run() {
             if (!fragment.isValid() || format.objectType() != QTextFormat::NoObject)
                 continue;
             SwitchTo(StateOf(format));
-            sink_.Text(fragment.text());
+            sink_.Text(fragment.text(), fonts_[current_.font].charset == 2
+                                            ? TextSink::Mode::SymbolFont
+                                            : TextSink::Mode::Text);
             wroteText = true;
         }
         // The paragraph mark of an empty paragraph gives it its height.
@@ -224,8 +231,7 @@ QByteArray Writer::Run() {
         if (font.pitch)
             out += "\\fprq" + QByteArray::number(font.pitch);
         out += "\\fcharset" + QByteArray::number(font.charset);
-        out += ' ';
-        TextSink(out).Text(font.name, true);
+        TextSink(out, true).Text(font.name, TextSink::Mode::FontName);
         out += ";}";
     }
     out += "}{\\colortbl ;";
@@ -233,7 +239,7 @@ QByteArray Writer::Run() {
         out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
                QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
     }
-    out += "}\\viewkind4\\uc1\\pard\\plain\\f0\\fs24";
+    out += "}\\viewkind4\\uc1\\pard\\plain\\f0\\fs24"; // the body's sink knows it ends in a word
     out += body_;
     out += '}';
     return out;

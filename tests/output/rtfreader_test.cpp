@@ -121,19 +121,20 @@ TEST_P(Characters, Text) {
 
 INSTANTIATE_TEST_SUITE_P(
     Escapes, Characters,
-    ::testing::Values(TextCase{"a\\tab b\tc", "a\tb\tc"}, TextCase{"a\\line b", "a\u2028b"},
-                      TextCase{"a\\par b\\par\\par c", "a\nb\n\nc"}, TextCase{"a\\\r\nb", "a\nb"},
-                      TextCase{"a\r\nb\n", "ab"}, TextCase{"\\{\\}\\\\", "{}\\"},
-                      TextCase{"a\\~b\\-c\\_d", "a\u00A0b\u00ADc\u2011d"},
-                      TextCase{"\\'e9t\\'E9 \\'80\\'b0", "été €°"},
-                      TextCase{"\xE9t\xE9 \x80", "été €"}, TextCase{"\\u233?t\\u233?", "été"},
-                      TextCase{"\\u945?\\u-4064?", "α\uF020"}, TextCase{"\\u-10179?\\u-8704?", "😀"},
-                      TextCase{"\\u8364\\'80x", "€x"}, TextCase{"\\uc2\\u8364 abc", "€c"},
-                      TextCase{"{\\uc2\\u8364 ab}\\u8364 ab", "€€b"},
-                      TextCase{"\\uc0\\u8364 x", "€x"}, TextCase{"\\u8364{}x", "€x"},
-                      TextCase{"\\u-999999999?x", "\uFFFDx"}, TextCase{"\\u55357?a", "\uFFFDa"},
-                      TextCase{"\\u-9000?a", "\uFFFDa"},
-                      TextCase{"\\emdash\\lquote", "\u2014\u2018"}));
+    ::testing::Values(
+        TextCase{"a\\tab b\tc", "a\tb\tc"}, TextCase{"a\\line b", "a\u2028b"},
+        TextCase{"a\\par b\\par\\par c", "a\nb\n\nc"}, TextCase{"a\\\r\nb", "a\nb"},
+        TextCase{"a\r\nb\n", "ab"}, TextCase{"\\{\\}\\\\", "{}\\"},
+        TextCase{"a\\~b\\-c\\_d", "a\u00A0b\u00ADc\u2011d"},
+        TextCase{"\\'e9t\\'E9 \\'80\\'b0", "été €°"}, TextCase{"\xE9t\xE9 \x80", "été €"},
+        // Bytes in the symbol font (\f3 of the header) are glyph codes.
+        TextCase{"\\f3\\'80\\'e9a\x80\\u945?\\f0\\'80", "\u0080éa\u0080α€"},
+        TextCase{"\\u233?t\\u233?", "été"}, TextCase{"\\u945?\\u-4064?", "α\uF020"},
+        TextCase{"\\u-10179?\\u-8704?", "😀"}, TextCase{"\\u8364\\'80x", "€x"},
+        TextCase{"\\uc2\\u8364 abc", "€c"}, TextCase{"{\\uc2\\u8364 ab}\\u8364 ab", "€€b"},
+        TextCase{"\\uc0\\u8364 x", "€x"}, TextCase{"\\u8364{}x", "€x"},
+        TextCase{"\\u-999999999?x", "\uFFFDx"}, TextCase{"\\u55357?a", "\uFFFDa"},
+        TextCase{"\\u-9000?a", "\uFFFDa"}, TextCase{"\\emdash\\lquote", "\u2014\u2018"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Destinations, Characters,
@@ -314,8 +315,8 @@ TEST(ReadRtf, SheetsMadeFromMarkup) {
     }
 }
 
-// Broken documents load without failing and in linear time; the fuzzers go
-// further.
+// Broken documents load without failing, with what text can be recovered;
+// random bytes and RTF-like noise at the end.
 TEST(ReadRtf, MalformedInput) {
     const std::string deep(100'000, '{');
     const std::string deepClose(100'000, '}');
