@@ -212,12 +212,16 @@ std::string TrimmedFloatText(double x) {
                      d.digits[static_cast<std::size_t>(kept)] >= '5')
                 Increment(scaled);
         } else if (kept == 0 && d.digits[0] >= '5') {
-            scaled = "1";
+            scaled.assign(1, '1');
         }
     }
     if (scaled.size() < 13)
         scaled.insert(0, 13 - scaled.size(), '0');
-    std::string out = scaled.substr(0, scaled.size() - 12) + "." + scaled.substr(scaled.size() - 12);
+    std::string out;
+    out.reserve(scaled.size() + 2);
+    out.append(scaled, 0, scaled.size() - 12);
+    out += '.';
+    out.append(scaled, scaled.size() - 12, 12);
     while (out.back() == '0')
         out.pop_back();
     if (out.back() == '.')
