@@ -12,8 +12,8 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 int RunRtf(const QStringList& args);
-// argc and argv are those of main, for the application object that PDF
-// output needs.
+// argc and argv are those of main; argv[0] names the application object that
+// PDF output needs.
 int RunSheet(const QStringList& args, int& argc, char** argv);
 
 // Prints "vexalor-cli: <message>" on standard error.

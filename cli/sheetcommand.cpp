@@ -1,18 +1,25 @@
 // vexalor-cli sheet: draws exercise sheets and writes them as JSON lines or as
-// RTF files, the question sheet and its correction side by side.
+// RTF, PDF or text files, the question sheet and its correction side by side.
 #include "cli/commands.h"
 
 #include "markup/markup.h"
+#include "output/pdf.h"
+#include "output/rtfreader.h"
+#include "output/rtfwriter.h"
 #include "output/savefile.h"
 #include "sheets/sheet.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryFile>
+#include <QTextDocument>
 
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,14 +53,27 @@ const char kSheetUsage[] =
     "  --instruction TEXT  instruction line (default \"Calculer\")\n"
     "  --ref DIGITS      make the sheet with this code again: exactly six digits\n"
     "                    (not with table, not with --count)\n"
-    "  --count K         K different sheets, 1 to 500 (default 1)\n"
+    "  --count K         K different sheets, each with its own code, 1 to 500\n"
+    "                    (default 1)\n"
     "  --format FORMAT   json: one JSON object per sheet and line on standard output\n"
     "                    (kind, ref, question, correction, in sheet markup);\n"
-    "                    rtf: REF.rtf and REF_Cor.rtf in the folder (default)\n"
-    "  --out DIR         folder of the RTF files, created when missing (default: the\n"
+    "                    rtf: REF.rtf and REF_Cor.rtf in the folder (default);\n"
+    "                    pdf: REF.pdf and REF_Cor.pdf, A4 pages with margins of\n"
+    "                    10 mm, laid out as the program prints them;\n"
+    "                    txt: REF.txt and REF_Cor.txt, the text alone as the program\n"
+    "                    saves a .txt file (Windows-1252, lines ended by CR LF)\n"
+    "  --bundle          with --format pdf: all the question sheets in one file and\n"
+    "                    all the corrections, in the same order, in another, each\n"
+    "                    sheet starting on a new page; the two files are named after\n"
+    "                    the first and last codes, FIRST-LAST.pdf and\n"
+    "                    FIRST-LAST_Cor.pdf (REF.pdf and REF_Cor.pdf for one sheet)\n"
+    "  --out DIR         folder of the files, created when missing (default: the\n"
     "                    current folder)\n"
     "  -h, --help        show this help\n"
     "\n"
+    "The table has no correction: only its REF.rtf, REF.pdf or REF.txt is written.\n"
+    "Files of the same names are replaced. The paths written are printed one per\n"
+    "line.\n"
     "The title and the instruction are sheet markup: a \"<\" opens a tag.\n"
     "Exit status: 0 done, 1 a file or standard output could not be written,\n"
     "2 bad arguments (nothing is written).\n";
@@ -61,7 +81,7 @@ const char kSheetUsage[] =
 constexpr int kMaxCount = 500;
 
 // The output formats. A new format adds a row to kFormats and its writer.
-enum class OutputFormat { Json, Rtf };
+enum class OutputFormat { Json, Rtf, Pdf, Txt };
 
 struct Request {
     Kind kind = Kind::Puiss1;
@@ -69,6 +89,7 @@ struct Request {
     std::optional<std::string> refDigits;
     int count = 1;
     OutputFormat format = OutputFormat::Rtf;
+    bool bundle = false; // pdf only
     QString outDir = QStringLiteral(".");
 };
 
@@ -76,17 +97,22 @@ using Writer = int (*)(const Request&, const std::vector<Sheet>&);
 
 int WriteJson(const Request& request, const std::vector<Sheet>& sheets);
 int WriteRtf(const Request& request, const std::vector<Sheet>& sheets);
+int WritePdfs(const Request& request, const std::vector<Sheet>& sheets);
+int WriteTxt(const Request& request, const std::vector<Sheet>& sheets);
 
 struct FormatInfo {
     OutputFormat format;
     const char* name;
     bool writesFiles; // into --out
+    bool needsGui;    // page layout and fonts: needs a QGuiApplication
     Writer write;
 };
 
 constexpr FormatInfo kFormats[] = {
-    {OutputFormat::Json, "json", false, WriteJson},
-    {OutputFormat::Rtf, "rtf", true, WriteRtf},
+    {OutputFormat::Json, "json", false, false, WriteJson},
+    {OutputFormat::Rtf, "rtf", true, false, WriteRtf},
+    {OutputFormat::Pdf, "pdf", true, true, WritePdfs},
+    {OutputFormat::Txt, "txt", true, false, WriteTxt},
 };
 
 const FormatInfo& InfoOf(OutputFormat format) {
@@ -97,11 +123,21 @@ const FormatInfo& InfoOf(OutputFormat format) {
     return kFormats[0];
 }
 
-QString FormatNames() {
+// "a, b, c or d"
+QString JoinOr(const QStringList& names) {
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           names.last();
+}
+
+QString FormatNames(bool filesOnly = false) {
     QStringList names;
-    for (const FormatInfo& info : kFormats)
-        names << QString::fromLatin1(info.name);
-    return names.join(QStringLiteral(" or "));
+    for (const FormatInfo& info : kFormats) {
+        if (!filesOnly || info.writesFiles)
+            names << QString::fromLatin1(info.name);
+    }
+    return JoinOr(names);
 }
 
 // A bad argument: the message names the option and what it accepts.
@@ -161,6 +197,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         valued("ref", "reference digits", "DIGITS"),
         valued("count", "number of sheets", "K"),
         valued("format", "output format", "FORMAT"),
+        QCommandLineOption(QStringLiteral("bundle"), QStringLiteral("one file per side")),
         valued("out", "output folder", "DIR"),
     });
     if (!parser.parse(QStringList{QStringLiteral("vexalor-cli")} + args)) {
@@ -243,11 +280,22 @@ Request ParseRequest(const QStringList& args, bool* help) {
                 QStringLiteral("--format: expected %1, got '%2'").arg(FormatNames(), name)};
         }
     }
+    if (parser.isSet(QStringLiteral("bundle"))) {
+        if (request.format != OutputFormat::Pdf) {
+            throw UsageError{QStringLiteral("--bundle: only with --format pdf, got --format %1%2")
+                                 .arg(QLatin1String(InfoOf(request.format).name),
+                                      parser.isSet(QStringLiteral("format"))
+                                          ? QString()
+                                          : QStringLiteral(" (the default)"))};
+        }
+        request.bundle = true;
+    }
     if (parser.isSet(QStringLiteral("out"))) {
         if (!InfoOf(request.format).writesFiles) {
-            throw UsageError{QStringLiteral("--out: only with a format that writes files (rtf); "
-                                            "--format %1 writes on standard output")
-                                 .arg(QLatin1String(InfoOf(request.format).name))};
+            throw UsageError{
+                QStringLiteral("--out: only with a format that writes files (%1); "
+                               "--format %2 writes on standard output")
+                    .arg(FormatNames(true), QLatin1String(InfoOf(request.format).name))};
         }
         request.outDir = parser.value(QStringLiteral("out"));
         if (request.outDir.isEmpty())
@@ -327,27 +375,18 @@ int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
     return kExitOk;
 }
 
-int WriteRtf(const Request& request, const std::vector<Sheet>& sheets) {
-    struct File {
-        QString path;
-        QByteArray bytes;
-    };
-    // Everything is converted first, so a sheet is either wholly written or
-    // the run stops at the first file that fails.
-    std::vector<File> files;
-    const QDir dir(request.outDir);
-    for (const Sheet& sheet : sheets) {
-        const QString ref = QString::fromStdString(sheet.ref);
-        files.push_back({QDir::cleanPath(dir.filePath(ref + QStringLiteral(".rtf"))),
-                         QByteArray::fromStdString(MarkupToRtf(sheet.question))});
-        if (request.kind != Kind::Table) {
-            files.push_back({QDir::cleanPath(dir.filePath(ref + QStringLiteral("_Cor.rtf"))),
-                             QByteArray::fromStdString(MarkupToRtf(sheet.correction))});
-        }
-    }
-    for (const File& file : files) {
+// One file to write: where, and how once its turn comes.
+struct OutFile {
+    QString path;
+    std::function<bool(const QString& path, QString* error)> write;
+};
+
+// Writes the files in order, printing each path once written; stops at the
+// first file that fails.
+int WriteFiles(const std::vector<OutFile>& files) {
+    for (const OutFile& file : files) {
         QString error;
-        if (!WriteFileAtomically(file.path, file.bytes, &error)) {
+        if (!file.write(file.path, &error)) {
             Complain(QStringLiteral("sheet: cannot write %1").arg(error));
             return kExitFailure;
         }
@@ -361,6 +400,109 @@ int WriteRtf(const Request& request, const std::vector<Sheet>& sheets) {
         return kExitFailure;
     }
     return kExitOk;
+}
+
+// The path of the file `base` + `suffix` in the output folder.
+QString OutPath(const Request& request, const QString& base, const QString& suffix) {
+    return QDir::cleanPath(QDir(request.outDir).filePath(base + suffix));
+}
+
+bool HasCorrection(const Request& request) {
+    return request.kind != Kind::Table;
+}
+
+// For each sheet the file REF + ext of its questions and REF_Cor + ext of its
+// correction (none for the table). Everything is converted first, so the run
+// stops only at a file that cannot be written.
+int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
+                   QByteArray (*convert)(const std::string& markup)) {
+    std::vector<OutFile> files;
+    const auto add = [&](QString path, QByteArray bytes) {
+        files.push_back({std::move(path), [bytes = std::move(bytes)](const QString& p, QString* e) {
+                             return WriteFileAtomically(p, bytes, e);
+                         }});
+    };
+    const QString suffix = QLatin1String(ext);
+    for (const Sheet& sheet : sheets) {
+        const QString ref = QString::fromStdString(sheet.ref);
+        add(OutPath(request, ref, suffix), convert(sheet.question));
+        if (HasCorrection(request))
+            add(OutPath(request, ref, QStringLiteral("_Cor") + suffix), convert(sheet.correction));
+    }
+    return WriteFiles(files);
+}
+
+// The document a pane shows for this markup.
+std::unique_ptr<QTextDocument> DocumentOf(const std::string& markup) {
+    auto doc = std::make_unique<QTextDocument>();
+    ReadRtf(QByteArray::fromStdString(MarkupToRtf(markup)), doc.get());
+    return doc;
+}
+
+int WriteRtf(const Request& request, const std::vector<Sheet>& sheets) {
+    return WriteConverted(request, sheets, ".rtf", [](const std::string& markup) {
+        return QByteArray::fromStdString(MarkupToRtf(markup));
+    });
+}
+
+// Through the document a pane holds and the plain-text writer of the
+// window's ".txt" saves, so both give the same bytes.
+int WriteTxt(const Request& request, const std::vector<Sheet>& sheets) {
+    return WriteConverted(request, sheets, ".txt", [](const std::string& markup) {
+        return WritePlainText(*DocumentOf(markup));
+    });
+}
+
+// One side of a sheet: its questions or its correction.
+using Side = const std::string Sheet::*;
+
+// A PDF of that side of the given sheets, one after the other.
+bool WriteSidePdf(const QString& path, const std::vector<const Sheet*>& sheets, Side side,
+                  const QString& title, QString* error) {
+    std::vector<std::unique_ptr<QTextDocument>> owned;
+    std::vector<const QTextDocument*> docs;
+    for (const Sheet* sheet : sheets) {
+        owned.push_back(DocumentOf(sheet->*side));
+        docs.push_back(owned.back().get());
+    }
+    return WritePdf(path, docs, title, error);
+}
+
+// One PDF per sheet and side; with --bundle one per side holding every sheet,
+// named after the first and last codes. Each file is laid out only when its
+// turn comes, so a long run holds the documents of one file at a time.
+int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
+    struct Group {
+        QString base; // file name without "_Cor" and ".pdf"
+        std::vector<const Sheet*> sheets;
+    };
+    std::vector<Group> groups;
+    if (request.bundle) {
+        Group all;
+        all.base = QString::fromStdString(sheets.front().ref);
+        if (sheets.size() > 1)
+            all.base += QLatin1Char('-') + QString::fromStdString(sheets.back().ref);
+        for (const Sheet& sheet : sheets)
+            all.sheets.push_back(&sheet);
+        groups.push_back(std::move(all));
+    } else {
+        for (const Sheet& sheet : sheets)
+            groups.push_back({QString::fromStdString(sheet.ref), {&sheet}});
+    }
+    std::vector<OutFile> files;
+    for (const Group& group : groups) {
+        for (const bool correction : {false, true}) {
+            if (correction && !HasCorrection(request))
+                continue;
+            const QString title = group.base + (correction ? QStringLiteral("_Cor") : QString());
+            const Side side = correction ? &Sheet::correction : &Sheet::question;
+            files.push_back({OutPath(request, title, QStringLiteral(".pdf")),
+                             [&group, side, title](const QString& p, QString* e) {
+                                 return WriteSidePdf(p, group.sheets, side, title, e);
+                             }});
+        }
+    }
+    return WriteFiles(files);
 }
 
 // The reference codes of the run: the given one, or `count` codes drawn
@@ -382,7 +524,7 @@ std::vector<std::string> References(const Request& request) {
 
 } // namespace
 
-int RunSheet(const QStringList& args, int&, char**) {
+int RunSheet(const QStringList& args, int&, char** argv) {
     try {
         bool help = false;
         const Request request = ParseRequest(args, &help);
@@ -393,6 +535,20 @@ int RunSheet(const QStringList& args, int&, char**) {
         const FormatInfo& format = InfoOf(request.format);
         if (format.writesFiles)
             PrepareFolder(request.outDir);
+
+        // Fonts and page layout need the GUI classes, but no screen. The
+        // application object gets the program name alone: the arguments are
+        // the command's, and Qt would take some of them (-platform,
+        // -reverse) as its own.
+        int qtArgc = 1;
+        char* qtArgv[] = {argv[0], nullptr};
+        std::optional<QGuiApplication> app;
+        if (format.needsGui) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            app.emplace(qtArgc, qtArgv);
+        }
+
         std::vector<Sheet> sheets;
         for (const std::string& ref : References(request))
             sheets.push_back(GenerateSheet(request.kind, request.settings, ref));

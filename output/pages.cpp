@@ -38,6 +38,10 @@ PageArea A4PrintableArea() { return {19000, 27700}; }
 
 PagedDocument::PagedDocument(const QTextDocument& source, PageArea area)
     : doc_(source.clone()), area_(area) {
+    // Creating the layout, changing the paint device, the margin and the page
+    // size each lay the whole document out again. With a null page size the
+    // layout waits, so the copy is laid out once, when its page size is set.
+    doc_->setPageSize(QSizeF(0, 0));
     doc_->documentLayout()->setPaintDevice(LayoutDevice());
     doc_->setDocumentMargin(0);
     // The layout width is the page rectangle in twips, as the page is cut.
@@ -60,7 +64,12 @@ void PagedDocument::paintPage(QPainter& painter, int index, qreal dpiX, qreal dp
     painter.translate(0, -page.top());
     painter.setClipRect(page);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = page;
+    // A block that starts exactly where the page ends (or ends where it
+    // starts) belongs to the next (previous) page, but the layout draws every
+    // block touching the clip. The painter's clip hides it, yet its text
+    // would still be in a PDF, twice over for text search and copying. One
+    // layout unit in from each edge leaves those blocks out.
+    context.clip = page.adjusted(0, 1, 0, -1);
     context.palette.setColor(QPalette::Text, Qt::black);
     doc_->documentLayout()->draw(&painter, context);
     painter.restore();

@@ -130,8 +130,9 @@ TEST(CliSheet, TableWritesOnlyItsQuestionSheet) {
 TEST(CliSheet, HelpListsTheOptions) {
     const CliResult r = RunCli({"sheet", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--questions", "--spacing", "--separator", "--bound", "--title",
-                               "--instruction", "--ref", "--count", "--format", "--out"})
+    for (const char* option :
+         {"--questions", "--spacing", "--separator", "--bound", "--title", "--instruction", "--ref",
+          "--count", "--format", "--bundle", "--out", "json", "rtf", "pdf", "txt", "Windows-1252"})
         EXPECT_TRUE(r.out.contains(option)) << option;
 }
 
@@ -174,7 +175,12 @@ TEST(CliSheet, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"puiss1", "--ref", "١٢٣٤٥٦"}, "--ref"},
         {{"table", "--ref", "123456"}, "--ref"},
         {{"puiss1", "--ref", "123456", "--count", "2"}, "--ref"},
-        {{"puiss1", "--format", "pdf"}, "--format"},
+        {{"puiss1", "--format", "docx"}, "--format"},
+        {{"puiss1", "--format", "PDF"}, "--format"},
+        {{"puiss1", "--bundle"}, "--bundle"},
+        {{"puiss1", "--bundle", "--format", "txt"}, "--bundle"},
+        {{"puiss1", "--format", "json", "--bundle"}, "--bundle"},
+        {{"puiss1", "--format", "pdf", "--out", aFile}, "--out"},
         {{"puiss1", "--format", "json", "--out", "x"}, "--out"},
         {{"puiss1", "--out", aFile}, "--out"},
         {{"puiss1", "--out", aFile + "/sub"}, "--out"},

@@ -1,0 +1,47 @@
+// vexalor-cli end to end, as a teacher runs it: process start, drawing,
+// layout, PDF writing, files on disk. Wall time of whole runs; the goal for
+// a class set (30 sheets of 40 questions, bundled) is under 3 s.
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_Cli(benchmark::State& state, const QStringList& args) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir out;
+        state.ResumeTiming();
+        QProcess p;
+        p.start(QStringLiteral(VEXALOR_CLI_PATH), args + QStringList{"--out", out.path()});
+        const bool finished = p.waitForFinished(120000);
+        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            state.SkipWithError(p.readAllStandardError().constData());
+            break;
+        }
+    }
+}
+
+// The class set: one PDF of 30 question sheets, one of their corrections.
+BENCHMARK_CAPTURE(BM_Cli, bundle_30x40_pdf,
+                  QStringList{"sheet", "puiss1", "--questions", "40", "--count", "30", "--bundle",
+                              "--format", "pdf"})
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One sheet: mostly the cost of starting the process and its fonts.
+BENCHMARK_CAPTURE(BM_Cli, one_sheet_pdf, QStringList{"sheet", "puiss1", "--format", "pdf"})
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
