@@ -122,7 +122,15 @@ IniFile IniFile::Parse(const QByteArray& bytes) {
     while (start < text.size()) {
         qsizetype nl = text.indexOf(u'\n', start);
         if (nl < 0) {
-            ini.lines_.push_back(ParseLine(text.sliced(start), {}));
+            // A last line cut after its carriage return still has that
+            // return as its line end, not as part of its value.
+            QString last = text.sliced(start);
+            QString end;
+            if (last.endsWith(u'\r')) {
+                last.chop(1);
+                end = QStringLiteral("\r");
+            }
+            ini.lines_.push_back(ParseLine(std::move(last), std::move(end)));
             break;
         }
         const bool crlf = nl > start && text[nl - 1] == u'\r';
@@ -207,8 +215,10 @@ bool IniFile::contains(QStringView section, QStringView key) const {
 }
 
 void IniFile::insertLine(qsizetype at, QString text) {
-    // Only the last line can lack a line end; it needs one once a line follows.
-    if (at > 0 && at == static_cast<qsizetype>(lines_.size()) && lines_.back().end.isEmpty())
+    // Only the last line can lack a line end (or have half of one); it needs
+    // a whole one once a line follows.
+    if (at > 0 && at == static_cast<qsizetype>(lines_.size()) &&
+        (lines_.back().end.isEmpty() || lines_.back().end == QLatin1String("\r")))
         lines_.back().end = lineEnd_;
     lines_.insert(lines_.begin() + at, ParseLine(std::move(text), lineEnd_));
 }

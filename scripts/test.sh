@@ -1,10 +1,29 @@
 #!/usr/bin/env bash
-# Builds Vexalor from scratch and runs every test.
+# Builds Vexalor from scratch and runs every test: the test suite, the same
+# suite under the address and undefined-behaviour sanitizers, and each fuzz
+# target for a bounded time (FUZZ_SECONDS, default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
-build=build/test
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+jobs=$(nproc)
+start=$SECONDS
+
+echo "== test suite"
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON >/dev/null
+cmake --build build/test -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+echo "== test suite under the address and undefined-behaviour sanitizers"
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON \
+  -DVEXALOR_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzzing"
+scripts/fuzz.sh
+
+echo "All tests passed in $((SECONDS - start)) s."

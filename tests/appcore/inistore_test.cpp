@@ -47,6 +47,19 @@ protected:
     QTemporaryDir dir_;
 };
 
+// Found by fuzzing: a file cut right after the carriage return of its last
+// line read that return as part of the value, and lost it once a line was
+// added after it.
+TEST(IniText, CarriageReturnEndingTheFileIsALineEnd) {
+    IniFile ini = IniFile::Parse("[TfrmVexalor]\r\nedtTitre_Text=Classe 4B\r");
+    EXPECT_EQ(ini.value(u"TfrmVexalor", u"edtTitre_Text"), QStringLiteral("Classe 4B"));
+    EXPECT_EQ(ini.toBytes(), QByteArray("[TfrmVexalor]\r\nedtTitre_Text=Classe 4B\r"));
+    ASSERT_TRUE(ini.setValue(u"Autre", u"cle", u"1"));
+    const IniFile reread = IniFile::Parse(ini.toBytes());
+    EXPECT_EQ(reread.value(u"TfrmVexalor", u"edtTitre_Text"), QStringLiteral("Classe 4B"));
+    EXPECT_EQ(reread.value(u"Autre", u"cle"), QStringLiteral("1"));
+}
+
 TEST_F(IniStore, FirstWriteCreatesBothSectionsInWriteOrder) {
     QString error = QStringLiteral("unset");
     IniFile ini = IniFile::Load(path(), &error);
