@@ -4,6 +4,7 @@
 #include "output/rtfreader.h"
 
 #include <QMouseEvent>
+#include <QTextDocument>
 
 RichPane::RichPane(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
@@ -15,9 +16,19 @@ RichPane::RichPane(QWidget* parent) : QTextEdit(parent) {
 }
 
 void RichPane::loadRtf(const QByteArray& rtf) {
+    // The document is built off screen and then put in place whole: building
+    // it inside the pane would lay it out again after every piece.
+    auto* fresh = new QTextDocument(this);
+    vx::ReadRtf(rtf, fresh);
+    // The pane's first document belongs to the text control, which deletes
+    // it when replaced; those made here belong to the pane.
+    QTextDocument* old = document();
+    const bool ours = old->parent() == this;
     loading_ = true;
-    vx::ReadRtf(rtf, document());
+    setDocument(fresh);
     loading_ = false;
+    if (ours)
+        delete old;
     emit contentChanged();
 }
 

@@ -4,6 +4,8 @@
 #include "toolkit/text.h"
 
 #include <cstdio>
+
+#include <sys/stat.h>
 #include <string>
 
 namespace vx::cli {
@@ -22,6 +24,10 @@ const char kRtfUsage[] =
 
 std::string ReadAll(std::FILE* in) {
     std::string data;
+    // A file given as input is read in one piece of its own size.
+    struct stat st {};
+    if (::fstat(::fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        data.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 namespace vx {
@@ -49,16 +51,6 @@ constexpr std::array<std::string_view, 17> kColours = {
     "fuchsia", "bleu ciel", "blanc",
 };
 
-int ColourIndex(std::string_view name) {
-    if (name == "automatique")
-        return 0;
-    for (std::size_t i = 0; i < kColours.size(); ++i) {
-        if (kColours[i] == name)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 // Appends one character of text: Windows-1252 characters as their byte, the
 // RTF specials escaped, others as \uN? with N the signed UTF-16 code unit.
 void AppendTextChar(std::string& out, char32_t cp) {
@@ -88,20 +80,59 @@ void AppendTextChar(std::string& out, char32_t cp) {
     }
 }
 
+// Printable ASCII other than the RTF specials goes to the output as it is.
+bool IsPlain(char c) {
+    return c >= 32 && c < 127 && c != '{' && c != '}' && c != '\\';
+}
+
 void AppendText(std::string& out, std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
+        if (IsPlain(text[pos])) {
+            std::size_t end = pos + 1;
+            while (end < text.size() && IsPlain(text[end]))
+                ++end;
+            out.append(text.substr(pos, end - pos));
+            pos = end;
+            continue;
+        }
         const Utf8Char c = DecodeUtf8(text, pos);
         AppendTextChar(out, c.valid ? c.cp : Cp1252ToUnicode(static_cast<std::uint8_t>(c.cp)));
         pos += c.len;
     }
 }
 
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using TagTable = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
+
+// Every tag with a fixed name and the RTF it produces: the format switches,
+// the colours under "ce=" (text) and "cf=" (highlight), "br" and "tab".
+const TagTable& FixedTags() {
+    static const TagTable table = [] {
+        TagTable t;
+        for (const auto& [tag, rtf] : kFixedTags)
+            t.emplace(tag, rtf);
+        auto colour = [&t](std::string_view name, std::size_t index) {
+            t.emplace("ce=" + std::string(name), "\\cf" + std::to_string(index) + " ");
+            t.emplace("cf=" + std::string(name), "\\highlight" + std::to_string(index) + " ");
+        };
+        for (std::size_t i = 0; i < kColours.size(); ++i)
+            colour(kColours[i], i);
+        colour("automatique", 0);
+        t.emplace("br", "\\par ");
+        t.emplace("tab", "\\tab ");
+        return t;
+    }();
+    return table;
+}
+
 void AppendTag(std::string& out, std::string_view name) {
-    for (const auto& [tag, rtf] : kFixedTags) {
-        if (name == tag) {
-            out += rtf;
-            return;
-        }
+    const auto& fixed = FixedTags();
+    if (const auto it = fixed.find(name); it != fixed.end()) {
+        out += it->second;
+        return;
     }
     if (name.substr(0, 3) == "te=") {
         // The size is the name with every "te=" removed, taken unchecked. It
@@ -118,28 +149,15 @@ void AppendTag(std::string& out, std::string_view name) {
         out += "\\fs";
         AppendText(out, size);
         out += ' ';
-        return;
     }
-    if (name.size() > 3 && (name.substr(0, 3) == "ce=" || name.substr(0, 3) == "cf=")) {
-        const int index = ColourIndex(name.substr(3));
-        if (index >= 0) {
-            out += name[1] == 'e' ? "\\cf" : "\\highlight";
-            out += std::to_string(index);
-            out += ' ';
-        }
-        return;
-    }
-    if (name == "br")
-        out += "\\par ";
-    else if (name == "tab")
-        out += "\\tab ";
 }
 
 } // namespace
 
 std::string MarkupToRtf(std::string_view markup) {
     std::string out;
-    out.reserve(kRtfHeader.size() + markup.size() + 64);
+    // Tags grow into longer control words: a quarter more saves most copies.
+    out.reserve(kRtfHeader.size() + markup.size() + markup.size() / 4 + 64);
     out += kRtfHeader;
     std::string name;
     std::size_t pos = 0;

@@ -20,7 +20,10 @@ run() {
     --benchmark_format=csv 2>/dev/null | grep -E '_median"?,' >> "$csv"
 }
 run "$build/bench/vexalor_bench_core" --benchmark_filter='BM_Sheet'
-run "$build/bench/window/vexalor_bench_window"
+# The start figure carries a memory counter, which the CSV output wants in a
+# run of its own.
+run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_(Click|Preview)'
+run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_Start'
 run "$build/bench/vexalor_bench_cli" --benchmark_filter='bundle'
 
 # name pattern | figure | goal | unit the goal is in
@@ -33,8 +36,8 @@ table=$(awk -F, '
     gsub(/"/, "", $1); name = $1; sub(/_median$/, "", name)
     t = ms($3, $5)
     if (name ~ /^BM_Click\//)      { k = name; sub(/^BM_Click\//, "", k); row("click " k " until both panes are shown", t, 16, "ms") }
-    else if (name == "BM_Preview") { row("preview of the largest question sheet", t, 100, "ms") }
-    else if (name == "BM_Start")   { row("program start until the window is shown", t, 150, "ms"); rss = $NF }
+    else if (name ~ /^BM_Preview/) { row("preview of the largest question sheet", t, 100, "ms") }
+    else if (name ~ /^BM_Start/)   { row("program start until the window is shown", t, 150, "ms"); rss = $NF }
     else if (name ~ /^BM_Cli\/bundle/) { row("vexalor-cli: 30 versions of 40 questions as a PDF bundle", t, 3000, "ms") }
     else if (name ~ /^BM_Sheet\//) { k = name; sub(/^BM_Sheet\//, "", k); row("sheet " k " from the draw to RTF bytes", t, 1, "ms") }
   }

@@ -1,6 +1,7 @@
 #include "toolkit/text.h"
 
 #include <array>
+#include <cstring>
 
 namespace vx {
 
@@ -47,6 +48,12 @@ Utf8Char DecodeUtf8(std::string_view s, std::size_t pos) {
 
 std::optional<std::size_t> FirstInvalidUtf8(std::string_view s) {
     for (std::size_t pos = 0; pos < s.size();) {
+        // Runs of ASCII, eight bytes at a time.
+        std::uint64_t word;
+        if (pos + 8 <= s.size() && (std::memcpy(&word, s.data() + pos, 8), (word & 0x8080808080808080ULL) == 0)) {
+            pos += 8;
+            continue;
+        }
         const Utf8Char c = DecodeUtf8(s, pos);
         if (!c.valid)
             return pos;

@@ -206,6 +206,22 @@ private slots:
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
+    void saveToAVanishedFolder() {
+        click("btnPuiss1");
+        const QString folder = dir->filePath(QStringLiteral("gone"));
+        QDir(dir->path()).mkpath(QStringLiteral("gone"));
+        chosenName = folder + QStringLiteral("/sheet.rtf");
+        // The folder disappears between the dialog and the write (a USB
+        // stick pulled out, a network share gone).
+        window->services().saveFileName = [this, folder](QWidget*, const QString&) {
+            QDir(folder).removeRecursively();
+            return chosenName;
+        };
+        click("btnEnregistre");
+        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(chosenName)});
+        QVERIFY(!QFile::exists(chosenName));
+    }
+
     void printIssuesQuestionJobsThenCorrectionJobs() {
         click("btnDecomp");
         control<NumberField>("spedtSujets")->setValue(2);

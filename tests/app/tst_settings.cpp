@@ -231,6 +231,42 @@ private slots:
         QCOMPARE(readIni(), QByteArray("[TfrmVexalor]\nspSepar_Value=12\n"));
     }
 
+    void foreignSettingsFiles_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("kept"); // refused and left as it was
+        QByteArray binary(4096, '\0');
+        for (int i = 0; i < binary.size(); ++i)
+            binary[i] = static_cast<char>(i * 37 % 256);
+        QTest::newRow("binary") << binary << true;
+        QTest::newRow("100 MB") << QByteArray(100 << 20, 'x') << true;
+        QTest::newRow("1 MB line") << ("[TfrmVexalor]\nedtTitre_Text=" + QByteArray(1 << 20, 'a') + "\nspSepar_Value=9\n")
+                                   << false;
+    }
+
+    void foreignSettingsFiles() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, kept);
+        writeIni(content);
+        {
+            auto w = start();
+            if (kept) {
+                QCOMPARE(control<NumberField>(w.get(), "spSepar")->value(), 160);
+            } else {
+                // The long value is read cut to 2047 characters.
+                QCOMPARE(control<NumberField>(w.get(), "spSepar")->value(), 9);
+                QCOMPARE(control<QLineEdit>(w.get(), "edtTitre")->text(), QString(2047, QLatin1Char('a')));
+            }
+            w->close();
+        }
+        if (kept) {
+            // A file that is not a settings file is never written over.
+            QVERIFY(!errors.isEmpty());
+            QCOMPARE(readIni(), content);
+        } else {
+            QVERIFY(errors.isEmpty());
+        }
+    }
+
     void roundTripThroughARestart() {
         const auto run = [&](const char* mode) {
             QProcess p;
