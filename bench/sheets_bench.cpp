@@ -7,12 +7,18 @@
 
 namespace {
 
-void BM_Sheet(benchmark::State& state, vx::Kind kind) {
+// 40 questions, 5 empty lines, separators of 200, the table up to 9999.
+vx::SheetSettings LargestSettings() {
     vx::SheetSettings settings;
     settings.questions = vx::kMaxQuestions;
     settings.spacing = vx::kMaxSpacing;
     settings.separator = vx::kMaxSeparator;
     settings.bound = vx::kMaxBound;
+    return settings;
+}
+
+void BM_Sheet(benchmark::State& state, vx::Kind kind) {
+    const vx::SheetSettings settings = LargestSettings();
     vx::Rng session(20240601);
     for (auto _ : state) {
         const vx::Sheet sheet = vx::NewSheet(kind, settings, session);
@@ -25,11 +31,7 @@ void BM_Sheet(benchmark::State& state, vx::Kind kind) {
 
 // The generation alone, without the conversion to RTF.
 void BM_Markup(benchmark::State& state, vx::Kind kind) {
-    vx::SheetSettings settings;
-    settings.questions = vx::kMaxQuestions;
-    settings.spacing = vx::kMaxSpacing;
-    settings.separator = vx::kMaxSeparator;
-    settings.bound = vx::kMaxBound;
+    const vx::SheetSettings settings = LargestSettings();
     vx::Rng session(20240601);
     for (auto _ : state) {
         vx::Sheet sheet = vx::NewSheet(kind, settings, session);

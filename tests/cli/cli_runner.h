@@ -27,4 +27,12 @@ inline CliResult RunCli(const QStringList& args, const QByteArray& input = {},
             p.readAllStandardError()};
 }
 
+// The lines of a command's output, without the empty one after the last line end.
+inline QStringList Lines(const QByteArray& out) {
+    QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 } // namespace vx::test_support

@@ -15,14 +15,8 @@
 namespace {
 
 using vx::test_support::CliResult;
+using vx::test_support::Lines;
 using vx::test_support::RunCli;
-
-QStringList Lines(const QByteArray& out) {
-    QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 QJsonObject ParseLine(const QString& line) {
     QJsonParseError error;

@@ -18,14 +18,8 @@
 namespace {
 
 using vx::test_support::CliResult;
+using vx::test_support::Lines;
 using vx::test_support::RunCli;
-
-QStringList Lines(const QByteArray& out) {
-    QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
