@@ -20,6 +20,10 @@ void RichPane::loadRtf(const QByteArray& rtf) {
     // it inside the pane would lay it out again after every piece.
     auto* fresh = new QTextDocument(this);
     vx::ReadRtf(rtf, fresh);
+    // A document without a page size is not laid out: the pane lays it out
+    // once, at its own width, instead of once when it takes the document and
+    // again when it sets that width.
+    fresh->setPageSize(QSizeF(0, 0));
     // The pane's first document belongs to the text control, which deletes
     // it when replaced; those made here belong to the pane.
     QTextDocument* old = document();
