@@ -372,6 +372,17 @@ private slots:
         QCOMPARE(field("spedtCorriges")->value(), 0);
     }
 
+    void tenThousandCharacterTitle() {
+        QString title;
+        for (int i = 0; i < 1000; ++i)
+            title += QStringLiteral("Prénom {}\\");
+        control<QLineEdit>("edtTitre")->setText(title);
+        control<QPushButton>("btnDecomp")->click();
+        QVERIFY(pane("RxRichEdit1")->toPlainText().contains(title));
+        QVERIFY(pane("RxRichEdit2")->toPlainText().contains(title));
+        QVERIFY(pane("RxRichEdit2")->toPlainText().contains(QStringLiteral("20°) ")));
+    }
+
     void tableOfPrimes() {
         field("spedtCorriges")->setValue(3);
         field("spMaxPremier")->setValue(100);
