@@ -12,9 +12,9 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 int RunRtf(const QStringList& args);
-// argc and argv are those of main; argv[0] names the application object that
-// PDF output needs.
-int RunSheet(const QStringList& args, int& argc, char** argv);
+// program: main's argv[0], which names the application object that PDF
+// output needs.
+int RunSheet(const QStringList& args, char* program);
 
 // Prints "vexalor-cli: <message>" on standard error.
 void Complain(const QString& message);

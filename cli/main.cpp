@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("rtf"))
         return vx::cli::RunRtf(args);
     if (command == QLatin1String("sheet"))
-        return vx::cli::RunSheet(args, argc, argv);
+        return vx::cli::RunSheet(args, argv[0]);
     vx::cli::Complain(QStringLiteral("unknown command '%1'; the commands are rtf and sheet "
                                      "(see vexalor-cli --help)")
                           .arg(command));

@@ -524,7 +524,7 @@ std::vector<std::string> References(const Request& request) {
 
 } // namespace
 
-int RunSheet(const QStringList& args, int&, char** argv) {
+int RunSheet(const QStringList& args, char* program) {
     try {
         bool help = false;
         const Request request = ParseRequest(args, &help);
@@ -541,7 +541,7 @@ int RunSheet(const QStringList& args, int&, char** argv) {
         // the command's, and Qt would take some of them (-platform,
         // -reverse) as its own.
         int qtArgc = 1;
-        char* qtArgv[] = {argv[0], nullptr};
+        char* qtArgv[] = {program, nullptr};
         std::optional<QGuiApplication> app;
         if (format.needsGui) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
