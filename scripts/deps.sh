@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  libgl-dev fonts-liberation
+  libgl-dev fonts-liberation locales
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
   "$@"

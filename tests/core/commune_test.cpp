@@ -158,10 +158,10 @@ TEST(RealConversions, IgnoreTheCLocale) {
     // A locale with a decimal comma must not change the texts.
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        EXPECT_EQ(TrimmedFloatText(1.5), "1.5");
-        EXPECT_EQ(FloatToText(1230), " 1.23000000000000E+0003");
-    }
+    if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_EQ(TrimmedFloatText(1.5), "1.5");
+    EXPECT_EQ(FloatToText(1230), " 1.23000000000000E+0003");
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
