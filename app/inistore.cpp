@@ -13,11 +13,14 @@ namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
+// Blanks, tabs, and a carriage return that is not part of a line end (a
+// file cut after one, or edited on another system): once a line follows,
+// that return becomes half of the line end, so it cannot be part of a value.
 bool IsBlank(QChar c) {
-    return c == u' ' || c == u'\t';
+    return c == u' ' || c == u'\t' || c == u'\r';
 }
 
-// Only blanks and tabs: the profile services leave other characters alone.
+// Only those: the profile services leave other characters alone.
 QStringView TrimBlanks(QStringView s) {
     qsizetype b = 0;
     qsizetype e = s.size();

@@ -48,8 +48,9 @@ public:
 
     // The value of `key` in `section`, names compared without regard to
     // letter case and blanks around them: the text after the first "=",
-    // without its surrounding blanks and tabs, without one surrounding pair of
-    // matching quotes (both " or both '), cut to kMaxValueChars characters.
+    // without its surrounding blanks, tabs and stray carriage returns,
+    // without one surrounding pair of matching quotes (both " or both '),
+    // cut to kMaxValueChars characters.
     // `defaultValue` when the key is missing.
     QString value(QStringView section, QStringView key, const QString& defaultValue = {}) const;
     bool contains(QStringView section, QStringView key) const;

@@ -60,6 +60,30 @@ TEST(IniText, CarriageReturnEndingTheFileIsALineEnd) {
     EXPECT_EQ(reread.value(u"Autre", u"cle"), QStringLiteral("1"));
 }
 
+// Fuzzing finding: a last value ending in vertical tabs, a tab and two
+// carriage returns read back differently once a section was added after it
+// (the stray return became half of a CRLF). Other values ending in a stray
+// return, quoted or not, behave the same.
+TEST(IniText, StrayCarriageReturnsBeforeTheEndReadTheSameAfterAWrite) {
+    const QByteArray inputs[] = {
+        QByteArray::fromBase64(
+            "JwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsBgAoKCgoKCltU"
+            "ZnJtVmV4YWxvcl0KRm9ybXJlZ1ZlCkYwCmVkdFRpdHJlX1RleHQ9bGEgZm9yCwsLCwkNDQ=="),
+        "[TfrmVexalor]\nedtTitre_Text=\"4B\"\r\r",
+        "[TfrmVexalor]\nedtTitre_Text=x \r\r\nspSepar_Value=3\r",
+    };
+    for (const QByteArray& input : inputs) {
+        SCOPED_TRACE(input.toPercentEncoding().toStdString());
+        const IniFile ini = IniFile::Parse(input);
+        const QString before = ini.value(u"TfrmVexalor", u"edtTitre_Text", QStringLiteral("?"));
+        IniFile changed = ini;
+        ASSERT_TRUE(changed.setValue(u"TfrmVexalor.cb1_Items", u"Item0", u"Calculer"));
+        const IniFile reread = IniFile::Parse(changed.toBytes());
+        EXPECT_EQ(reread.value(u"TfrmVexalor", u"edtTitre_Text", QStringLiteral("?")), before);
+        EXPECT_EQ(reread.value(u"TfrmVexalor.cb1_Items", u"Item0"), QStringLiteral("Calculer"));
+    }
+}
+
 TEST_F(IniStore, FirstWriteCreatesBothSectionsInWriteOrder) {
     QString error = QStringLiteral("unset");
     IniFile ini = IniFile::Load(path(), &error);
