@@ -24,9 +24,18 @@ public:
     virtual QPainter* beginJob(const QString& title, QString* error) = 0;
     virtual bool newPage(QString* error) = 0;
     virtual bool endJob(QString* error) = 0;
+    // After the last job of one print command: what is still open is closed.
+    virtual bool finish(QString* error) {
+        (void)error;
+        return true;
+    }
 };
 
 // Jobs on a QPrinter (a real printer, or a PDF file chosen in the dialog).
+// A printer queue takes each job as a job of its own. A file cannot: each
+// job would start the file anew and only the last copy would be left, so
+// when the printer writes a file, the jobs of one print command follow one
+// another in that file, each from a new page, until finish().
 class PrinterTarget : public PrintTarget {
 public:
     explicit PrinterTarget(QPrinter& printer);
@@ -37,8 +46,12 @@ public:
     QPainter* beginJob(const QString& title, QString* error) override;
     bool newPage(QString* error) override;
     bool endJob(QString* error) override;
+    bool finish(QString* error) override;
 
 private:
+    bool toFile() const;
+    QString failure() const;
+
     QPrinter& printer_;
     QPainter* painter_ = nullptr;
 };
@@ -50,7 +63,8 @@ bool PrintDocument(const QTextDocument& document, PrintTarget& target, const QSt
                    QString* error);
 
 // `copies` jobs of the same document; stops at the first failure, so copies
-// not yet started are not printed.
+// not yet started are not printed. The caller calls target.finish() once all
+// its jobs are given.
 bool PrintCopies(const QTextDocument& document, int copies, PrintTarget& target,
                  const QString& title, QString* error);
 

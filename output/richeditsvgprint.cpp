@@ -1,8 +1,9 @@
 #include "output/richeditsvgprint.h"
 
+#include "output/savefile.h"
+
 #include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace vx {
@@ -30,9 +31,9 @@ bool RenderSvgPage(const PagedDocument& pages, const QString& fileName, int inde
         QPainter painter(&svg);
         pages.paintPage(painter, index, kSvgDpi, kSvgDpi);
     }
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(buffer.data()) == buffer.data().size() &&
-           file.commit();
+    // The pages lie in the working folder, which may be shared: whatever
+    // stands under their names is replaced, never written through.
+    return ReplaceFileAtomically(fileName, buffer.data(), nullptr);
 }
 
 int RenderSvgPages(const PagedDocument& pages, const QString& prefix) {

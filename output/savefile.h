@@ -8,8 +8,17 @@
 
 namespace vx {
 
-// Writes `bytes` to `path`. On failure returns false and sets `error` to a
+// Writes `bytes` to `path`. A symbolic link at `path` is followed: the file
+// it points to is the one replaced (a teacher may keep a link to a sheet or a
+// settings file elsewhere). On failure returns false and sets `error` to a
 // message naming the file.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
+
+// The same for the program's own scratch files in the working folder (the
+// preview pages, the write probe, the build note): whatever stands at `path`
+// (a symbolic link, a named pipe) is replaced by the new file, never written
+// through and never opened, so a link planted in a shared folder leads
+// nowhere.
+bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
 
 } // namespace vx

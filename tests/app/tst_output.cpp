@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -274,6 +275,62 @@ private slots:
         QVERIFY(text.contains(window->currentRef()));
         QVERIFY(text.contains(QStringLiteral("40°)")));
         QVERIFY(text.count(QLatin1Char('\f')) >= 3); // several pages
+    }
+
+    void printToAPdfFileKeepsEveryCopy() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        control<NumberField>("spMaxQuest")->setValue(3);
+        click("btnPuiss2");
+        window->services().printTarget = [](QPrinter* printer) -> std::unique_ptr<vx::PrintTarget> {
+            return std::make_unique<vx::PrinterTarget>(*printer);
+        };
+        const QString pdf = dir->filePath(QStringLiteral("copies.pdf"));
+        window->printer()->setOutputFormat(QPrinter::PdfFormat);
+        window->printer()->setOutputFileName(pdf);
+        control<NumberField>("spedtSujets")->setValue(2);
+        control<NumberField>("spedtCorriges")->setValue(1);
+        click("btnImprime");
+        QVERIFY(errors.isEmpty());
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        // Each copy on pages of its own, in order: two sheets, then the correction.
+        const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+        const QString ref = window->currentRef();
+        QStringList heads;
+        for (const QString& page : pages) {
+            if (page.contains(ref + QStringLiteral(" - Corrigé")))
+                heads << QStringLiteral("C");
+            else if (page.contains(ref))
+                heads << QStringLiteral("S");
+        }
+        QCOMPARE(heads, (QStringList{"S", "S", "C"}));
+    }
+
+    void previewReplacesWhatStandsUnderItsNames() {
+        // A shared working folder where somebody planted a link under a
+        // page's name and a named pipe under the probe's.
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("keep me");
+        v.close();
+        QVERIFY(QFile::link(victim, QStringLiteral("Temp0.svg")));
+        QCOMPARE(mkfifo("TWFile.txt", 0644), 0);
+        click("btnPuiss1");
+        click("btnApercu");
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("keep me"));
+        for (const char* name : {"Temp0.svg", "TWFile.txt"}) {
+            const QFileInfo info(QString::fromLatin1(name));
+            QVERIFY2(info.isFile() && !info.isSymLink(), name);
+        }
+        QFile page(QStringLiteral("Temp0.svg"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains(window->currentRef().toUtf8()));
+        QVERIFY(control<QSvgWidget>("Image1")->renderer()->isValid());
     }
 
     void previewWritesTheFirstTwoPages() {
