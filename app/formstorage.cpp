@@ -2,9 +2,13 @@
 
 #include "app/inistore.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -32,7 +36,89 @@ QString PlacementValue(const IniFile& ini, const QString& section, const QString
     return value;
 }
 
+QList<QRect> AvailableAreas() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
+}
+
+qint64 ToInt64(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+// What the window shows when the file could not be used as it is.
+QString ReadNotice(const QString& loadError, IniFile::ReadFailure failure, const QString& path,
+                   bool setAside, const QString& asideName) {
+    if (failure != IniFile::ReadFailure::NotSettings)
+        return loadError + QStringLiteral(
+                               ".\nLes réglages d'origine sont utilisés ; le fichier est laissé tel "
+                               "quel.");
+    if (setAside)
+        return loadError +
+               QStringLiteral(".\nIl a été mis de côté sous le nom %1 ; les réglages d'origine sont "
+                              "utilisés et un nouveau fichier de paramètres sera écrit à la "
+                              "fermeture.")
+                   .arg(QFileInfo(asideName).fileName());
+    return loadError + QStringLiteral(".\nIl n'a pas pu être mis de côté dans %1 : les réglages "
+                                      "d'origine sont utilisés et ne pourront pas être enregistrés.")
+                           .arg(QFileInfo(path).absolutePath());
+}
+
 } // namespace
+
+QString FormStorage::SetAsideName(const QString& path) {
+    QString name = path + QStringLiteral(".bad");
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = path + QStringLiteral(".bad%1").arg(n);
+    return name;
+}
+
+QRect PlaceOnScreens(qint64 left, qint64 top, qint64 right, qint64 bottom,
+                     const QList<QRect>& areas) {
+    // Far beyond any screen, and far from overflowing an int once added up.
+    static constexpr qint64 kLimit = 1 << 24;
+    const auto clampPos = [](qint64 v) { return std::clamp(v, -kLimit, kLimit); };
+    left = clampPos(left);
+    top = clampPos(top);
+    right = clampPos(right);
+    bottom = clampPos(bottom);
+    if (left >= right)
+        return {};
+    QRect rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+               static_cast<int>(std::max<qint64>(0, bottom - top)));
+    if (areas.isEmpty())
+        return rect;
+    // Wider or taller than any screen there is: not a window anybody left
+    // there, and more than a window can be (Qt caps sizes well below that).
+    constexpr int kMaxSide = 1 << 15;
+    if (rect.width() <= kMaxSide && rect.height() <= kMaxSide) {
+        for (const QRect& area : areas)
+            if (area.intersects(rect))
+                return rect;
+    }
+    // The nearest area: the one whose closest point is nearest to the
+    // rectangle's centre.
+    const QPoint centre = rect.center();
+    const QRect* nearest = nullptr;
+    qint64 best = 0;
+    for (const QRect& area : areas) {
+        const qint64 dx = centre.x() - std::clamp(centre.x(), area.left(), area.right());
+        const qint64 dy = centre.y() - std::clamp(centre.y(), area.top(), area.bottom());
+        const qint64 d = dx * dx + dy * dy;
+        if (!nearest || d < best) {
+            nearest = &area;
+            best = d;
+        }
+    }
+    const int w = std::min(rect.width(), nearest->width());
+    const int h = std::min(rect.height(), nearest->height());
+    const int x = std::clamp(rect.left(), nearest->left(), nearest->left() + nearest->width() - w);
+    const int y = std::clamp(rect.top(), nearest->top(), nearest->top() + nearest->height() - h);
+    return {x, y, w, h};
+}
 
 FormStorage::FormStorage(QWidget* window, QString section)
     : window_(window), section_(std::move(section)) {}
@@ -53,9 +139,26 @@ int FormStorage::ToInt(const QString& text) {
     return ok ? v : 0;
 }
 
-void FormStorage::restore(const std::function<void()>& unplaced) {
+void FormStorage::restore(const std::function<void()>& unplaced, QString* notice) {
     read_ = true;
-    const IniFile ini = IniFile::Load(fileName_);
+    QString loadError;
+    IniFile ini = IniFile::Load(fileName_, &loadError);
+    if (ini.readFailed()) {
+        // A file that is not ours to read is kept aside, not lost, and the
+        // teacher learns why the settings are the design ones; otherwise the
+        // same file would be refused at every start and never replaced.
+        const IniFile::ReadFailure failure = ini.readFailure();
+        bool setAside = false;
+        QString asideName;
+        if (failure == IniFile::ReadFailure::NotSettings) {
+            asideName = SetAsideName(fileName_);
+            setAside = QFile::rename(fileName_, asideName);
+        }
+        if (notice)
+            *notice = ReadNotice(loadError, failure, fileName_, setAside, asideName);
+        if (setAside)
+            ini = IniFile(fileName_);
+    }
     if (ToInt(ini.value(section_, QStringLiteral("FormVersion"), QStringLiteral("0"))) < kVersion) {
         unplaced();
         return;
@@ -67,10 +170,10 @@ void FormStorage::restore(const std::function<void()>& unplaced) {
     const QStringList rect = norm.split(QLatin1Char(','));
     if ((!minMax.isEmpty() || !norm.isEmpty()) && rect.size() == 4 &&
         ToInt(ini.value(section_, QStringLiteral("PixelsPerInch"))) == ScreenDpi()) {
-        const int left = ToInt(rect[0]), top = ToInt(rect[1]);
-        const int right = ToInt(rect[2]), bottom = ToInt(rect[3]);
-        if (left < right) {
-            window_->setGeometry(left, top, right - left, qMax(0, bottom - top));
+        const QRect placement = PlaceOnScreens(ToInt64(rect[0]), ToInt64(rect[1]), ToInt64(rect[2]),
+                                               ToInt64(rect[3]), AvailableAreas());
+        if (!placement.isNull()) {
+            window_->setGeometry(placement);
             placed = true;
         }
     }
@@ -92,13 +195,17 @@ void FormStorage::restore(const std::function<void()>& unplaced) {
     const QString listSection = section_ + QLatin1Char('.');
     for (const Entry& entry : entries_) {
         if (entry.setList) {
-            const QString section = listSection + entry.key;
-            const int count = ToInt(ini.value(section, QStringLiteral("Count")));
+            // One pass over the section; no more items than the section
+            // holds keys, whatever its count says.
+            const QHash<QString, QString> keys = ini.values(listSection + entry.key);
+            const qint64 count = std::min<qint64>(
+                {ToInt64(keys.value(QStringLiteral("count"))), keys.size() - 1, kMaxListItems});
             if (count <= 0)
                 continue;
             QStringList items;
-            for (int i = 0; i < count; ++i)
-                items << ini.value(section, QStringLiteral("Item%1").arg(i));
+            items.reserve(count);
+            for (qint64 i = 0; i < count; ++i)
+                items << keys.value(QStringLiteral("item%1").arg(i));
             entry.setList(items);
         } else if (ini.contains(section_, entry.key)) {
             entry.set(ini.value(section_, entry.key).trimmed());
@@ -133,14 +240,17 @@ bool FormStorage::save(bool closing, QString* error) {
 
     for (const Entry& entry : entries_) {
         if (entry.getList) {
-            const QString section = section_ + QLatin1Char('.') + entry.key;
-            ini.eraseSection(section);
+            // Erased and written anew in one pass; an empty list leaves no
+            // section at all.
             const QStringList items = entry.getList();
-            if (items.isEmpty())
-                continue;
-            ini.setValue(section, QStringLiteral("Count"), QString::number(items.size()));
-            for (qsizetype i = 0; i < items.size(); ++i)
-                ini.setValue(section, QStringLiteral("Item%1").arg(i), items[i]);
+            std::vector<std::pair<QString, QString>> keys;
+            if (!items.isEmpty()) {
+                keys.reserve(static_cast<std::size_t>(items.size()) + 1);
+                keys.emplace_back(QStringLiteral("Count"), QString::number(items.size()));
+                for (qsizetype i = 0; i < items.size(); ++i)
+                    keys.emplace_back(QStringLiteral("Item%1").arg(i), items[i]);
+            }
+            ini.replaceSection(section_ + QLatin1Char('.') + entry.key, keys);
         } else {
             set(entry.key, entry.get());
         }

@@ -4,6 +4,8 @@
 // raise the same change events as the user's edits.
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -32,11 +34,19 @@ public:
     void addList(const QString& key, std::function<QStringList()> get,
                  std::function<void(const QStringList&)> set);
 
+    // At most this many items of a stored list are read: a list of
+    // instruction texts holds a few dozen.
+    static constexpr int kMaxListItems = 10000;
+
     // Reads the file: the window's placement, then the properties in the
     // order they were added. `unplaced` runs when no stored rectangle
     // applies (the window then places itself), before the stored show state
-    // (maximized, minimized) is applied.
-    void restore(const std::function<void()>& unplaced);
+    // (maximized, minimized) is applied. A file that is no settings file
+    // (binary, or far too large) is set aside under a name of its own
+    // (SetAsideName) so that closing writes a fresh one; `notice` then gets,
+    // in French, what was found and done, as it does for a file that cannot
+    // be read at all. Left empty otherwise.
+    void restore(const std::function<void()>& unplaced, QString* notice = nullptr);
 
     // Writes the file in one pass: version, placement, then the properties.
     // `closing` is true on a close request (Visible = 0), false when written
@@ -48,6 +58,11 @@ public:
 
     // The whole number a stored text holds; 0 for anything else.
     static int ToInt(const QString& text);
+
+    // The name a settings file that cannot be used is kept under, beside
+    // it: "<name>.bad", or "<name>.bad2", "<name>.bad3"... when taken, so
+    // nothing is ever replaced.
+    static QString SetAsideName(const QString& path);
 
 private:
     struct Entry {
@@ -64,5 +79,14 @@ private:
     std::vector<Entry> entries_;
     bool read_ = false;
 };
+
+// The window's stored rectangle (left, top, right, bottom in screen pixels)
+// as the window takes it: kept where it lies when any part of it is on one of
+// the screens' available areas; when it lies wholly off all of them (a
+// monitor unplugged since), or is larger than any screen can be, moved onto
+// the nearest one and made no larger than it. Out-of-range values are clamped, never overflow. A null QRect for
+// an empty rectangle (left not less than right).
+QRect PlaceOnScreens(qint64 left, qint64 top, qint64 right, qint64 bottom,
+                     const QList<QRect>& areas);
 
 } // namespace vx

@@ -68,8 +68,9 @@ IniFile IniFile::Load(const QString& path, QString* error) {
     if (!info.exists())
         return ini;
 
-    const auto refuse = [&](const QString& message) {
-        ini.readFailed_ = true;
+    const auto refuse = [&](const QString& message,
+                            ReadFailure failure = ReadFailure::Unreadable) {
+        ini.readFailure_ = failure;
         if (error)
             *error = message;
         return ini;
@@ -82,7 +83,8 @@ IniFile IniFile::Load(const QString& path, QString* error) {
         return refuse(QStringLiteral("Le fichier %1 est trop grand pour un fichier de paramètres "
                                      "(%2 octets)")
                           .arg(full)
-                          .arg(info.size()));
+                          .arg(info.size()),
+                      ReadFailure::NotSettings);
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -98,9 +100,11 @@ IniFile IniFile::Load(const QString& path, QString* error) {
             QStringLiteral("Impossible de lire le fichier %1 : %2").arg(full, readErrorText));
     if (bytes.size() > kMaxFileBytes)
         return refuse(
-            QStringLiteral("Le fichier %1 est trop grand pour un fichier de paramètres").arg(full));
+            QStringLiteral("Le fichier %1 est trop grand pour un fichier de paramètres").arg(full),
+            ReadFailure::NotSettings);
     if (bytes.contains('\0'))
-        return refuse(QStringLiteral("Le fichier %1 n'est pas un fichier texte").arg(full));
+        return refuse(QStringLiteral("Le fichier %1 n'est pas un fichier texte").arg(full),
+                      ReadFailure::NotSettings);
 
     IniFile parsed = Parse(bytes);
     parsed.path_ = ini.path_;
@@ -202,15 +206,35 @@ qsizetype IniFile::findKey(QStringView section, QStringView key) const {
     return -1;
 }
 
-QString IniFile::value(QStringView section, QStringView key, const QString& defaultValue) const {
-    const qsizetype i = findKey(section, key);
-    if (i < 0)
-        return defaultValue;
-    const Line& l = lines_[static_cast<std::size_t>(i)];
+QString IniFile::ValueOf(const Line& l) {
     QStringView v = TrimBlanks(QStringView(l.text).sliced(l.eq + 1));
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.sliced(1, v.size() - 2);
     return FirstChars(v, kMaxValueChars).toString();
+}
+
+QString IniFile::value(QStringView section, QStringView key, const QString& defaultValue) const {
+    const qsizetype i = findKey(section, key);
+    if (i < 0)
+        return defaultValue;
+    return ValueOf(lines_[static_cast<std::size_t>(i)]);
+}
+
+QHash<QString, QString> IniFile::values(QStringView section) const {
+    QHash<QString, QString> result;
+    qsizetype end = 0;
+    const qsizetype begin = findSection(section, &end);
+    if (begin < 0)
+        return result;
+    for (qsizetype i = begin + 1; i < end; ++i) {
+        const Line& l = lines_[static_cast<std::size_t>(i)];
+        if (l.kind != Kind::Key)
+            continue;
+        const QString name = l.name.toLower();
+        if (!result.contains(name))
+            result.insert(name, ValueOf(l));
+    }
+    return result;
 }
 
 bool IniFile::contains(QStringView section, QStringView key) const {
@@ -226,13 +250,12 @@ void IniFile::insertLine(qsizetype at, QString text) {
     lines_.insert(lines_.begin() + at, ParseLine(std::move(text), lineEnd_));
 }
 
-bool IniFile::setValue(QStringView section, QStringView key, QStringView value) {
-    section = TrimBlanks(section);
-    key = TrimBlanks(key);
-    if (key.isEmpty() || key.contains(u'=') || key.startsWith(u';') || key.startsWith(u'[') ||
-        HasLineBreakOrNul(key) || section.contains(u']') || HasLineBreakOrNul(section))
-        return false;
+bool IniFile::WritableNames(QStringView section, QStringView key) {
+    return !(key.isEmpty() || key.contains(u'=') || key.startsWith(u';') || key.startsWith(u'[') ||
+             HasLineBreakOrNul(key) || section.contains(u']') || HasLineBreakOrNul(section));
+}
 
+QString IniFile::Encoded(QStringView value) {
     QString written = value.toString();
     if (HasLineBreakOrNul(written)) {
         written.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -245,6 +268,15 @@ bool IniFile::setValue(QStringView section, QStringView key, QStringView value) 
     if (core.size() >= 2 && (core.front() == u'"' || core.front() == u'\'') &&
         core.back() == core.front())
         written = u'"' + written + u'"';
+    return written;
+}
+
+bool IniFile::setValue(QStringView section, QStringView key, QStringView value) {
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
+    if (!WritableNames(section, key))
+        return false;
+    const QString written = Encoded(value);
 
     const qsizetype i = findKey(section, key);
     if (i >= 0) {
@@ -269,13 +301,17 @@ bool IniFile::setValue(QStringView section, QStringView key, QStringView value) 
         return true;
     }
 
+    appendSection(section);
+    insertLine(static_cast<qsizetype>(lines_.size()), keyLine);
+    return true;
+}
+
+void IniFile::appendSection(QStringView section) {
     // A new section goes at the end, after a blank line that parts it from
     // the text before.
     if (!lines_.empty() && !TrimBlanks(lines_.back().text).isEmpty())
         insertLine(static_cast<qsizetype>(lines_.size()), {});
     insertLine(static_cast<qsizetype>(lines_.size()), u'[' + section.toString() + u']');
-    insertLine(static_cast<qsizetype>(lines_.size()), keyLine);
-    return true;
 }
 
 void IniFile::eraseSection(QStringView section) {
@@ -292,6 +328,21 @@ void IniFile::eraseSection(QStringView section) {
             kept.push_back(std::move(l));
     }
     lines_ = std::move(kept);
+}
+
+void IniFile::replaceSection(QStringView section,
+                             const std::vector<std::pair<QString, QString>>& keys) {
+    eraseSection(section);
+    section = TrimBlanks(section);
+    if (keys.empty() || !WritableNames(section, u"k"))
+        return;
+    appendSection(section);
+    lines_.reserve(lines_.size() + keys.size());
+    for (const auto& [key, value] : keys) {
+        const QStringView name = TrimBlanks(key);
+        if (WritableNames(section, name))
+            insertLine(static_cast<qsizetype>(lines_.size()), name.toString() + u'=' + Encoded(value));
+    }
 }
 
 QByteArray IniFile::toBytes() const {
@@ -313,7 +364,7 @@ bool IniFile::save(QString* error, QString* reason) const {
             *reason = why;
         return false;
     };
-    if (readFailed_)
+    if (readFailed())
         return fail(
             QStringLiteral("le fichier existant n'a pas pu être lu ; il est laissé tel quel"));
     const QByteArray bytes = toBytes();

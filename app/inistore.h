@@ -14,6 +14,9 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <QHash>
+
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -43,8 +46,16 @@ public:
 
     const QString& path() const { return path_; }
 
+    // Why Load could not take an existing file.
+    enum class ReadFailure {
+        None,
+        Unreadable,  // not a regular file, or the system refused to read it
+        NotSettings, // binary (holds a NUL byte) or larger than kMaxFileBytes
+    };
+
     // True when the file existed but could not be read (see Load).
-    bool readFailed() const { return readFailed_; }
+    bool readFailed() const { return readFailure_ != ReadFailure::None; }
+    ReadFailure readFailure() const { return readFailure_; }
 
     // The value of `key` in `section`, names compared without regard to
     // letter case and blanks around them: the text after the first "=",
@@ -54,6 +65,11 @@ public:
     // `defaultValue` when the key is missing.
     QString value(QStringView section, QStringView key, const QString& defaultValue = {}) const;
     bool contains(QStringView section, QStringView key) const;
+
+    // Every key of `section` with its value as value() reads it, in one pass
+    // over the file; keys in lower case (names are compared without regard
+    // to letter case), the first of two equal keys winning as in value().
+    QHash<QString, QString> values(QStringView section) const;
 
     // Sets the value: the key's line is updated in place, or a new key is added
     // after the last key of its section, or a new section is added at the end
@@ -68,6 +84,12 @@ public:
 
     // Removes every section of that name with all its lines, header included.
     void eraseSection(QStringView section);
+
+    // Erases the section and writes it anew at the end of the file with
+    // these keys and values, in order, in one pass (a list of any length
+    // costs its own size, not its size times the file's). Nothing is written
+    // when `keys` is empty. Keys that setValue would refuse are left out.
+    void replaceSection(QStringView section, const std::vector<std::pair<QString, QString>>& keys);
 
     // The file's bytes as save() writes them: UTF-8, each read line with its own
     // line end, new lines with the file's first line end (LF for a new file).
@@ -99,17 +121,22 @@ private:
     };
 
     static Line ParseLine(QString text, QString end);
+    static bool WritableNames(QStringView section, QStringView key);
+    // The text written after "=" for `value`.
+    static QString Encoded(QStringView value);
+    static QString ValueOf(const Line& line);
     // Index of the header of the first section named `section`, or -1; `end`
     // gets the index just past the section's last line.
     qsizetype findSection(QStringView section, qsizetype* end) const;
     qsizetype findKey(QStringView section, QStringView key) const;
     void insertLine(qsizetype at, QString text);
+    void appendSection(QStringView section);
 
     QString path_;
     std::vector<Line> lines_;
     QString lineEnd_ = QStringLiteral("\n"); // for new lines
     bool bom_ = false;
-    bool readFailed_ = false;
+    ReadFailure readFailure_ = ReadFailure::None;
 };
 
 } // namespace vx

@@ -233,7 +233,7 @@ private slots:
 
     void foreignSettingsFiles_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("kept"); // refused and left as it was
+        QTest::addColumn<bool>("setAside"); // not a settings file: kept aside, replaced at close
         QByteArray binary(4096, '\0');
         for (int i = 0; i < binary.size(); ++i)
             binary[i] = static_cast<char>(i * 37 % 256);
@@ -245,12 +245,24 @@ private slots:
 
     void foreignSettingsFiles() {
         QFETCH(QByteArray, content);
-        QFETCH(bool, kept);
+        QFETCH(bool, setAside);
         writeIni(content);
+        // Taken by an earlier file set aside: the next free name is used.
+        QFile older(ini + QStringLiteral(".bad"));
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
+        older.close();
+        const QString aside = ini + QStringLiteral(".bad2");
         {
             auto w = start();
-            if (kept) {
+            if (setAside) {
                 QCOMPARE(control<NumberField>(w.get(), "spSepar")->value(), 160);
+                // Said once, at start, with the cause and where the file went.
+                QCOMPARE(errors.size(), 1);
+                QVERIFY2(errors[0].contains(QStringLiteral("vexalor.ini.bad2")), qPrintable(errors[0]));
+                QVERIFY2(errors[0].contains(QStringLiteral("n'est pas un fichier texte")) ||
+                             errors[0].contains(QStringLiteral("trop grand")),
+                         qPrintable(errors[0]));
             } else {
                 // The long value is read cut to 2047 characters.
                 QCOMPARE(control<NumberField>(w.get(), "spSepar")->value(), 9);
@@ -258,13 +270,83 @@ private slots:
             }
             w->close();
         }
-        if (kept) {
-            // A file that is not a settings file is never written over.
-            QVERIFY(!errors.isEmpty());
-            QCOMPARE(readIni(), content);
+        if (setAside) {
+            // Nothing lost, and a fresh settings file written at close.
+            QCOMPARE(errors.size(), 1);
+            QFile kept(aside);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QVERIFY(kept.readAll() == content);
+            QCOMPARE(vx::IniFile::Load(ini).value(u"TfrmVexalor", u"spSepar_Value"), QStringLiteral("160"));
+            auto again = start();
+            again->close();
+            QCOMPARE(errors.size(), 1);
         } else {
             QVERIFY(errors.isEmpty());
+            QVERIFY(!QFile::exists(aside));
         }
+        QFile first(ini + QStringLiteral(".bad"));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("older"));
+    }
+
+    void listCountBeyondTheItems_data() {
+        QTest::addColumn<QByteArray>("count");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("two billion, two items") << QByteArray("2000000000") << 2 << 2;
+        QTest::newRow("beyond int") << QByteArray("99999999999999") << 3 << 3;
+        QTest::newRow("100 000 items") << QByteArray("100000") << 100000 << 10000;
+    }
+
+    void listCountBeyondTheItems() {
+        QFETCH(QByteArray, count);
+        QFETCH(int, items);
+        QFETCH(int, expected);
+        QByteArray text = "[TfrmVexalor.cb1_Items]\nCount=" + count + "\n";
+        for (int i = 0; i < items; ++i)
+            text += "Item" + QByteArray::number(i) + "=Texte " + QByteArray::number(i) + "\n";
+        writeIni(text);
+        {
+            auto w = start();
+            auto* cb1 = control<QComboBox>(w.get(), "cb1");
+            QCOMPARE(cb1->count(), expected);
+            QCOMPARE(cb1->itemText(expected - 1), QStringLiteral("Texte %1").arg(expected - 1));
+            w->close();
+            QVERIFY(errors.isEmpty());
+        }
+        const vx::IniFile file = vx::IniFile::Load(ini);
+        QCOMPARE(file.value(u"TfrmVexalor.cb1_Items", u"Count"), QString::number(expected));
+        QVERIFY(!file.contains(u"TfrmVexalor.cb1_Items", QStringLiteral("Item%1").arg(expected)));
+    }
+
+    void secondStartWithUnchangedSettingsShowsNoIndicator() {
+        {
+            auto w = start();
+            w->close();
+        }
+        auto w = start();
+        QVERIFY(control(w.get(), "Shape1")->isHidden());
+        QCOMPARE(control<QComboBox>(w.get(), "cb1")->currentText(), QStringLiteral("Calculer"));
+        QCOMPARE(control<QComboBox>(w.get(), "cb1")->count(), 5);
+    }
+
+    void windowOffEveryScreenComesBack_data() {
+        QTest::addColumn<QByteArray>("normPos");
+        QTest::newRow("unplugged monitor") << QByteArray("5000,5000,5792,5566");
+        QTest::newRow("far left and up") << QByteArray("-90000,-90000,-89000,-89400");
+        QTest::newRow("overflowing width") << QByteArray("-2147483648,10,2147483647,600");
+    }
+
+    void windowOffEveryScreenComesBack() {
+        QFETCH(QByteArray, normPos);
+        writeIni("[TfrmVexalor]\nPixelsPerInch=" + QByteArray::number(dpi()) + "\nNormPos=" + normPos + "\n");
+        auto w = start();
+        const QRect area = w->screen()->availableGeometry();
+        QVERIFY2(area.intersects(w->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                .arg(w->geometry().x())
+                                                                .arg(w->geometry().y())
+                                                                .arg(w->width())
+                                                                .arg(w->height())));
     }
 
     void roundTripThroughARestart() {

@@ -84,6 +84,29 @@ TEST(IniText, StrayCarriageReturnsBeforeTheEndReadTheSameAfterAWrite) {
     }
 }
 
+TEST(IniText, ReplaceSectionWritesTheListAnewAtTheEnd) {
+    IniFile ini = IniFile::Parse("[L]\nCount=9\nItem0=old\n[TfrmVexalor]\nk=1\n[l]\nItem5=twice\n");
+    ini.replaceSection(u"L", {{QStringLiteral("Count"), QStringLiteral("2")},
+                              {QStringLiteral("Item0"), QStringLiteral("\"quoted\"")},
+                              {QStringLiteral("Item1"), QStringLiteral("a=b")},
+                              {QStringLiteral("bad=key"), QStringLiteral("x")}});
+    EXPECT_EQ(ini.toBytes(), QByteArray("[TfrmVexalor]\nk=1\n\n[L]\nCount=2\nItem0=\"\"quoted\"\"\nItem1=a=b\n"));
+    const QHash<QString, QString> values = IniFile::Parse(ini.toBytes()).values(u"l");
+    EXPECT_EQ(values.size(), 3);
+    EXPECT_EQ(values.value(QStringLiteral("item0")), QStringLiteral("\"quoted\""));
+    ini.replaceSection(u"L", {});
+    EXPECT_EQ(ini.toBytes(), QByteArray("[TfrmVexalor]\nk=1\n\n"));
+}
+
+TEST(IniText, ValuesOfASectionReadAsValueDoes) {
+    const IniFile ini = IniFile::Parse("[S]\n Key = 'x' \nkey=second\nother=  y\r\n; k=comment\n[T]\nz=1\n");
+    const QHash<QString, QString> values = ini.values(u"s");
+    EXPECT_EQ(values.size(), 2);
+    EXPECT_EQ(values.value(QStringLiteral("key")), ini.value(u"S", u"KEY"));
+    EXPECT_EQ(values.value(QStringLiteral("other")), QStringLiteral("y"));
+    EXPECT_TRUE(ini.values(u"none").isEmpty());
+}
+
 TEST_F(IniStore, FirstWriteCreatesBothSectionsInWriteOrder) {
     QString error = QStringLiteral("unset");
     IniFile ini = IniFile::Load(path(), &error);
