@@ -213,8 +213,16 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
             guardSelection(pane);
         });
     }
+    // A selection made without the mouse (Ctrl+A, "Select All" of the
+    // context menu) is guarded too.
+    for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2})
+        connect(pane, &QTextEdit::selectionChanged, this, [this, pane] {
+            if (pane->textCursor().hasSelection())
+                guardSelection(pane);
+        });
     connect(ui->RxRichEdit2, &RichPane::mouseMoved, this, &TfrmVexalor::Panel1MouseMove);
 
+    designValues_ = watchedValues();
     registerStoredSettings();
     FormCreate();
     ui->spMaxQuest->setFocus();
@@ -312,15 +320,27 @@ void TfrmVexalor::showEvent(QShowEvent* event) {
     if (FormStorage1.wasRead())
         return;
     // First show: restore the stored settings; without a stored placement
-    // the window starts in the middle of the screen.
-    FormStorage1.restore([this] {
-        if (!screen())
-            return;
-        const QRect area = screen()->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-    });
+    // the window starts in the middle of the screen. Restoring the list of
+    // instruction texts passes through other texts on its way, so the
+    // indicator is not driven by the restore's own events but by what it
+    // leaves: a setting that differs from the design shows it.
+    restoring_ = true;
+    QString notice;
+    FormStorage1.restore(
+        [this] {
+            if (!screen())
+                return;
+            const QRect area = screen()->availableGeometry();
+            QRect frame = frameGeometry();
+            frame.moveCenter(area.center());
+            move(frame.topLeft());
+        },
+        &notice);
+    restoring_ = false;
+    if (watchedValues() != designValues_)
+        ui->Shape1->show();
+    if (!notice.isEmpty())
+        services_.showError(this, notice);
 }
 
 void TfrmVexalor::writeSettings(bool closing) {
@@ -340,10 +360,10 @@ void TfrmVexalor::FormCreate() {
              QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
              QLocale().toString(now.time(), QLocale::LongFormat))
                 .toUtf8();
-        QFile file(QStringLiteral("_DatCompil.txt"));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(note) != note.size())
+        const QString name = QStringLiteral("_DatCompil.txt");
+        if (!vx::ReplaceFileAtomically(name, note, nullptr))
             services_.showError(this, QStringLiteral("Impossible de créer le fichier %1")
-                                          .arg(QFileInfo(file).absoluteFilePath()));
+                                          .arg(QFileInfo(name).absoluteFilePath()));
     }
     session_ = vx::Rng::FromClock();
     setWindowTitle(QString::fromUtf8(vx::WindowCaption()));
@@ -423,11 +443,20 @@ void TfrmVexalor::guardSelection(RichPane* pane) {
     if (EditMode)
         return;
     // The caret goes to the position given by the caption's length, with
-    // nothing selected, so no text stays selected with the mouse.
-    QTextCursor cursor = pane->textCursor();
+    // nothing selected, so no text stays selected with the mouse. The view
+    // stays where the teacher scrolled it: moving the caret would otherwise
+    // bring the top of the sheet back.
     const int end = qMax(0, pane->document()->characterCount() - 1);
-    cursor.setPosition(qMin(static_cast<int>(windowTitle().size()), end));
+    const int position = qMin(static_cast<int>(windowTitle().size()), end);
+    QTextCursor cursor = pane->textCursor();
+    if (!cursor.hasSelection() && cursor.position() == position)
+        return;
+    const int x = pane->horizontalScrollBar()->value();
+    const int y = pane->verticalScrollBar()->value();
+    cursor.setPosition(position);
     pane->setTextCursor(cursor);
+    pane->horizontalScrollBar()->setValue(x);
+    pane->verticalScrollBar()->setValue(y);
 }
 
 void TfrmVexalor::RxRichEdit1Change() {
@@ -448,9 +477,21 @@ void TfrmVexalor::btnNouvTexteClick() {
 }
 
 void TfrmVexalor::btnEffaceTexteClick() {
-    const int index = ui->cb1->currentIndex();
-    if (index >= 0)
-        ui->cb1->removeItem(index);
+    // The list's current index outlives the text it was picked for (a typed
+    // text, or the stored text restored at start): an item counts as selected
+    // only while the field shows exactly its text.
+    const QString text = ui->cb1->currentText();
+    int index = ui->cb1->currentIndex();
+    if (index < 0 || ui->cb1->itemText(index) != text)
+        index = ui->cb1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return;
+    // The field keeps its text, with no item selected any more: removing an
+    // item changes no instruction, so the indicator stays as it is.
+    const QSignalBlocker blocker(ui->cb1);
+    ui->cb1->removeItem(index);
+    ui->cb1->setCurrentIndex(-1);
+    ui->cb1->setEditText(text);
 }
 
 void TfrmVexalor::BitBtn1Click() { services_.openUrl(vx::ContactMailUrl()); }
@@ -485,18 +526,22 @@ void TfrmVexalor::btnEnregistreClick() {
 void TfrmVexalor::btnImprimeClick() {
     const std::unique_ptr<vx::PrintTarget> target = services_.printTarget(printer_.get());
     QString error;
-    if (!vx::PrintCopies(*ui->RxRichEdit1->document(), ui->spedtSujets->typedValue(), *target,
-                         CurrentRef + QStringLiteral(".rtf"), &error) ||
-        !vx::PrintCopies(*ui->RxRichEdit2->document(), ui->spedtCorriges->typedValue(), *target,
-                         CurrentRef + QStringLiteral("-Cor.rtf"), &error))
+    bool ok = vx::PrintCopies(*ui->RxRichEdit1->document(), ui->spedtSujets->typedValue(), *target,
+                              CurrentRef + QStringLiteral(".rtf"), &error) &&
+              vx::PrintCopies(*ui->RxRichEdit2->document(), ui->spedtCorriges->typedValue(),
+                              *target, CurrentRef + QStringLiteral("-Cor.rtf"), &error);
+    // Closes a PDF file that took every copy, even after a failed one, so
+    // that what was printed is not lost.
+    if (!target->finish(ok ? &error : nullptr))
+        ok = false;
+    if (!ok)
         services_.showError(this, error);
 }
 
 void TfrmVexalor::btnChoixImpClick() { services_.choosePrinter(this, printer_.get()); }
 
 bool TfrmVexalor::CanWriteWorkDir() {
-    QFile probe(QStringLiteral("TWFile.txt"));
-    return probe.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return vx::ReplaceFileAtomically(QStringLiteral("TWFile.txt"), {}, nullptr);
 }
 
 void TfrmVexalor::btnApercuClick() {
@@ -534,7 +579,17 @@ void TfrmVexalor::btnApercuClick() {
     ui->ScrollBox1->show();
 }
 
-void TfrmVexalor::showChangeIndicator() { ui->Shape1->show(); }
+void TfrmVexalor::showChangeIndicator() {
+    if (!restoring_)
+        ui->Shape1->show();
+}
+
+TfrmVexalor::WatchedValues TfrmVexalor::watchedValues() const {
+    return {ui->edtTitre->text(),
+            ui->cb1->currentText(),
+            {ui->spMaxQuest->typedValue(), ui->spInterligne->typedValue(), ui->spSepar->typedValue(),
+             ui->spMaxPremier->typedValue()}};
+}
 
 void TfrmVexalor::spMaxPremierClick() {
     int step;

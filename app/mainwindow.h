@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -63,6 +65,10 @@ public:
     // The sheet settings as the window's controls give them now.
     vx::SheetSettings sheetSettings() const;
 
+    // Seeds the engine that draws the reference codes of this session (the
+    // window seeds it from the clock), so that tests see fixed codes.
+    void seedSession(std::uint64_t seed) { session_ = vx::Rng(seed); }
+
 public slots:
     void btnPuiss1Click();
     void btnPuiss2Click();
@@ -105,7 +111,19 @@ private:
     void setFocusColour(QWidget* control, const QColor& colour);
     bool saveDocument(const QTextDocument& document, const QString& fileName);
 
+    // The settings whose change shows the indicator: title, instruction,
+    // and the four number fields of the sheets.
+    struct WatchedValues {
+        QString title;
+        QString instruction;
+        std::array<int, 4> numbers;
+        bool operator==(const WatchedValues&) const = default;
+    };
+    WatchedValues watchedValues() const;
+
     std::unique_ptr<Ui::TfrmVexalor> ui;
+    WatchedValues designValues_;
+    bool restoring_ = false;
     WindowServices services_;
     vx::Rng session_{0};
     std::unique_ptr<QPrinter> printer_;

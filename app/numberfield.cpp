@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QWheelEvent>
 
 namespace {
 
@@ -18,6 +19,8 @@ bool IsAllowedChar(QChar c) {
 NumberField::NumberField(QWidget* parent) : QSpinBox(parent) {
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // Not WheelFocus: a wheel turn over the field must not take the focus.
+    setFocusPolicy(Qt::StrongFocus);
     lineEdit()->setContextMenuPolicy(Qt::PreventContextMenu);
     lineEdit()->installEventFilter(this);
     QPalette pal = palette();
@@ -80,6 +83,15 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
 }
 
 void NumberField::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+
+void NumberField::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        // Left to the window behind the field, which scrolls.
+        event->ignore();
+        return;
+    }
+    QSpinBox::wheelEvent(event);
+}
 
 bool NumberField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress)

@@ -3,7 +3,8 @@
 // (anything else is refused with a beep), the buttons and arrow keys step
 // within the range, a typed value outside the range comes back into it when
 // the field loses the focus, text that is not a whole number reads as the
-// minimum, and there is no context menu.
+// minimum, and there is no context menu. The mouse wheel steps a field only
+// while it has the focus: scrolling over the window changes no setting.
 #pragma once
 
 #include <QLineEdit>
@@ -36,6 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

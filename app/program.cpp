@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/mainwindow.h"
+#include "app/translations.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -21,6 +22,7 @@ int RunVexalor(int argc, char** argv, const std::function<void(TfrmVexalor&)>& w
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexalor"));
     QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    vx::InstallQtFrench(app);
     // The help file the program names but never opens.
     app.setProperty("helpFile", QStringLiteral("ZELTOVA.HLP"));
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev fonts-liberation locales
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils
+  poppler-utils qt6-translations-l10n
   "$@"
 )
 

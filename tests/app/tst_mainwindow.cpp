@@ -2,9 +2,13 @@
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 #include "app/richpane.h"
+#include "app/translations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -56,9 +60,27 @@ private:
     }
 
 private slots:
+    void initTestCase() {
+        // As the program does at start: Qt's own texts in French.
+        QVERIFY2(vx::InstallQtFrench(*qApp), "Qt's French translations (qt6-translations-l10n)");
+    }
+
+    void qtTextsAreFrench() {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+        // The panes' context menu too.
+        std::unique_ptr<QMenu> menu(pane("RxRichEdit1")->createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* a : menu->actions())
+            texts << a->text();
+        QVERIFY2(texts.join(u'|').contains(QStringLiteral("Tout sélectionner")), qPrintable(texts.join(u'|')));
+    }
+
     void init() {
         settingsDir = std::make_unique<QTemporaryDir>();
         window = std::make_unique<TfrmVexalor>();
+        // Fixed reference codes: a fault tied to one code fails every time.
+        window->seedSession(20261215);
         window->setSettingsPath(settingsDir->filePath(QStringLiteral("vexalor.ini")));
         openedUrls.clear();
         answers.clear();
@@ -441,6 +463,50 @@ private slots:
         QVERIFY(upper->textCursor().hasSelection());
     }
 
+    void selectionGuardKeepsTheViewAndCatchesSelectAll() {
+        field("spMaxQuest")->setValue(40);
+        field("spInterligne")->setValue(5);
+        control<QPushButton>("btnPuiss1")->click();
+        RichPane* upper = pane("RxRichEdit1");
+        QCoreApplication::processEvents();
+        QScrollBar* bar = upper->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        QTest::mouseClick(upper->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(bar->value(), scrolled);
+        QVERIFY(!upper->textCursor().hasSelection());
+        // Ctrl+A and the context menu's "Select All" leave nothing selected either.
+        upper->setFocus();
+        QTest::keyClick(upper, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(!upper->textCursor().hasSelection());
+        upper->selectAll();
+        QVERIFY(!upper->textCursor().hasSelection());
+        QCOMPARE(bar->value(), scrolled);
+        // In edit mode a selection stays.
+        control<QCheckBox>("ckbEdite")->click();
+        upper->selectAll();
+        QVERIFY(upper->textCursor().hasSelection());
+    }
+
+    void wheelStepsOnlyAFocusedField() {
+        NumberField* f = field("spSepar");
+        control("edtTitre")->setFocus();
+        const QPoint at = f->rect().center();
+        const auto turn = [&] {
+            QWheelEvent wheel(at, f->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f, &wheel);
+        };
+        turn();
+        QCOMPARE(f->value(), 160);
+        QVERIFY(!f->hasFocus());
+        QVERIFY(!indicatorShown());
+        f->setFocus();
+        turn();
+        QCOMPARE(f->value(), 161);
+    }
+
     void outputButtonsFollowTheUpperPane() {
         control<QPushButton>("btnTable")->click();
         control<QCheckBox>("ckbEdite")->click();
@@ -478,11 +544,50 @@ private slots:
         cb1->setCurrentIndex(-1);
         control<QPushButton>("btnEffaceTexte")->click();
         QCOMPARE(cb1->count(), 7);
+        // A picked item edited by hand is no longer selected.
+        cb1->setCurrentIndex(1);
+        QTest::keyClicks(cb1->lineEdit(), " !");
+        control<QPushButton>("btnEffaceTexte")->click();
+        QCOMPARE(cb1->count(), 7);
         while (cb1->count() > 0) {
             cb1->setCurrentIndex(0);
             control<QPushButton>("btnEffaceTexte")->click();
         }
         QCOMPARE(cb1->count(), 0);
+    }
+
+    void deleteRemovesOnlyTheItemTheFieldShows_data() {
+        QTest::addColumn<QString>("text"); // typed into the field after start ("" = left as it is)
+        QTest::addColumn<int>("removed");  // index of the item removed, -1 for none
+        QTest::newRow("right after start") << "" << -1;
+        QTest::newRow("an own text") << "Effectuer" << -1;
+        QTest::newRow("an item's exact text") << "Ecrire sous la forme décimale" << 3;
+        QTest::newRow("an item's text in other case") << "ecrire sous la forme décimale" << -1;
+    }
+
+    void deleteRemovesOnlyTheItemTheFieldShows() {
+        QFETCH(QString, text);
+        QFETCH(int, removed);
+        auto* cb1 = control<QComboBox>("cb1");
+        if (!text.isEmpty()) {
+            // Typed over the field's text (insert() stands for typing accented letters).
+            cb1->lineEdit()->selectAll();
+            cb1->lineEdit()->insert(text);
+        }
+        const QString shown = cb1->currentText();
+        QStringList items;
+        for (int i = 0; i < cb1->count(); ++i)
+            items << cb1->itemText(i);
+        for (int click = 0; click < 3; ++click)
+            control<QPushButton>("btnEffaceTexte")->click();
+        if (removed >= 0)
+            items.removeAt(removed);
+        QStringList left;
+        for (int i = 0; i < cb1->count(); ++i)
+            left << cb1->itemText(i);
+        QCOMPARE(left, items);
+        // The field keeps the instruction the next sheet is written with.
+        QCOMPARE(cb1->currentText(), shown);
     }
 
     void links() {
