@@ -16,6 +16,16 @@ namespace {
 
 constexpr int kVersion = 0;
 
+// Show states in the numbering of the Windows placement calls, which the
+// settings file keeps so that it reads the same in either program.
+enum ShowCmd {
+    kShowNormal = 1,
+    kShowMinimized = 2,
+    kShowMaximized = 3,
+    kMinimize = 6,
+    kShowMinNoActive = 7,
+};
+
 QString ScreenSuffix() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->geometry().size() : QSize();
@@ -180,12 +190,12 @@ void FormStorage::restore(const std::function<void()>& unplaced, QString* notice
     if (!placed)
         unplaced();
     switch (ToInt(ini.value(section_, QStringLiteral("ShowCmd")))) {
-    case 3:
+    case kShowMaximized:
         window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
         break;
-    case 2:
-    case 6:
-    case 7:
+    case kShowMinimized:
+    case kMinimize:
+    case kShowMinNoActive:
         window_->setWindowState(window_->windowState() | Qt::WindowMinimized);
         break;
     default:
@@ -219,7 +229,9 @@ bool FormStorage::save(bool closing, QString* error) {
     set(QStringLiteral("FormVersion"), QString::number(kVersion));
 
     const Qt::WindowStates state = window_->windowState();
-    const int showCmd = state & Qt::WindowMinimized ? 2 : state & Qt::WindowMaximized ? 3 : 1;
+    const int showCmd = state & Qt::WindowMinimized   ? kShowMinimized
+                        : state & Qt::WindowMaximized ? kShowMaximized
+                                                      : kShowNormal;
     const QRect normal = window_->normalGeometry().isValid() ? window_->normalGeometry()
                                                              : window_->geometry();
     const QString normPos = QStringLiteral("%1,%2,%3,%4")

@@ -27,6 +27,8 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include <stdexcept>
+
 // The pictures live in the window library's resources, which a program
 // linking that library must register.
 static void InitResources() { Q_INIT_RESOURCE(resources); }
@@ -37,8 +39,24 @@ constexpr int kDesignWidth = 792;
 constexpr int kDesignHeight = 566;
 const QColor kFocusColour(255, 255, 202);
 
-// Preview pages and the write probe, in the working folder.
-const char* const kTemporaryFiles[] = {"Temp0.svg", "Temp1.svg", "TWFile.txt"};
+// The program's files in the working folder: the preview pages (the prefix,
+// the page index, ".svg"), the write probe of the preview, and the build note
+// written under a debugger.
+const QString kPreviewPrefix = QStringLiteral("Temp");
+const QString kWriteProbe = QStringLiteral("TWFile.txt");
+const QString kBuildNote = QStringLiteral("_DatCompil.txt");
+
+// The files a preview leaves, which closing removes.
+QStringList PreviewFiles() {
+    QStringList files;
+    for (int i = 0; i < vx::kPreviewPages; ++i)
+        files << vx::SvgPageName(kPreviewPrefix, i);
+    return files;
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::string Utf8(const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -91,6 +109,45 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       FormStorage1(this, QStringLiteral("TfrmVexalor")) {
     ui->setupUi(this);
+    setDesignValues();
+    setDesignLook();
+    anchorBands();
+    // Connected once the design values are in place, so that only later
+    // changes (the user's, or restored settings) show the indicator.
+    connectEvents();
+    guardPanes();
+    designValues_ = watchedValues();
+    registerStoredSettings();
+    FormCreate();
+    ui->spMaxQuest->setFocus();
+}
+
+void TfrmVexalor::setDesignValues() {
+    // The sheet settings' ranges and design values are the core's, shared
+    // with the command line.
+    const auto apply = [](NumberField* field, vx::SettingRange range) {
+        field->setRange(range.min, range.max);
+        field->setValue(range.value);
+    };
+    apply(ui->spMaxQuest, vx::kQuestionsRange);
+    apply(ui->spInterligne, vx::kSpacingRange);
+    apply(ui->spSepar, vx::kSeparatorRange);
+    apply(ui->spMaxPremier, vx::kBoundRange);
+    ui->edtTitre->setText(FromUtf8(vx::kDefaultTitle));
+    ui->cb1->setCurrentText(FromUtf8(vx::kDefaultInstruction));
+    // The generator buttons bear their kind's caption.
+    const std::pair<QPushButton*, vx::Kind> generators[] = {
+        {ui->btnPuiss1, vx::Kind::Puiss1}, {ui->btnPuiss2, vx::Kind::Puiss2},
+        {ui->btnDecomp, vx::Kind::Decomp}, {ui->btnPuiss2Nb, vx::Kind::P10Nb},
+        {ui->btnNb2Puiss, vx::Kind::NbP10}, {ui->btnTable, vx::Kind::Table}};
+    for (const auto& [button, kind] : generators)
+        button->setText(FromUtf8(vx::InfoOf(kind).caption));
+    // Both panes start with a single blank.
+    ui->RxRichEdit1->setPlainText(QStringLiteral(" "));
+    ui->RxRichEdit2->setPlainText(QStringLiteral(" "));
+}
+
+void TfrmVexalor::setDesignLook() {
     setWindowIcon(QIcon(QStringLiteral(":/icons/vexalor.svg")));
     resize(kDesignWidth, kDesignHeight);
     // The design client area matches an 800 x 600 window with its frame.
@@ -112,10 +169,6 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
     adPalette.setColor(QPalette::Window, QColor(255, 128, 0));
     adPalette.setColor(QPalette::WindowText, QColor(128, 0, 0));
     ui->Label9->setPalette(adPalette);
-    ui->Label9->setMouseTracking(true);
-    ui->Label9->installEventFilter(this);
-    ui->Panel1->setMouseTracking(true);
-    ui->Panel1->installEventFilter(this);
 
     QFont noticeFont(QStringLiteral("Arial"));
     noticeFont.setPixelSize(19);
@@ -139,7 +192,9 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
     for (QLabel* label : {ui->Label1, ui->Label6, ui->Label5, ui->Label7, ui->Label3, ui->Label4,
                           ui->Label11, ui->Label12, ui->Label8})
         label->adjustSize();
+}
 
+void TfrmVexalor::anchorBands() {
     // Right-anchored and stretching controls of the three bands.
     auto* top = new EdgeAnchors(ui->Panel4, kDesignWidth);
     top->stretch(ui->edtTitre);
@@ -163,13 +218,9 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({166, kDesignHeight - 56 - 166 - 3 - 19 - 47});
     ui->Splitter1->handle(1)->setCursor(Qt::SizeVerCursor);
+}
 
-    // Both panes start with a single blank.
-    ui->RxRichEdit1->setPlainText(QStringLiteral(" "));
-    ui->RxRichEdit2->setPlainText(QStringLiteral(" "));
-
-    // Events. Connected after the design values are in place, so that only
-    // later changes (the user's, or restored settings) show the indicator.
+void TfrmVexalor::connectEvents() {
     connect(ui->btnPuiss1, &QPushButton::clicked, this, &TfrmVexalor::btnPuiss1Click);
     connect(ui->btnPuiss2, &QPushButton::clicked, this, &TfrmVexalor::btnPuiss2Click);
     connect(ui->btnDecomp, &QPushButton::clicked, this, &TfrmVexalor::btnDecompClick);
@@ -191,10 +242,19 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
     for (NumberField* field : {ui->spMaxQuest, ui->spInterligne, ui->spSepar, ui->spMaxPremier})
         connect(field, &QSpinBox::textChanged, this, &TfrmVexalor::showChangeIndicator);
     connect(ui->spMaxPremier, &NumberField::textClicked, this, &TfrmVexalor::spMaxPremierClick);
-    for (QWidget* w : {static_cast<QWidget*>(ui->edtTitre), static_cast<QWidget*>(ui->cb1)})
-        w->installEventFilter(this);
-    ui->cb1->lineEdit()->installEventFilter(this);
 
+    // Focus colours, the advertising line's feedback and its click.
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtTitre), static_cast<QWidget*>(ui->cb1),
+                       static_cast<QWidget*>(ui->cb1->lineEdit())})
+        w->installEventFilter(this);
+    ui->Label9->setMouseTracking(true);
+    ui->Label9->installEventFilter(this);
+    ui->Panel1->setMouseTracking(true);
+    ui->Panel1->installEventFilter(this);
+    connect(ui->RxRichEdit2, &RichPane::mouseMoved, this, &TfrmVexalor::Panel1MouseMove);
+}
+
+void TfrmVexalor::guardPanes() {
     for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2}) {
         connect(pane, &RichPane::mousePressed, this, [this, pane] { guardSelection(pane); });
         connect(pane, &RichPane::mouseReleased, this, [this, pane] { guardSelection(pane); });
@@ -212,20 +272,13 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
                 event->ignore();
             guardSelection(pane);
         });
-    }
-    // A selection made without the mouse (Ctrl+A, "Select All" of the
-    // context menu) is guarded too.
-    for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2})
+        // A selection made without the mouse (Ctrl+A, "Select All" of the
+        // context menu) is guarded too.
         connect(pane, &QTextEdit::selectionChanged, this, [this, pane] {
             if (pane->textCursor().hasSelection())
                 guardSelection(pane);
         });
-    connect(ui->RxRichEdit2, &RichPane::mouseMoved, this, &TfrmVexalor::Panel1MouseMove);
-
-    designValues_ = watchedValues();
-    registerStoredSettings();
-    FormCreate();
-    ui->spMaxQuest->setFocus();
+    }
 }
 
 TfrmVexalor::~TfrmVexalor() {
@@ -360,10 +413,8 @@ void TfrmVexalor::FormCreate() {
              QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
              QLocale().toString(now.time(), QLocale::LongFormat))
                 .toUtf8();
-        const QString name = QStringLiteral("_DatCompil.txt");
-        if (!vx::ReplaceFileAtomically(name, note, nullptr))
-            services_.showError(this, QStringLiteral("Impossible de créer le fichier %1")
-                                          .arg(QFileInfo(name).absoluteFilePath()));
+        if (!vx::ReplaceFileAtomically(kBuildNote, note, nullptr))
+            services_.showError(this, vx::CannotCreateMessage(kBuildNote));
     }
     session_ = vx::Rng::FromClock();
     setWindowTitle(QString::fromUtf8(vx::WindowCaption()));
@@ -371,9 +422,10 @@ void TfrmVexalor::FormCreate() {
 
 void TfrmVexalor::FormCloseQuery() {
     ui->ScrollBox1->hide();
-    for (const char* name : kTemporaryFiles) {
-        if (QFile::exists(QLatin1String(name)))
-            QFile::remove(QLatin1String(name));
+    const QStringList files = PreviewFiles() << kWriteProbe;
+    for (const QString& name : files) {
+        if (QFile::exists(name))
+            QFile::remove(name);
     }
     if (vx::ExeOnRemovableDrive()) {
         ui->Panel2->move((width() - ui->Panel2->width()) / 2, (height() - ui->Panel2->height()) / 2);
@@ -405,7 +457,15 @@ vx::SheetSettings TfrmVexalor::sheetSettings() const {
 
 void TfrmVexalor::generate(vx::Kind kind) {
     ui->ScrollBox1->hide();
-    finishGeneration(vx::NewSheet(kind, sheetSettings(), session_));
+    try {
+        finishGeneration(vx::NewSheet(kind, sheetSettings(), session_));
+    } catch (const std::invalid_argument& e) {
+        // The fields keep their values within the core's ranges; should a
+        // value slip through, the teacher gets a message, not a crash.
+        services_.showError(this, QStringLiteral("Les réglages ne permettent pas de faire cette "
+                                                 "feuille (%1).")
+                                      .arg(QString::fromStdString(e.what())));
+    }
 }
 
 void TfrmVexalor::finishGeneration(const vx::Sheet& sheet) {
@@ -503,8 +563,7 @@ bool TfrmVexalor::saveDocument(const QTextDocument& document, const QString& fil
     const QByteArray bytes = plain ? vx::WritePlainText(document) : vx::WriteRtf(document);
     if (vx::WriteFileAtomically(fileName, bytes, nullptr))
         return true;
-    services_.showError(this, QStringLiteral("Impossible de créer le fichier %1")
-                                  .arg(QFileInfo(fileName).absoluteFilePath()));
+    services_.showError(this, vx::CannotCreateMessage(fileName));
     return false;
 }
 
@@ -541,27 +600,28 @@ void TfrmVexalor::btnImprimeClick() {
 void TfrmVexalor::btnChoixImpClick() { services_.choosePrinter(this, printer_.get()); }
 
 bool TfrmVexalor::CanWriteWorkDir() {
-    return vx::ReplaceFileAtomically(QStringLiteral("TWFile.txt"), {}, nullptr);
+    return vx::ReplaceFileAtomically(kWriteProbe, {}, nullptr);
 }
 
 void TfrmVexalor::btnApercuClick() {
     if (!CanWriteWorkDir())
         return;
-    for (const char* name : {"Temp0.svg", "Temp1.svg"}) {
-        if (QFile::exists(QLatin1String(name)))
-            QFile::remove(QLatin1String(name));
+    const QStringList pages = PreviewFiles();
+    for (const QString& name : pages) {
+        if (QFile::exists(name))
+            QFile::remove(name);
     }
     ui->Image1->load(QByteArray());
     ui->Image2->load(QByteArray());
     QCoreApplication::processEvents();
     if (CanWriteWorkDir())
-        vx::RichEditToSvg(*ui->RxRichEdit1->document(), QStringLiteral("Temp"),
-                          vx::PrintableArea(*printer_));
+        vx::RichEditToSvg(*ui->RxRichEdit1->document(), kPreviewPrefix, vx::PrintableArea(*printer_));
     QCoreApplication::processEvents();
-    if (QFile::exists(QStringLiteral("Temp0.svg")))
-        ui->Image1->load(QStringLiteral("Temp0.svg"));
-    if (QFile::exists(QStringLiteral("Temp1.svg")))
-        ui->Image2->load(QStringLiteral("Temp1.svg"));
+    QSvgWidget* const images[] = {ui->Image1, ui->Image2};
+    for (int i = 0; i < vx::kPreviewPages; ++i) {
+        if (QFile::exists(pages[i]))
+            images[i]->load(pages[i]);
+    }
     ui->ScrollBox1->verticalScrollBar()->setValue(0);
     if (ui->ScrollBox1->isWindow()) {
         ui->ScrollBox1->show();

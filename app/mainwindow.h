@@ -3,6 +3,25 @@
 // Behaviour sits in small slots named after the events they handle; the
 // sheets themselves are built by the core (sheets/), the window only maps
 // its controls to settings and shows the results.
+//
+// The controls keep the names teachers' settings files and the slots know
+// them by (mainwindow.ui). Those whose name says nothing:
+//   edtRef          the reference code of the sheet on screen (read-only)
+//   edtTitre, cb1   the title line and the instruction line of the sheets
+//   ckbEdite        the edit switch: hand editing of both panes
+//   btnNouvTexte    "A": adds an instruction text; btnEffaceTexte "E" removes one
+//   RxRichEdit1/2   the question pane and the correction pane
+//   spMaxQuest      questions per sheet; spInterligne empty lines after each;
+//   spSepar         hyphens of the separator line; spMaxPremier the table's bound
+//   btnPuiss2Nb     powers of ten to decimals ("Puiss10 -> Nb");
+//   btnNb2Puiss     decimals to powers of ten ("Nb -> Puiss10")
+//   Label9          the publisher's advertising line (a link)
+//   BitBtn1, BitBtn2  the mail link and the updates page
+//   btnChoixImp     "CI": the printer choice; btnApercu "A": the preview
+//   spedtSujets, spedtCorriges  copies of the sheet and of its correction to print
+//   Shape1          the change indicator: settings changed since the sheet was made
+//   ScrollBox1      the preview box (pages Image1, Image2 on pnlImage1, pnlImage2)
+//   Panel2, Panel5, Label8  the wait notice while settings are saved from a removable drive
 #pragma once
 
 #include "app/formstorage.h"
@@ -101,6 +120,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's steps, in their order.
+    void setDesignValues();
+    void setDesignLook();
+    void anchorBands();
+    void connectEvents();
+    void guardPanes();
+
     void FormCreate();
     void FormCloseQuery();
     void registerStoredSettings();

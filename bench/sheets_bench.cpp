@@ -10,10 +10,10 @@ namespace {
 // 40 questions, 5 empty lines, separators of 200, the table up to 9999.
 vx::SheetSettings LargestSettings() {
     vx::SheetSettings settings;
-    settings.questions = vx::kMaxQuestions;
-    settings.spacing = vx::kMaxSpacing;
-    settings.separator = vx::kMaxSeparator;
-    settings.bound = vx::kMaxBound;
+    settings.questions = vx::kQuestionsRange.max;
+    settings.spacing = vx::kSpacingRange.max;
+    settings.separator = vx::kSeparatorRange.max;
+    settings.bound = vx::kBoundRange.max;
     return settings;
 }
 

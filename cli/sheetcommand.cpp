@@ -29,56 +29,77 @@ namespace vx::cli {
 
 namespace {
 
-const char kSheetUsage[] =
-    "Usage: vexalor-cli sheet KIND [options]\n"
-    "\n"
-    "Draws exercise sheets on powers with their corrections. Every sheet gets a\n"
-    "reference code from which the same sheet can be made again (--ref).\n"
-    "\n"
-    "KIND is one of:\n"
-    "  puiss1   elementary powers                  (codes P1_ and six digits)\n"
-    "  puiss2   products of powers                 (P2_)\n"
-    "  decomp   prime factor decomposition         (Decomp_)\n"
-    "  p10nb    powers of ten to decimal numbers   (P10_NB_)\n"
-    "  nbp10    decimal numbers to powers of ten   (NB_P10_)\n"
-    "  table    table of primes, no correction     (TNP_ and the bound)\n"
-    "\n"
-    "Options:\n"
-    "  --questions N     questions on a sheet, 1 to 40 (default 20)\n"
-    "  --spacing B       empty lines after each question, 0 to 5 (default 1);\n"
-    "                    for the table, after each full row\n"
-    "  --separator W     hyphens in the line between questions, 0 to 200 (default 160)\n"
-    "  --bound N         last number tested by the table, 10 to 9999 (default 100)\n"
-    "  --title TEXT      title line of the sheets (default: Nom, Prénom, Classe)\n"
-    "  --instruction TEXT  instruction line (default \"Calculer\")\n"
-    "  --ref DIGITS      make the sheet with this code again: exactly six digits\n"
-    "                    (not with table, not with --count)\n"
-    "  --count K         K different sheets, each with its own code, 1 to 500\n"
-    "                    (default 1)\n"
-    "  --format FORMAT   json: one JSON object per sheet and line on standard output\n"
-    "                    (kind, ref, question, correction, in sheet markup);\n"
-    "                    rtf: REF.rtf and REF_Cor.rtf in the folder (default);\n"
-    "                    pdf: REF.pdf and REF_Cor.pdf, A4 pages with margins of\n"
-    "                    10 mm, laid out as the program prints them;\n"
-    "                    txt: REF.txt and REF_Cor.txt, the text alone as the program\n"
-    "                    saves a .txt file (Windows-1252, lines ended by CR LF)\n"
-    "  --bundle          with --format pdf: all the question sheets in one file and\n"
-    "                    all the corrections, in the same order, in another, each\n"
-    "                    sheet starting on a new page; the two files are named after\n"
-    "                    the first and last codes, FIRST-LAST.pdf and\n"
-    "                    FIRST-LAST_Cor.pdf (REF.pdf and REF_Cor.pdf for one sheet)\n"
-    "  --out DIR         folder of the files, created when missing (default: the\n"
-    "                    current folder)\n"
-    "  -h, --help        show this help\n"
-    "\n"
-    "The table has no correction: only its REF.rtf, REF.pdf or REF.txt is written.\n"
-    "Files of the same names are replaced. The paths written are printed one per\n"
-    "line.\n"
-    "The title and the instruction are sheet markup: a \"<\" opens a tag.\n"
-    "Exit status: 0 done, 1 a file or standard output could not be written,\n"
-    "2 bad arguments (nothing is written).\n";
-
 constexpr int kMaxCount = 500;
+
+// "1 to 40 (default 20)"
+QString RangeText(SettingRange range) {
+    return QStringLiteral("%1 to %2 (default %3)").arg(range.min).arg(range.max).arg(range.value);
+}
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString SheetUsage() {
+    QString kinds;
+    for (const KindInfo& info : Kinds()) {
+        const QString code = IsExercise(info.kind) ? QStringLiteral("(%1 and six digits)")
+                                                   : QStringLiteral("(%1 and the bound)");
+        kinds += QStringLiteral("  %1 %2 %3\n")
+                     .arg(FromView(info.name), -8)
+                     .arg(FromView(info.description), -34)
+                     .arg(code.arg(FromView(info.prefix)));
+    }
+    return QStringLiteral(
+               "Usage: vexalor-cli sheet KIND [options]\n"
+               "\n"
+               "Draws exercise sheets on powers with their corrections. Every sheet gets a\n"
+               "reference code from which the same sheet can be made again (--ref).\n"
+               "\n"
+               "KIND is one of:\n") +
+           kinds +
+           QStringLiteral(
+               "\n"
+               "Options:\n"
+               "  --questions N     questions on a sheet, %1\n"
+               "  --spacing B       empty lines after each question, %2;\n"
+               "                    for the table, after each full row\n"
+               "  --separator W     hyphens in the line between questions, %3\n"
+               "  --bound N         last number tested by the table, %4\n"
+               "  --title TEXT      title line of the sheets (default: Nom, Prénom, Classe)\n"
+               "  --instruction TEXT  instruction line (default \"%5\")\n"
+               "  --ref DIGITS      make the sheet with this code again: exactly six digits\n"
+               "                    (not with table, not with --count)\n"
+               "  --count K         K different sheets, each with its own code, 1 to %6\n"
+               "                    (default 1)\n"
+               "  --format FORMAT   json: one JSON object per sheet and line on standard output\n"
+               "                    (kind, ref, question, correction, in sheet markup);\n"
+               "                    rtf: REF.rtf and REF_Cor.rtf in the folder (default);\n"
+               "                    pdf: REF.pdf and REF_Cor.pdf, A4 pages with margins of\n"
+               "                    10 mm, laid out as the program prints them;\n"
+               "                    txt: REF.txt and REF_Cor.txt, the text alone as the program\n"
+               "                    saves a .txt file (Windows-1252, lines ended by CR LF)\n"
+               "  --bundle          with --format pdf: all the question sheets in one file and\n"
+               "                    all the corrections, in the same order, in another, each\n"
+               "                    sheet starting on a new page; the two files are named after\n"
+               "                    the first and last codes, FIRST-LAST.pdf and\n"
+               "                    FIRST-LAST_Cor.pdf (REF.pdf and REF_Cor.pdf for one sheet)\n"
+               "  --out DIR         folder of the files, created when missing (default: the\n"
+               "                    current folder)\n"
+               "  -h, --help        show this help\n"
+               "\n"
+               "The table has no correction: only its REF.rtf, REF.pdf or REF.txt is written.\n"
+               "Files of the same names are replaced. The paths written are printed one per\n"
+               "line.\n"
+               "The title and the instruction are sheet markup: a \"<\" opens a tag.\n"
+               "Exit status: 0 done, 1 a file or standard output could not be written,\n"
+               "2 bad arguments (nothing is written).\n")
+               .arg(RangeText(kQuestionsRange), RangeText(kSpacingRange),
+                    RangeText(kSeparatorRange), RangeText(kBoundRange),
+                    FromView(kDefaultInstruction))
+               .arg(kMaxCount);
+}
+
 
 // The output formats. A new format adds a row to kFormats and its writer.
 enum class OutputFormat { Json, Rtf, Pdf, Txt };
@@ -156,10 +177,11 @@ bool IsAsciiDigits(const QString& text) {
 }
 
 // The whole number of --name, within lo to hi; its default when absent.
-int WholeOption(const QCommandLineParser& parser, const QString& name, int lo, int hi,
-                int fallback) {
+int WholeOption(const QCommandLineParser& parser, const QString& name, SettingRange range) {
+    const int lo = range.min;
+    const int hi = range.max;
     if (!parser.isSet(name))
-        return fallback;
+        return range.value;
     const QString text = parser.value(name);
     const bool negative = text.startsWith(QLatin1Char('-'));
     const QString digits = negative ? text.mid(1) : text;
@@ -177,7 +199,10 @@ int WholeOption(const QCommandLineParser& parser, const QString& name, int lo, i
 }
 
 QString KindNames() {
-    return QStringLiteral("puiss1, puiss2, decomp, p10nb, nbp10 or table");
+    QStringList names;
+    for (const KindInfo& info : Kinds())
+        names << FromView(info.name);
+    return JoinOr(names);
 }
 
 Request ParseRequest(const QStringList& args, bool* help) {
@@ -232,16 +257,15 @@ Request ParseRequest(const QStringList& args, bool* help) {
     request.kind = *kind;
 
     SheetSettings& s = request.settings;
-    s.questions =
-        WholeOption(parser, QStringLiteral("questions"), kMinQuestions, kMaxQuestions, 20);
-    s.spacing = WholeOption(parser, QStringLiteral("spacing"), 0, kMaxSpacing, 1);
-    s.separator = WholeOption(parser, QStringLiteral("separator"), 0, kMaxSeparator, 160);
-    s.bound = WholeOption(parser, QStringLiteral("bound"), kMinBound, kMaxBound, 100);
+    s.questions = WholeOption(parser, QStringLiteral("questions"), kQuestionsRange);
+    s.spacing = WholeOption(parser, QStringLiteral("spacing"), kSpacingRange);
+    s.separator = WholeOption(parser, QStringLiteral("separator"), kSeparatorRange);
+    s.bound = WholeOption(parser, QStringLiteral("bound"), kBoundRange);
     if (parser.isSet(QStringLiteral("title")))
         s.title = parser.value(QStringLiteral("title")).toStdString();
     if (parser.isSet(QStringLiteral("instruction")))
         s.instruction = parser.value(QStringLiteral("instruction")).toStdString();
-    request.count = WholeOption(parser, QStringLiteral("count"), 1, kMaxCount, 1);
+    request.count = WholeOption(parser, QStringLiteral("count"), {1, kMaxCount, 1});
 
     if (parser.isSet(QStringLiteral("ref"))) {
         const QString digits = parser.value(QStringLiteral("ref"));
@@ -408,7 +432,7 @@ QString OutPath(const Request& request, const QString& base, const QString& suff
 }
 
 bool HasCorrection(const Request& request) {
-    return request.kind != Kind::Table;
+    return IsExercise(request.kind);
 }
 
 // For each sheet the file REF + ext of its questions and REF_Cor + ext of its
@@ -529,7 +553,7 @@ int RunSheet(const QStringList& args, char* program) {
         bool help = false;
         const Request request = ParseRequest(args, &help);
         if (help) {
-            std::fputs(kSheetUsage, stdout);
+            std::fputs(SheetUsage().toStdString().c_str(), stdout);
             return kExitOk;
         }
         const FormatInfo& format = InfoOf(request.format);

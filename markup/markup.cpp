@@ -1,5 +1,6 @@
 #include "markup/markup.h"
 
+#include "markup/rtfvocabulary.h"
 #include "toolkit/text.h"
 
 #include <array>
@@ -10,21 +11,39 @@
 
 namespace vx {
 
-const std::string_view kRtfHeader =
-    "{\\rtf1\\ansi\\ansicpg1252\\deftab2880\\deff0\\deflang1036"
-    "{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Arial;}{\\f1\\froman\\fprq2\\fcharset0 Times New "
-    "Roman;}{\\f2\\fmodern\\fprq1\\fcharset0 Courier New;}{\\f3\\froman\\fprq2\\fcharset2 "
-    "Symbol;}{\\f4\\fswiss\\fcharset0 Arial;}}"
-    "{\\colortbl ;\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red0\\green128\\blue0;"
-    "\\red128\\green128\\blue0;\\red0\\green0\\blue128;\\red128\\green0\\blue128;"
-    "\\red0\\green128\\blue128;\\red128\\green128\\blue128;\\red192\\green192\\blue192;"
-    "\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red255\\green255\\blue0;"
-    "\\red0\\green0\\blue255;\\red255\\green0\\blue255;\\red0\\green255\\blue255;"
-    "\\red255\\green255\\blue255;}\\viewkind4\\uc1\\pard\\f0 ";
+namespace {
+
+// The header every sheet starts with (643 characters): code page 1252, tab
+// stops every 2880 twips, French, the four fonts and a fifth Arial that no tag
+// selects, the colour table, then a plain paragraph in font 0.
+std::string BuildHeader() {
+    std::string h = "{\\rtf1\\ansi\\ansicpg1252\\deftab2880\\deff0\\deflang1036{\\fonttbl";
+    for (std::size_t i = 0; i < rtf::kFonts.size(); ++i) {
+        const rtf::FontEntry& f = rtf::kFonts[i];
+        h += "{\\f" + std::to_string(i);
+        h += f.family;
+        h += "\\fprq" + std::to_string(f.pitch) + "\\fcharset" + std::to_string(f.charset) + " ";
+        h += f.name;
+        h += ";}";
+    }
+    h += "{\\f4\\fswiss\\fcharset0 Arial;}}{\\colortbl ;";
+    for (const rtf::ColourEntry& c : rtf::kColours) {
+        h += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) + "\\blue" +
+             std::to_string(c.blue) + ";";
+    }
+    h += "}\\viewkind4\\uc1\\pard\\f0 ";
+    return h;
+}
+
+const std::string kHeaderText = BuildHeader();
+
+} // namespace
+
+const std::string_view kRtfHeader = kHeaderText;
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kFixedTags = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kFixedTags = {{
     {"b", "\\b "},
     {"/b", "\\b0 "},
     {"i", "\\i "},
@@ -37,19 +56,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kFixedTa
     {"/sup", "\\nosupersub "},
     {"sub", "\\sub "},
     {"/sub", "\\nosupersub "},
-    {"arial", "\\f0 "},
-    {"times", "\\f1 "},
-    {"courier", "\\f2 "},
-    {"symbol", "\\f3 "},
 }};
 
-// Colour names in the order of the colour table; "auto" and "automatique"
-// both name entry 0. The names are UTF-8 ("é" as two bytes).
-constexpr std::array<std::string_view, 17> kColours = {
-    "auto",  "noir",       "marron", "vert",  "olive",      "bleu foncé", "violet",
-    "cyan",  "gris foncé", "gris clair", "rouge", "vert clair", "jaune",      "bleu",
-    "fuchsia", "bleu ciel", "blanc",
-};
+// The font tags, in the order of rtf::kFonts.
+constexpr std::array<std::string_view, 4> kFontTags = {"arial", "times", "courier", "symbol"};
 
 // Appends one character of text: Windows-1252 characters as their byte, the
 // RTF specials escaped, others as \uN? with N the signed UTF-16 code unit.
@@ -66,17 +76,12 @@ void AppendTextChar(std::string& out, char32_t cp) {
         out += static_cast<char>(byte);
         return;
     }
-    auto unit = [&out](std::uint32_t u) {
-        out += "\\u";
-        out += std::to_string(static_cast<std::int16_t>(static_cast<std::uint16_t>(u)));
-        out += '?';
-    };
     if (cp >= 0x10000) {
         const std::uint32_t v = cp - 0x10000;
-        unit(0xD800 + (v >> 10));
-        unit(0xDC00 + (v & 0x3FF));
+        rtf::AppendUnicodeEscape(out, static_cast<char16_t>(0xD800 + (v >> 10)));
+        rtf::AppendUnicodeEscape(out, static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
     } else {
-        unit(cp);
+        rtf::AppendUnicodeEscape(out, static_cast<char16_t>(cp));
     }
 }
 
@@ -118,9 +123,12 @@ const TagTable& FixedTags() {
             t.emplace("ce=" + std::string(name), "\\cf" + std::to_string(index) + " ");
             t.emplace("cf=" + std::string(name), "\\highlight" + std::to_string(index) + " ");
         };
-        for (std::size_t i = 0; i < kColours.size(); ++i)
-            colour(kColours[i], i);
-        colour("automatique", 0);
+        for (std::size_t i = 0; i < kFontTags.size(); ++i)
+            t.emplace(kFontTags[i], "\\f" + std::to_string(i) + " ");
+        for (std::string_view name : rtf::kAutoColourNames)
+            colour(name, 0);
+        for (std::size_t i = 0; i < rtf::kColours.size(); ++i)
+            colour(rtf::kColours[i].name, i + 1);
         t.emplace("br", "\\par ");
         t.emplace("tab", "\\tab ");
         return t;

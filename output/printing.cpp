@@ -1,5 +1,7 @@
 #include "output/printing.h"
 
+#include "output/savefile.h"
+
 #include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
@@ -17,7 +19,7 @@ qreal PrinterTarget::dpiY() const { return printer_.logicalDpiY(); }
 bool PrinterTarget::toFile() const { return !printer_.outputFileName().isEmpty(); }
 
 QString PrinterTarget::failure() const {
-    return toFile() ? QStringLiteral("Impossible de créer le fichier %1").arg(printer_.outputFileName())
+    return toFile() ? CannotCreateMessage(printer_.outputFileName())
                     : QStringLiteral("L'impression de « %1 » a échoué").arg(printer_.docName());
 }
 

@@ -13,8 +13,11 @@ namespace {
 // sizes into its own units at its resolution, so any other resolution would
 // scale the text twice.
 constexpr qreal kSvgDpi = PagedDocument::kLayoutDpi;
-constexpr int kPreviewPages = 2;
 } // namespace
+
+QString SvgPageName(const QString& prefix, int index) {
+    return QStringLiteral("%1%2.svg").arg(prefix).arg(index);
+}
 
 bool RenderSvgPage(const PagedDocument& pages, const QString& fileName, int index) {
     QBuffer buffer;
@@ -39,7 +42,7 @@ bool RenderSvgPage(const PagedDocument& pages, const QString& fileName, int inde
 int RenderSvgPages(const PagedDocument& pages, const QString& prefix) {
     int written = 0;
     for (int i = 0; i < qMin(kPreviewPages, pages.pageCount()); ++i) {
-        if (!RenderSvgPage(pages, QStringLiteral("%1%2.svg").arg(prefix).arg(i), i))
+        if (!RenderSvgPage(pages, SvgPageName(prefix, i), i))
             break;
         ++written;
     }

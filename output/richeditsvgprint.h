@@ -10,6 +10,12 @@ class QTextDocument;
 
 namespace vx {
 
+// The preview shows at most this many pages.
+inline constexpr int kPreviewPages = 2;
+
+// The file of page `index`: prefix + index + ".svg".
+QString SvgPageName(const QString& prefix, int index);
+
 // Writes at most two page files for the document laid out over `area`:
 // prefix + "0.svg" and prefix + "1.svg". An empty document writes none.
 void RichEditToSvg(const QTextDocument& document, const QString& prefix, PageArea area);

@@ -1,5 +1,6 @@
 #include "output/rtfwriter.h"
 
+#include "markup/rtfvocabulary.h"
 #include "output/rtfformat.h"
 #include "toolkit/text.h"
 
@@ -32,13 +33,6 @@ struct FontDef {
     const char* family; // the RTF font family word
     int pitch;          // \fprqN, 0 for none
     int charset;
-};
-
-// The markup's colour table after the automatic entry 0, in its order, so
-// that a saved sheet keeps the indexes of the document it was made from.
-constexpr std::array<QRgb, 16> kMarkupColours = {
-    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFF808080,
-    0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF,
 };
 
 const char* FamilyWord(QFont::StyleHint hint) {
@@ -144,11 +138,8 @@ private:
         Unicode(u);
     }
 
-    // \uN with N the signed 16-bit code unit, then the one fallback byte.
     void Unicode(char16_t u) {
-        out_ += "\\u";
-        out_ += QByteArray::number(static_cast<int>(static_cast<std::int16_t>(u)));
-        out_ += '?';
+        rtf::AppendUnicodeEscape(out_, u);
         needBlank_ = false;
     }
 
@@ -160,17 +151,18 @@ class Writer {
 public:
     explicit Writer(const QTextDocument& document)
         : document_(document), defaultFont_(document.defaultFont()), sink_(body_, true) {
-        fonts_ = {
-            {QStringLiteral("Arial"), "\\fswiss", 2, 0},
-            {QStringLiteral("Times New Roman"), "\\froman", 2, 0},
-            {QStringLiteral("Courier New"), "\\fmodern", 1, 0},
-            {QStringLiteral("Symbol"), "\\froman", 2, 2},
-        };
-        for (qsizetype i = 0; i < fonts_.size(); ++i)
-            fontIndex_.insert(fonts_[i].name.toCaseFolded(), static_cast<int>(i));
-        for (QRgb rgb : kMarkupColours) {
-            colours_.append(rgb);
-            colourIndex_.insert(rgb, static_cast<int>(colours_.size()));
+        // The markup's fonts and colours first, in their order, so that a
+        // saved sheet keeps the indexes of the document it was made from.
+        for (const rtf::FontEntry& f : rtf::kFonts) {
+            const QString name =
+                QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size()));
+            fontIndex_.insert(name.toCaseFolded(), static_cast<int>(fonts_.size()));
+            // The family words are literals, so their text ends in a NUL.
+            fonts_.append(FontDef{name, f.family.data(), f.pitch, f.charset});
+        }
+        for (const rtf::ColourEntry& c : rtf::kColours) {
+            colours_.append(qRgb(c.red, c.green, c.blue));
+            colourIndex_.insert(colours_.back(), static_cast<int>(colours_.size()));
         }
         current_.font = 0;
     }
@@ -203,7 +195,7 @@ QByteArray Writer::Run() {
             if (!fragment.isValid() || format.objectType() != QTextFormat::NoObject)
                 continue;
             SwitchTo(StateOf(format));
-            sink_.Text(fragment.text(), fonts_[current_.font].charset == 2
+            sink_.Text(fragment.text(), fonts_[current_.font].charset == rtf::kSymbolCharset
                                             ? TextSink::Mode::SymbolFont
                                             : TextSink::Mode::Text);
             wroteText = true;

@@ -20,6 +20,10 @@ QString Failure(const QString& path, const QString& why) {
 
 } // namespace
 
+QString CannotCreateMessage(const QString& path) {
+    return QStringLiteral("Impossible de créer le fichier %1").arg(QFileInfo(path).absoluteFilePath());
+}
+
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&

@@ -21,4 +21,8 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // nowhere.
 bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
 
+// What the teacher reads when a file cannot be written: "Impossible de créer
+// le fichier " and the file's full path.
+QString CannotCreateMessage(const QString& path);
+
 } // namespace vx

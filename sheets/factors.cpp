@@ -52,17 +52,12 @@ Exponents DrawExponents(const FactorTable& table, Rng& rng) {
 
 Exponents DrawFactorItem(const FactorTable& table, std::int32_t smallest, std::int32_t largest,
                          Rng& rng, UsedItems& used) {
-    for (;;) {
-        const Exponents exponents = DrawExponents(table, rng);
-        const std::int32_t value = FactorValue(exponents);
-        if (value < smallest || value > largest)
-            continue;
-        std::string key = std::to_string(value);
-        if (used.IsUsedItem(key))
-            continue;
-        used.Add(std::move(key));
-        return exponents;
-    }
+    return used.DrawUnused([&] { return DrawExponents(table, rng); },
+                           [&](const Exponents& exponents) {
+                               const std::int32_t value = FactorValue(exponents);
+                               return value < smallest || value > largest ? std::string()
+                                                                          : std::to_string(value);
+                           });
 }
 
 std::int32_t FactorValue(const Exponents& exponents) {

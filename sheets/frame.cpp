@@ -4,31 +4,6 @@
 
 namespace vx {
 
-namespace {
-
-// What the headers of the exercise kinds differ in.
-struct HeaderPieces {
-    std::string_view questionTitleClose;
-    std::string_view bodyStart;
-};
-
-HeaderPieces PiecesOf(Kind kind) {
-    switch (kind) {
-    case Kind::Puiss1:
-        return {" </u></b><br><br>", "<br><ce=noir><te=20><arial><br>"};
-    case Kind::Puiss2:
-    case Kind::Decomp:
-        return {" </u></b><br><br>", "<br><ce=noir><te=18><arial><br>"};
-    case Kind::P10Nb:
-    case Kind::NbP10:
-    case Kind::Table:
-        break;
-    }
-    return {"</u></b><br><br>", "<br><br><ce=noir><arial><te=18>"};
-}
-
-} // namespace
-
 bool UsedItems::IsUsedItem(std::string_view key) const {
     for (const std::string& k : keys_) {
         if (k == key)
@@ -75,7 +50,7 @@ void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& s
 
 std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,
                            std::string_view instruction) {
-    const HeaderPieces pieces = PiecesOf(kind);
+    const HeaderPieces& pieces = InfoOf(kind).header;
     std::string out = "<te=24>";
     out += ref;
     out += " - <b><u>";
@@ -94,7 +69,7 @@ std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view t
     out += title;
     out += "</u></b><br><br>";
     out += instruction;
-    out += PiecesOf(kind).bodyStart;
+    out += InfoOf(kind).header.bodyStart;
     return out;
 }
 

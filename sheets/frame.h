@@ -13,8 +13,8 @@
 
 namespace vx {
 
-// Room for every item of the largest sheet: 40 rows of four powers.
-inline constexpr std::size_t kUsedItemsCapacity = 160;
+// Room for every item of the largest sheet: rows of at most four items.
+inline constexpr std::size_t kUsedItemsCapacity = static_cast<std::size_t>(kQuestionsRange.max) * 4;
 
 // The keys of the items accepted so far on one sheet, in the order of
 // acceptance. One list serves one generation, so items of earlier sheets do
@@ -27,8 +27,24 @@ public:
     bool IsUsedItem(std::string_view key) const;
 
     // Records the key of an accepted item. Throws std::length_error past
-    // kUsedItemsCapacity keys, which no sheet of kMaxQuestions rows reaches.
+    // kUsedItemsCapacity keys, which no sheet of kQuestionsRange.max rows reaches.
     void Add(std::string key);
+
+    // The repeat rule: draws candidates until one comes up whose key is not
+    // yet on the sheet, records that key and returns the candidate. `keyOf`
+    // gives a candidate's key, or the empty text for a candidate refused on
+    // other grounds (a key is never empty).
+    template <typename Draw, typename KeyOf>
+    auto DrawUnused(Draw&& draw, KeyOf&& keyOf) -> decltype(draw()) {
+        for (;;) {
+            auto candidate = draw();
+            std::string key = keyOf(candidate);
+            if (!key.empty() && !IsUsedItem(key)) {
+                Add(std::move(key));
+                return candidate;
+            }
+        }
+    }
 
     const std::vector<std::string>& Keys() const { return keys_; }
 

@@ -13,14 +13,8 @@ namespace {
 constexpr int kLeftHalfWidth = 111;
 
 double DrawItem(Rng& rng, UsedItems& used) {
-    for (;;) {
-        const double value = DrawDecimalValue(rng);
-        std::string key = FloatToText(value);
-        if (!used.IsUsedItem(key)) {
-            used.Add(std::move(key));
-            return value;
-        }
-    }
+    return used.DrawUnused([&] { return DrawDecimalValue(rng); },
+                           [](double value) { return FloatToText(value); });
 }
 
 // Both forms of a value, each worked out once per item.

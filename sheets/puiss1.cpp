@@ -66,16 +66,8 @@ std::string Puiss1CorrectionBody(const std::array<Power, 4>& powers) {
 
 RowBodies DrawPuiss1Row(Rng& rng, UsedItems& used) {
     std::array<Power, 4> powers;
-    for (Power& power : powers) {
-        for (;;) {
-            power = DrawPower(rng);
-            std::string key = PowerKey(power);
-            if (!used.IsUsedItem(key)) {
-                used.Add(std::move(key));
-                break;
-            }
-        }
-    }
+    for (Power& power : powers)
+        power = used.DrawUnused([&] { return DrawPower(rng); }, PowerKey);
     return {Puiss1QuestionBody(powers), Puiss1CorrectionBody(powers)};
 }
 

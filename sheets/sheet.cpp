@@ -3,61 +3,17 @@
 #include "sheets/frame.h"
 #include "sheets/rows.h"
 
-#include <array>
 #include <stdexcept>
 
 namespace vx {
 
 namespace {
 
-struct KindInfo {
-    Kind kind;
-    std::string_view prefix;
-    std::string_view name;
-};
-
-constexpr std::array<KindInfo, 6> kKinds = {{
-    {Kind::Puiss1, "P1_", "puiss1"},
-    {Kind::Puiss2, "P2_", "puiss2"},
-    {Kind::Decomp, "Decomp_", "decomp"},
-    {Kind::P10Nb, "P10_NB_", "p10nb"},
-    {Kind::NbP10, "NB_P10_", "nbp10"},
-    {Kind::Table, "TNP_", "table"},
-}};
-
-const KindInfo& InfoOf(Kind kind) {
-    for (const KindInfo& info : kKinds) {
-        if (info.kind == kind)
-            return info;
-    }
-    throw std::invalid_argument("unknown sheet kind");
-}
-
-using RowDrawer = RowBodies (*)(Rng&, UsedItems&);
-
-RowDrawer DrawerOf(Kind kind) {
-    switch (kind) {
-    case Kind::Puiss1:
-        return DrawPuiss1Row;
-    case Kind::Puiss2:
-        return DrawPuiss2Row;
-    case Kind::Decomp:
-        return DrawDecompRow;
-    case Kind::P10Nb:
-        return DrawP10NbRow;
-    case Kind::NbP10:
-        return DrawNbP10Row;
-    case Kind::Table:
-        break;
-    }
-    return nullptr;
-}
-
-void CheckRange(std::string_view name, int value, int lo, int hi) {
-    if (value < lo || value > hi) {
+void CheckRange(std::string_view name, int value, SettingRange range) {
+    if (value < range.min || value > range.max) {
         throw std::invalid_argument(std::string(name) + " " + std::to_string(value) +
-                                    " is outside " + std::to_string(lo) + " to " +
-                                    std::to_string(hi));
+                                    " is outside " + std::to_string(range.min) + " to " +
+                                    std::to_string(range.max));
     }
 }
 
@@ -66,7 +22,7 @@ std::string TableReference(int bound) {
 }
 
 Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_view ref) {
-    const RowDrawer drawRow = DrawerOf(kind);
+    const RowDrawer drawRow = InfoOf(kind).drawRow;
     Rng rng = Rng::ForReference(ref);
     UsedItems used;
     Sheet sheet;
@@ -89,7 +45,7 @@ std::string_view KindName(Kind kind) {
 }
 
 std::optional<Kind> KindFromName(std::string_view name) {
-    for (const KindInfo& info : kKinds) {
+    for (const KindInfo& info : Kinds()) {
         if (info.name == name)
             return info.kind;
     }
@@ -122,14 +78,14 @@ bool IsReferenceOf(Kind kind, const SheetSettings& settings, std::string_view re
 }
 
 Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view ref) {
-    CheckRange("spacing", settings.spacing, 0, kMaxSpacing);
+    CheckRange("spacing", settings.spacing, kSpacingRange);
     if (kind == Kind::Table) {
-        CheckRange("bound", settings.bound, kMinBound, kMaxBound);
+        CheckRange("bound", settings.bound, kBoundRange);
     } else {
-        CheckRange("separator", settings.separator, 0, kMaxSeparator);
-        if (settings.questions > kMaxQuestions) {
+        CheckRange("separator", settings.separator, kSeparatorRange);
+        if (settings.questions > kQuestionsRange.max) {
             throw std::invalid_argument("questions " + std::to_string(settings.questions) +
-                                        " is more than " + std::to_string(kMaxQuestions));
+                                        " is more than " + std::to_string(kQuestionsRange.max));
         }
     }
     if (!IsReferenceOf(kind, settings, ref)) {

@@ -7,6 +7,7 @@
 // printed on a sheet is enough to make that sheet and its correction again.
 #pragma once
 
+#include "sheets/kinds.h"
 #include "sheets/rng.h"
 
 #include <optional>
@@ -15,35 +16,40 @@
 
 namespace vx {
 
-enum class Kind {
-    Puiss1, // elementary powers, "P1_"
-    Puiss2, // products of powers, "P2_"
-    Decomp, // prime factor decomposition, "Decomp_"
-    P10Nb,  // powers of ten to decimal numbers, "P10_NB_"
-    NbP10,  // decimal numbers to powers of ten, "NB_P10_"
-    Table,  // table of primes, "TNP_" and the bound
-};
-
 // The title line of the window at design time: 29 blanks after "Nom :", 31
 // after "Prénom :".
 inline constexpr std::string_view kDefaultTitle =
     "Nom :                             Prénom :                               Classe :";
 
-// The ranges of the settings, as the window offers them.
-inline constexpr int kMinQuestions = 1;
-inline constexpr int kMaxQuestions = 40;
-inline constexpr int kMaxSpacing = 5;
-inline constexpr int kMaxSeparator = 200;
-inline constexpr int kMinBound = 10;
-inline constexpr int kMaxBound = 9999;
+// The instruction line of the window at design time.
+inline constexpr std::string_view kDefaultInstruction = "Calculer";
+
+// The range of a whole-number setting and its design value: the window's
+// number fields, the command line and the generators' checks all take them
+// from here.
+struct SettingRange {
+    int min;
+    int max;
+    int value;
+};
+
+// N: questions on a sheet. Beyond 40 the pools of items would run dry.
+inline constexpr SettingRange kQuestionsRange{1, 40, 20};
+// B: empty lines after each question but the last (after each full row of
+// the table of primes).
+inline constexpr SettingRange kSpacingRange{0, 5, 1};
+// Hyphens in the separator line.
+inline constexpr SettingRange kSeparatorRange{0, 200, 160};
+// Last number tested by the table of primes.
+inline constexpr SettingRange kBoundRange{10, 9999, 100};
 
 struct SheetSettings {
-    int questions = 20;  // N, 1 to 40
-    int spacing = 1;     // B, empty lines after each question but the last
-    int separator = 160; // hyphens in the separator line, 0 to 200
+    int questions = kQuestionsRange.value;
+    int spacing = kSpacingRange.value;
+    int separator = kSeparatorRange.value;
     std::string title = std::string(kDefaultTitle);
-    std::string instruction = "Calculer";
-    int bound = 100; // last number tested by the table of primes, 10 to 9999
+    std::string instruction = std::string(kDefaultInstruction);
+    int bound = kBoundRange.value;
 };
 
 struct Sheet {
@@ -79,9 +85,9 @@ bool IsReferenceOf(Kind kind, const SheetSettings& settings, std::string_view re
 // A question count below 1 gives the two headers alone. Throws
 // std::invalid_argument, naming the culprit, when the code does not fit the
 // kind (IsReferenceOf) or a setting lies outside its range: more than
-// kMaxQuestions questions (the pools of items would run dry), spacing outside
-// 0 to kMaxSpacing, separator outside 0 to kMaxSeparator, and for the table a
-// bound outside kMinBound to kMaxBound.
+// kQuestionsRange.max questions (the pools of items would run dry), spacing
+// or separator outside their ranges, and for the table a bound outside
+// kBoundRange.
 Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view ref);
 
 // DrawReference, then GenerateSheet: what a click on a generator button does.

@@ -356,22 +356,33 @@ private slots:
         QCOMPARE(f->contextMenuPolicy(), Qt::PreventContextMenu);
     }
 
+    // The button of a kind: the one that bears its caption.
+    QPushButton* buttonOf(const QString& caption) const {
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (b->text() == caption)
+                return b;
+        }
+        qFatal("no button %s", qPrintable(caption));
+    }
+
     void generators_data() {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("Puiss 1") << "btnPuiss1" << "P1_";
-        QTest::newRow("Puiss 2") << "btnPuiss2" << "P2_";
-        QTest::newRow("Décomposition") << "btnDecomp" << "Decomp_";
-        QTest::newRow("Puiss10 -> Nb") << "btnPuiss2Nb" << "P10_NB_";
-        QTest::newRow("Nb -> Puiss10") << "btnNb2Puiss" << "NB_P10_";
+        for (const vx::KindInfo& info : vx::Kinds()) {
+            if (!vx::IsExercise(info.kind))
+                continue;
+            const QString caption = QString::fromUtf8(info.caption.data(), static_cast<qsizetype>(info.caption.size()));
+            QTest::newRow(qPrintable(caption))
+                << caption << QString::fromLatin1(info.prefix.data(), static_cast<qsizetype>(info.prefix.size()));
+        }
     }
 
     void generators() {
-        QFETCH(QString, button);
+        QFETCH(QString, caption);
         QFETCH(QString, prefix);
         field("spMaxQuest")->setValue(7);
         control("ScrollBox1")->show();
-        window->findChild<QPushButton*>(button)->click();
+        buttonOf(caption)->click();
         QVERIFY(control("ScrollBox1")->isHidden());
         const QString ref = window->currentRef();
         QVERIFY(QRegularExpression(QStringLiteral("^") + prefix + QStringLiteral("\\d{6}$")).match(ref).hasMatch());

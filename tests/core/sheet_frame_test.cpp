@@ -16,8 +16,7 @@ namespace {
 
 using test_support::Count;
 
-constexpr Kind kExerciseKinds[] = {Kind::Puiss1, Kind::Puiss2, Kind::Decomp, Kind::P10Nb,
-                                   Kind::NbP10};
+const std::vector<Kind> kExerciseKinds = test_support::ExerciseKinds();
 
 std::string Ref(Kind kind, std::string_view digits = "070319") {
     return std::string(KindPrefix(kind)) + std::string(digits);

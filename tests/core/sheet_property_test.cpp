@@ -350,8 +350,7 @@ TEST_P(RandomSheets, ReadBackRowByRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, RandomSheets,
-                         ::testing::Values(Kind::Puiss1, Kind::Puiss2, Kind::Decomp, Kind::P10Nb,
-                                           Kind::NbP10),
+                         ::testing::ValuesIn(test_support::ExerciseKinds()),
                          [](const auto& info) { return std::string(KindName(info.param)); });
 
 // The checks above do catch faulty rows.

@@ -1,12 +1,24 @@
 // Helpers for the sheet tests: reading rows and numbers back from markup.
 #pragma once
 
+#include "sheets/kinds.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vx::test_support {
+
+// The kinds with questions and a correction, as the kind table lists them.
+inline std::vector<Kind> ExerciseKinds() {
+    std::vector<Kind> kinds;
+    for (const KindInfo& info : Kinds()) {
+        if (IsExercise(info.kind))
+            kinds.push_back(info.kind);
+    }
+    return kinds;
+}
 
 // Canonical text of the exact decimal number `number` x 10^shift, where
 // `number` may hold one ".": no leading zeros before the point, no trailing

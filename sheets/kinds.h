@@ -1,0 +1,55 @@
+// The exercise kinds and the table of primes, each described once: what its
+// reference code starts with, what the command line calls it, what its button
+// says, how its headers differ and which function draws its rows. Everything
+// that lists or dispatches on the kinds (the generators, the command line's
+// names and help, the tests) reads this table.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace vx {
+
+class Rng;
+class UsedItems;
+struct RowBodies;
+
+enum class Kind {
+    Puiss1, // elementary powers
+    Puiss2, // products of powers
+    Decomp, // prime factor decomposition
+    P10Nb,  // powers of ten to decimal numbers
+    NbP10,  // decimal numbers to powers of ten
+    Table,  // table of primes
+};
+
+// What the headers of the exercise kinds differ in.
+struct HeaderPieces {
+    std::string_view questionTitleClose; // after the title, in the question sheet
+    std::string_view bodyStart;          // after the instruction, in both sheets
+};
+
+// Draws the items of one question under the repeat rule and builds both of
+// its bodies.
+using RowDrawer = RowBodies (*)(Rng& rng, UsedItems& used);
+
+struct KindInfo {
+    Kind kind;
+    std::string_view prefix;      // of the reference code: "P1_"
+    std::string_view name;        // on the command line: "puiss1"
+    std::string_view caption;     // on its button in the window: "Puiss 1"
+    std::string_view description; // in the command line's help
+    HeaderPieces header;          // exercise kinds only
+    RowDrawer drawRow;            // nullptr for the table, which has a text of its own
+};
+
+// Every kind, in the order of the window's buttons.
+std::span<const KindInfo> Kinds();
+
+const KindInfo& InfoOf(Kind kind);
+
+// True for the five exercise kinds (questions and a correction), false for
+// the table of primes.
+inline bool IsExercise(Kind kind) { return kind != Kind::Table; }
+
+} // namespace vx
