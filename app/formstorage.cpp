@@ -63,18 +63,20 @@ qint64 ToInt64(const QString& text) {
 QString ReadNotice(const QString& loadError, IniFile::ReadFailure failure, const QString& path,
                    bool setAside, const QString& asideName) {
     if (failure != IniFile::ReadFailure::NotSettings)
-        return loadError + QStringLiteral(
-                               ".\nLes réglages d'origine sont utilisés ; le fichier est laissé tel "
-                               "quel.");
+        return loadError +
+               QStringLiteral(".\nLes réglages d'origine sont utilisés ; le fichier est laissé tel "
+                              "quel.");
     if (setAside)
         return loadError +
-               QStringLiteral(".\nIl a été mis de côté sous le nom %1 ; les réglages d'origine sont "
-                              "utilisés et un nouveau fichier de paramètres sera écrit à la "
-                              "fermeture.")
+               QStringLiteral(
+                   ".\nIl a été mis de côté sous le nom %1 ; les réglages d'origine sont "
+                   "utilisés et un nouveau fichier de paramètres sera écrit à la "
+                   "fermeture.")
                    .arg(QFileInfo(asideName).fileName());
-    return loadError + QStringLiteral(".\nIl n'a pas pu être mis de côté dans %1 : les réglages "
-                                      "d'origine sont utilisés et ne pourront pas être enregistrés.")
-                           .arg(QFileInfo(path).absolutePath());
+    return loadError +
+           QStringLiteral(".\nIl n'a pas pu être mis de côté dans %1 : les réglages "
+                          "d'origine sont utilisés et ne pourront pas être enregistrés.")
+               .arg(QFileInfo(path).absolutePath());
 }
 
 } // namespace
@@ -225,15 +227,17 @@ void FormStorage::restore(const std::function<void()>& unplaced, QString* notice
 
 bool FormStorage::save(bool closing, QString* error) {
     IniFile ini = IniFile::Load(fileName_);
-    auto set = [&](const QString& key, const QString& value) { ini.setValue(section_, key, value); };
+    auto set = [&](const QString& key, const QString& value) {
+        ini.setValue(section_, key, value);
+    };
     set(QStringLiteral("FormVersion"), QString::number(kVersion));
 
     const Qt::WindowStates state = window_->windowState();
     const int showCmd = state & Qt::WindowMinimized   ? kShowMinimized
                         : state & Qt::WindowMaximized ? kShowMaximized
                                                       : kShowNormal;
-    const QRect normal = window_->normalGeometry().isValid() ? window_->normalGeometry()
-                                                             : window_->geometry();
+    const QRect normal =
+        window_->normalGeometry().isValid() ? window_->normalGeometry() : window_->geometry();
     const QString normPos = QStringLiteral("%1,%2,%3,%4")
                                 .arg(normal.left())
                                 .arg(normal.top())

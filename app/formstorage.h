@@ -84,8 +84,8 @@ private:
 // as the window takes it: kept where it lies when any part of it is on one of
 // the screens' available areas; when it lies wholly off all of them (a
 // monitor unplugged since), or is larger than any screen can be, moved onto
-// the nearest one and made no larger than it. Out-of-range values are clamped, never overflow. A null QRect for
-// an empty rectangle (left not less than right).
+// the nearest one and made no larger than it. Out-of-range values are clamped, never overflow. A
+// null QRect for an empty rectangle (left not less than right).
 QRect PlaceOnScreens(qint64 left, qint64 top, qint64 right, qint64 bottom,
                      const QList<QRect>& areas);
 

@@ -68,8 +68,7 @@ IniFile IniFile::Load(const QString& path, QString* error) {
     if (!info.exists())
         return ini;
 
-    const auto refuse = [&](const QString& message,
-                            ReadFailure failure = ReadFailure::Unreadable) {
+    const auto refuse = [&](const QString& message, ReadFailure failure = ReadFailure::Unreadable) {
         ini.readFailure_ = failure;
         if (error)
             *error = message;
@@ -341,7 +340,8 @@ void IniFile::replaceSection(QStringView section,
     for (const auto& [key, value] : keys) {
         const QStringView name = TrimBlanks(key);
         if (WritableNames(section, name))
-            insertLine(static_cast<qsizetype>(lines_.size()), name.toString() + u'=' + Encoded(value));
+            insertLine(static_cast<qsizetype>(lines_.size()),
+                       name.toString() + u'=' + Encoded(value));
     }
 }
 

@@ -1,4 +1,6 @@
 // Vexalor: exercise sheets on powers for mathematics teachers.
 #include "app/program.h"
 
-int main(int argc, char** argv) { return RunVexalor(argc, argv); }
+int main(int argc, char** argv) {
+    return RunVexalor(argc, argv);
+}

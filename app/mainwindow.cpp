@@ -13,25 +13,27 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QScreen>
-#include <QScrollBar>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <stdexcept>
 
 // The pictures live in the window library's resources, which a program
 // linking that library must register.
-static void InitResources() { Q_INIT_RESOURCE(resources); }
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace {
 
@@ -105,8 +107,7 @@ WindowServices DefaultServices() {
 
 TfrmVexalor::TfrmVexalor(QWidget* parent)
     : QWidget(parent), ui((InitResources(), std::make_unique<Ui::TfrmVexalor>())),
-      services_(DefaultServices()),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      services_(DefaultServices()), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       FormStorage1(this, QStringLiteral("TfrmVexalor")) {
     ui->setupUi(this);
     setDesignValues();
@@ -137,8 +138,8 @@ void TfrmVexalor::setDesignValues() {
     ui->cb1->setCurrentText(FromUtf8(vx::kDefaultInstruction));
     // The generator buttons bear their kind's caption.
     const std::pair<QPushButton*, vx::Kind> generators[] = {
-        {ui->btnPuiss1, vx::Kind::Puiss1}, {ui->btnPuiss2, vx::Kind::Puiss2},
-        {ui->btnDecomp, vx::Kind::Decomp}, {ui->btnPuiss2Nb, vx::Kind::P10Nb},
+        {ui->btnPuiss1, vx::Kind::Puiss1},  {ui->btnPuiss2, vx::Kind::Puiss2},
+        {ui->btnDecomp, vx::Kind::Decomp},  {ui->btnPuiss2Nb, vx::Kind::P10Nb},
         {ui->btnNb2Puiss, vx::Kind::NbP10}, {ui->btnTable, vx::Kind::Table}};
     for (const auto& [button, kind] : generators)
         button->setText(FromUtf8(vx::InfoOf(kind).caption));
@@ -307,14 +308,16 @@ void TfrmVexalor::registerStoredSettings() {
     };
     auto paneHeight = [this](RichPane* pane, bool applies) {
         FormStorage1.addProperty(
-            pane->objectName() + QStringLiteral("_Height"), [pane] { return QString::number(pane->height()); },
+            pane->objectName() + QStringLiteral("_Height"),
+            [pane] { return QString::number(pane->height()); },
             [this, applies](const QString& v) {
                 // Only the upper pane's height lasts: the lower one takes the rest.
                 if (!applies)
                     return;
                 const QList<int> sizes = ui->Splitter1->sizes();
                 const int total = sizes.value(0) + sizes.value(1);
-                const int height = qMax(ui->RxRichEdit1->minimumHeight(), vx::FormStorage::ToInt(v));
+                const int height =
+                    qMax(ui->RxRichEdit1->minimumHeight(), vx::FormStorage::ToInt(v));
                 ui->Splitter1->setSizes({height, qMax(0, total - height)});
             });
     };
@@ -350,7 +353,9 @@ void TfrmVexalor::registerStoredSettings() {
     paneHeight(ui->RxRichEdit2, false);
     FormStorage1.addProperty(
         QStringLiteral("ckbEdite_Checked"),
-        [this] { return ui->ckbEdite->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },
+        [this] {
+            return ui->ckbEdite->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+        },
         [this](const QString& v) {
             // A restored state that differs from the box's runs its click
             // handler, as a click would.
@@ -428,7 +433,8 @@ void TfrmVexalor::FormCloseQuery() {
             QFile::remove(name);
     }
     if (vx::ExeOnRemovableDrive()) {
-        ui->Panel2->move((width() - ui->Panel2->width()) / 2, (height() - ui->Panel2->height()) / 2);
+        ui->Panel2->move((width() - ui->Panel2->width()) / 2,
+                         (height() - ui->Panel2->height()) / 2);
         ui->Panel2->raise();
         ui->Panel2->show();
         ui->Panel2->repaint();
@@ -478,11 +484,21 @@ void TfrmVexalor::finishGeneration(const vx::Sheet& sheet) {
     ui->btnImprime->setEnabled(true);
 }
 
-void TfrmVexalor::btnPuiss1Click() { generate(vx::Kind::Puiss1); }
-void TfrmVexalor::btnPuiss2Click() { generate(vx::Kind::Puiss2); }
-void TfrmVexalor::btnDecompClick() { generate(vx::Kind::Decomp); }
-void TfrmVexalor::btnPuiss2NbClick() { generate(vx::Kind::P10Nb); }
-void TfrmVexalor::btnNb2PuissClick() { generate(vx::Kind::NbP10); }
+void TfrmVexalor::btnPuiss1Click() {
+    generate(vx::Kind::Puiss1);
+}
+void TfrmVexalor::btnPuiss2Click() {
+    generate(vx::Kind::Puiss2);
+}
+void TfrmVexalor::btnDecompClick() {
+    generate(vx::Kind::Decomp);
+}
+void TfrmVexalor::btnPuiss2NbClick() {
+    generate(vx::Kind::P10Nb);
+}
+void TfrmVexalor::btnNb2PuissClick() {
+    generate(vx::Kind::NbP10);
+}
 
 void TfrmVexalor::btnTableClick() {
     generate(vx::Kind::Table);
@@ -528,8 +544,8 @@ void TfrmVexalor::RxRichEdit1Change() {
 }
 
 void TfrmVexalor::btnNouvTexteClick() {
-    const QString text =
-        services_.askText(this, QStringLiteral("Nouveau texte"), QStringLiteral("Entrez votre texte"));
+    const QString text = services_.askText(this, QStringLiteral("Nouveau texte"),
+                                           QStringLiteral("Entrez votre texte"));
     if (text.isEmpty())
         return;
     ui->cb1->addItem(text);
@@ -554,9 +570,15 @@ void TfrmVexalor::btnEffaceTexteClick() {
     ui->cb1->setEditText(text);
 }
 
-void TfrmVexalor::BitBtn1Click() { services_.openUrl(vx::ContactMailUrl()); }
-void TfrmVexalor::BitBtn2Click() { services_.openUrl(vx::UpdatePageUrl()); }
-void TfrmVexalor::Label9Click() { services_.openUrl(vx::PublisherPageUrl()); }
+void TfrmVexalor::BitBtn1Click() {
+    services_.openUrl(vx::ContactMailUrl());
+}
+void TfrmVexalor::BitBtn2Click() {
+    services_.openUrl(vx::UpdatePageUrl());
+}
+void TfrmVexalor::Label9Click() {
+    services_.openUrl(vx::PublisherPageUrl());
+}
 
 bool TfrmVexalor::saveDocument(const QTextDocument& document, const QString& fileName) {
     const bool plain = fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
@@ -597,7 +619,9 @@ void TfrmVexalor::btnImprimeClick() {
         services_.showError(this, error);
 }
 
-void TfrmVexalor::btnChoixImpClick() { services_.choosePrinter(this, printer_.get()); }
+void TfrmVexalor::btnChoixImpClick() {
+    services_.choosePrinter(this, printer_.get());
+}
 
 bool TfrmVexalor::CanWriteWorkDir() {
     return vx::ReplaceFileAtomically(kWriteProbe, {}, nullptr);
@@ -615,7 +639,8 @@ void TfrmVexalor::btnApercuClick() {
     ui->Image2->load(QByteArray());
     QCoreApplication::processEvents();
     if (CanWriteWorkDir())
-        vx::RichEditToSvg(*ui->RxRichEdit1->document(), kPreviewPrefix, vx::PrintableArea(*printer_));
+        vx::RichEditToSvg(*ui->RxRichEdit1->document(), kPreviewPrefix,
+                          vx::PrintableArea(*printer_));
     QCoreApplication::processEvents();
     QSvgWidget* const images[] = {ui->Image1, ui->Image2};
     for (int i = 0; i < vx::kPreviewPages; ++i) {
@@ -647,17 +672,25 @@ void TfrmVexalor::showChangeIndicator() {
 TfrmVexalor::WatchedValues TfrmVexalor::watchedValues() const {
     return {ui->edtTitre->text(),
             ui->cb1->currentText(),
-            {ui->spMaxQuest->typedValue(), ui->spInterligne->typedValue(), ui->spSepar->typedValue(),
-             ui->spMaxPremier->typedValue()}};
+            {ui->spMaxQuest->typedValue(), ui->spInterligne->typedValue(),
+             ui->spSepar->typedValue(), ui->spMaxPremier->typedValue()}};
 }
 
 void TfrmVexalor::spMaxPremierClick() {
     int step;
     switch (ui->spMaxPremier->singleStep()) {
-    case 10: step = 100; break;
-    case 100: step = 1000; break;
-    case 1000: step = 1; break;
-    default: step = 10; break;
+    case 10:
+        step = 100;
+        break;
+    case 100:
+        step = 1000;
+        break;
+    case 1000:
+        step = 1;
+        break;
+    default:
+        step = 10;
+        break;
     }
     ui->spMaxPremier->setSingleStep(step);
 }
@@ -689,8 +722,7 @@ bool TfrmVexalor::eventFilter(QObject* watched, QEvent* event) {
             Panel1MouseMove();
         break;
     case QEvent::MouseButtonRelease:
-        if (watched == ui->Label9 &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        if (watched == ui->Label9 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
             ui->Label9->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
             Label9Click();
         break;
@@ -702,7 +734,8 @@ bool TfrmVexalor::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == ui->cb1 || watched == ui->cb1->lineEdit())
             control = ui->cb1;
         if (control)
-            setFocusColour(control, event->type() == QEvent::FocusIn ? kFocusColour : QColor(Qt::white));
+            setFocusColour(control,
+                           event->type() == QEvent::FocusIn ? kFocusColour : QColor(Qt::white));
         break;
     }
     default:

@@ -36,9 +36,13 @@ int NumberField::parse(const QString& text) const {
     return static_cast<int>(qBound(qlonglong(minimum()), v, qlonglong(maximum())));
 }
 
-void NumberField::setMaxLength(int characters) { lineEdit()->setMaxLength(characters); }
+void NumberField::setMaxLength(int characters) {
+    lineEdit()->setMaxLength(characters);
+}
 
-int NumberField::typedValue() const { return parse(lineEdit()->text()); }
+int NumberField::typedValue() const {
+    return parse(lineEdit()->text());
+}
 
 void NumberField::commitText() {
     const int v = typedValue();
@@ -59,9 +63,13 @@ QValidator::State NumberField::validate(QString& input, int&) const {
                                                   : QValidator::Intermediate;
 }
 
-int NumberField::valueFromText(const QString& text) const { return parse(text); }
+int NumberField::valueFromText(const QString& text) const {
+    return parse(text);
+}
 
-void NumberField::fixup(QString& input) const { input = textFromValue(parse(input)); }
+void NumberField::fixup(QString& input) const {
+    input = textFromValue(parse(input));
+}
 
 void NumberField::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
@@ -82,7 +90,9 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
     QSpinBox::focusOutEvent(event);
 }
 
-void NumberField::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+void NumberField::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+}
 
 void NumberField::wheelEvent(QWheelEvent* event) {
     if (!hasFocus()) {

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace vx::cli {
 

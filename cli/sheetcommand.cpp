@@ -100,7 +100,6 @@ QString SheetUsage() {
                .arg(kMaxCount);
 }
 
-
 // The output formats. A new format adds a row to kFormats and its writer.
 enum class OutputFormat { Json, Rtf, Pdf, Txt };
 

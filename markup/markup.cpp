@@ -108,7 +108,9 @@ void AppendText(std::string& out, std::string_view text) {
 
 struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>{}(name);
+    }
 };
 using TagTable = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
 

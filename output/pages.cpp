@@ -34,7 +34,9 @@ PageArea PrintableArea(const QPagedPaintDevice& device) {
             static_cast<int>(std::floor(mm.height() + 1e-6)) * 100};
 }
 
-PageArea A4PrintableArea() { return {19000, 27700}; }
+PageArea A4PrintableArea() {
+    return {19000, 27700};
+}
 
 PagedDocument::PagedDocument(const QTextDocument& source, PageArea area)
     : doc_(source.clone()), area_(area) {
@@ -45,7 +47,8 @@ PagedDocument::PagedDocument(const QTextDocument& source, PageArea area)
     doc_->documentLayout()->setPaintDevice(LayoutDevice());
     doc_->setDocumentMargin(0);
     // The layout width is the page rectangle in twips, as the page is cut.
-    pageSize_ = QSizeF(area.widthTwips() / 1440.0 * kLayoutDpi, area.heightTwips() / 1440.0 * kLayoutDpi);
+    pageSize_ =
+        QSizeF(area.widthTwips() / 1440.0 * kLayoutDpi, area.heightTwips() / 1440.0 * kLayoutDpi);
     doc_->setPageSize(pageSize_);
 }
 

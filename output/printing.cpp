@@ -10,13 +10,23 @@ namespace vx {
 
 PrinterTarget::PrinterTarget(QPrinter& printer) : printer_(printer) {}
 
-PrinterTarget::~PrinterTarget() { delete painter_; }
+PrinterTarget::~PrinterTarget() {
+    delete painter_;
+}
 
-PageArea PrinterTarget::printableArea() const { return PrintableArea(printer_); }
-qreal PrinterTarget::dpiX() const { return printer_.logicalDpiX(); }
-qreal PrinterTarget::dpiY() const { return printer_.logicalDpiY(); }
+PageArea PrinterTarget::printableArea() const {
+    return PrintableArea(printer_);
+}
+qreal PrinterTarget::dpiX() const {
+    return printer_.logicalDpiX();
+}
+qreal PrinterTarget::dpiY() const {
+    return printer_.logicalDpiY();
+}
 
-bool PrinterTarget::toFile() const { return !printer_.outputFileName().isEmpty(); }
+bool PrinterTarget::toFile() const {
+    return !printer_.outputFileName().isEmpty();
+}
 
 QString PrinterTarget::failure() const {
     return toFile() ? CannotCreateMessage(printer_.outputFileName())

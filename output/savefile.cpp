@@ -21,13 +21,14 @@ QString Failure(const QString& path, const QString& why) {
 } // namespace
 
 QString CannotCreateMessage(const QString& path) {
-    return QStringLiteral("Impossible de créer le fichier %1").arg(QFileInfo(path).absoluteFilePath());
+    return QStringLiteral("Impossible de créer le fichier %1")
+        .arg(QFileInfo(path).absoluteFilePath());
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                    file.commit();
+    const bool ok =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!ok && error)
         *error = Failure(path, file.errorString());
     return ok;

@@ -16,22 +16,49 @@ constexpr std::string_view kTitleClose = "</u></b><br><br>";
 constexpr std::string_view kPowersOfTenStart = "<br><br><ce=noir><arial><te=18>";
 
 constexpr std::array<KindInfo, 6> kKinds = {{
-    {Kind::Puiss1, "P1_", "puiss1", "Puiss 1", "elementary powers",
-     {kTitleCloseWithBlank, "<br><ce=noir><te=20><arial><br>"}, DrawPuiss1Row},
-    {Kind::Puiss2, "P2_", "puiss2", "Puiss 2", "products of powers",
-     {kTitleCloseWithBlank, "<br><ce=noir><te=18><arial><br>"}, DrawPuiss2Row},
-    {Kind::Decomp, "Decomp_", "decomp", "Décomposition", "prime factor decomposition",
-     {kTitleCloseWithBlank, "<br><ce=noir><te=18><arial><br>"}, DrawDecompRow},
-    {Kind::P10Nb, "P10_NB_", "p10nb", "Puiss10 -> Nb", "powers of ten to decimal numbers",
-     {kTitleClose, kPowersOfTenStart}, DrawP10NbRow},
-    {Kind::NbP10, "NB_P10_", "nbp10", "Nb -> Puiss10", "decimal numbers to powers of ten",
-     {kTitleClose, kPowersOfTenStart}, DrawNbP10Row},
+    {Kind::Puiss1,
+     "P1_",
+     "puiss1",
+     "Puiss 1",
+     "elementary powers",
+     {kTitleCloseWithBlank, "<br><ce=noir><te=20><arial><br>"},
+     DrawPuiss1Row},
+    {Kind::Puiss2,
+     "P2_",
+     "puiss2",
+     "Puiss 2",
+     "products of powers",
+     {kTitleCloseWithBlank, "<br><ce=noir><te=18><arial><br>"},
+     DrawPuiss2Row},
+    {Kind::Decomp,
+     "Decomp_",
+     "decomp",
+     "Décomposition",
+     "prime factor decomposition",
+     {kTitleCloseWithBlank, "<br><ce=noir><te=18><arial><br>"},
+     DrawDecompRow},
+    {Kind::P10Nb,
+     "P10_NB_",
+     "p10nb",
+     "Puiss10 -> Nb",
+     "powers of ten to decimal numbers",
+     {kTitleClose, kPowersOfTenStart},
+     DrawP10NbRow},
+    {Kind::NbP10,
+     "NB_P10_",
+     "nbp10",
+     "Nb -> Puiss10",
+     "decimal numbers to powers of ten",
+     {kTitleClose, kPowersOfTenStart},
+     DrawNbP10Row},
     {Kind::Table, "TNP_", "table", "Table ", "table of primes, no correction", {}, nullptr},
 }};
 
 } // namespace
 
-std::span<const KindInfo> Kinds() { return kKinds; }
+std::span<const KindInfo> Kinds() {
+    return kKinds;
+}
 
 const KindInfo& InfoOf(Kind kind) {
     for (const KindInfo& info : kKinds) {

@@ -50,6 +50,8 @@ const KindInfo& InfoOf(Kind kind);
 
 // True for the five exercise kinds (questions and a correction), false for
 // the table of primes.
-inline bool IsExercise(Kind kind) { return kind != Kind::Table; }
+inline bool IsExercise(Kind kind) {
+    return kind != Kind::Table;
+}
 
 } // namespace vx

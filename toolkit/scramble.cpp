@@ -32,7 +32,8 @@ std::string RotateText(std::string_view text, std::string_view key, bool flag) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const std::size_t position = i + 1;
         // Only the amount modulo 8 matters, so reduce before it can grow large.
-        const int k = key.empty() ? static_cast<int>(position % 8) : static_cast<unsigned char>(key[j]);
+        const int k =
+            key.empty() ? static_cast<int>(position % 8) : static_cast<unsigned char>(key[j]);
         const int amount = (position % 2 == 1 ? -sign : sign) * ((k + sum) % 8);
         out[i] = static_cast<char>(RotateByte(static_cast<std::uint8_t>(out[i]), amount));
         if (!key.empty() && ++j == key.size())
@@ -46,9 +47,9 @@ std::string UnscrambleText(std::string_view key, std::string_view scrambled) {
 }
 
 std::string WindowCaption() {
-    return UnscrambleText(
-        std::string_view(kCaptionKey, sizeof kCaptionKey - 1),
-        std::string_view(reinterpret_cast<const char*>(kScrambledCaption), sizeof kScrambledCaption));
+    return UnscrambleText(std::string_view(kCaptionKey, sizeof kCaptionKey - 1),
+                          std::string_view(reinterpret_cast<const char*>(kScrambledCaption),
+                                           sizeof kScrambledCaption));
 }
 
 } // namespace vx

@@ -50,7 +50,8 @@ std::optional<std::size_t> FirstInvalidUtf8(std::string_view s) {
     for (std::size_t pos = 0; pos < s.size();) {
         // Runs of ASCII, eight bytes at a time.
         std::uint64_t word;
-        if (pos + 8 <= s.size() && (std::memcpy(&word, s.data() + pos, 8), (word & 0x8080808080808080ULL) == 0)) {
+        if (pos + 8 <= s.size() &&
+            (std::memcpy(&word, s.data() + pos, 8), (word & 0x8080808080808080ULL) == 0)) {
             pos += 8;
             continue;
         }
