@@ -19,12 +19,15 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 
 #include <stdexcept>
@@ -40,6 +43,10 @@ namespace {
 constexpr int kDesignWidth = 792;
 constexpr int kDesignHeight = 566;
 const QColor kFocusColour(255, 255, 202);
+
+// Versions for a class: thirty pupils by default, at most five hundred.
+constexpr int kDefaultVersions = 30;
+constexpr int kMaxVersions = 500;
 
 // The program's files in the working folder: the preview pages (the prefix,
 // the page index, ".svg"), the write probe of the preview, and the build note
@@ -71,6 +78,21 @@ void SetBackground(QWidget* w, const QColor& colour, QPalette::ColorRole role = 
     w->setPalette(pal);
 }
 
+QString AskSaveName(QWidget* parent, const QString& proposedName, const QString& filter,
+                    const QString& suffix) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    // Replacing a file of the same name asks nothing, as the sheets of one
+    // reference are meant to be written again.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(proposedName);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().constFirst()
+               : QString();
+}
+
 WindowServices DefaultServices() {
     WindowServices s;
     s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -80,18 +102,33 @@ WindowServices DefaultServices() {
     s.showError = [](QWidget* parent, const QString& message) {
         QMessageBox::critical(parent, QCoreApplication::applicationName(), message);
     };
+    s.askNumber = [](QWidget* parent, const QString& title, const QString& prompt, int value,
+                     int min, int max) -> std::optional<int> {
+        bool ok = false;
+        const int n = QInputDialog::getInt(parent, title, prompt, value, min, max, 1, &ok);
+        return ok ? std::optional<int>(n) : std::nullopt;
+    };
     s.saveFileName = [](QWidget* parent, const QString& proposedName) {
-        QFileDialog dialog(parent);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(QStringLiteral("rtf (*.rtf)"));
-        dialog.setDefaultSuffix(QStringLiteral("rtf"));
-        // Replacing a file of the same name asks nothing, as the sheets of
-        // one reference are meant to be written again.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.selectFile(proposedName);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                   ? dialog.selectedFiles().constFirst()
-                   : QString();
+        return AskSaveName(parent, proposedName, QStringLiteral("rtf (*.rtf)"),
+                           QStringLiteral("rtf"));
+    };
+    s.savePdfName = [](QWidget* parent, const QString& proposedName) {
+        return AskSaveName(parent, proposedName, QStringLiteral("PDF (*.pdf)"),
+                           QStringLiteral("pdf"));
+    };
+    s.progress = [](QWidget* parent, const QString& label) -> vx::Progress {
+        // Shown only once the work has lasted half a second.
+        auto dialog =
+            std::make_shared<QProgressDialog>(label, QStringLiteral("Annuler"), 0, 1, parent);
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(500);
+        dialog->setAutoReset(false);
+        return [dialog](int done, int total) {
+            dialog->setMaximum(total);
+            dialog->setValue(done);
+            QCoreApplication::processEvents();
+            return !dialog->wasCanceled();
+        };
     };
     s.choosePrinter = [](QWidget* parent, QPrinter* printer) {
         QPrintDialog dialog(printer, parent);
@@ -117,6 +154,7 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
     // changes (the user's, or restored settings) show the indicator.
     connectEvents();
     guardPanes();
+    createActions();
     designValues_ = watchedValues();
     registerStoredSettings();
     FormCreate();
@@ -462,19 +500,34 @@ vx::SheetSettings TfrmVexalor::sheetSettings() const {
 }
 
 void TfrmVexalor::generate(vx::Kind kind) {
+    generateSheet(kind, sheetSettings(), [this, kind](const vx::SheetSettings& settings) {
+        return vx::DrawReference(kind, settings, session_);
+    });
+}
+
+void TfrmVexalor::generateSheet(
+    vx::Kind kind, const vx::SheetSettings& settings,
+    const std::function<std::string(const vx::SheetSettings&)>& reference) {
     ui->ScrollBox1->hide();
     try {
-        finishGeneration(vx::NewSheet(kind, sheetSettings(), session_));
+        finishGeneration(kind, vx::GenerateSheet(kind, settings, reference(settings)));
     } catch (const std::invalid_argument& e) {
         // The fields keep their values within the core's ranges; should a
         // value slip through, the teacher gets a message, not a crash.
         services_.showError(this, QStringLiteral("Les réglages ne permettent pas de faire cette "
                                                  "feuille (%1).")
                                       .arg(QString::fromStdString(e.what())));
+        return;
+    }
+    if (kind == vx::Kind::Table) {
+        // A table has no correction to print.
+        ui->spedtCorriges->setValue(0);
     }
 }
 
-void TfrmVexalor::finishGeneration(const vx::Sheet& sheet) {
+void TfrmVexalor::finishGeneration(vx::Kind kind, const vx::Sheet& sheet) {
+    currentSheet_ = sheet;
+    currentKind_ = kind;
     CurrentRef = QString::fromStdString(sheet.ref);
     ui->edtRef->setText(CurrentRef);
     ShowMarkup(ui->RxRichEdit1, sheet.question);
@@ -502,8 +555,6 @@ void TfrmVexalor::btnNb2PuissClick() {
 
 void TfrmVexalor::btnTableClick() {
     generate(vx::Kind::Table);
-    // A table has no correction to print.
-    ui->spedtCorriges->setValue(0);
 }
 
 void TfrmVexalor::ckbEditeClick() {
@@ -540,6 +591,7 @@ void TfrmVexalor::RxRichEdit1Change() {
     ui->btnImprime->setEnabled(hasText);
     ui->btnEnregistre->setEnabled(hasText);
     ui->btnApercu->setEnabled(hasText);
+    actExporterPdf_->setEnabled(hasText);
     QCoreApplication::processEvents();
 }
 
@@ -595,13 +647,171 @@ void TfrmVexalor::btnEnregistreClick() {
         return;
     if (!saveDocument(*ui->RxRichEdit1->document(), fileName))
         return;
-    // The correction: the chosen name without its extension, then "_Cor.rtf".
+    saveDocument(*ui->RxRichEdit2->document(),
+                 CorrectionFileName(fileName, QStringLiteral(".rtf")));
+}
+
+QString TfrmVexalor::CorrectionFileName(const QString& fileName, const QString& extension) {
     const QFileInfo info(fileName);
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = dot < 0 ? name : name.left(dot);
-    saveDocument(*ui->RxRichEdit2->document(),
-                 info.dir().filePath(base + QStringLiteral("_Cor.rtf")));
+    return info.dir().filePath(base + QStringLiteral("_Cor") + extension);
+}
+
+void TfrmVexalor::createActions() {
+    const auto action = [this](const QString& text, const QString& tip, const QKeySequence& keys,
+                               void (TfrmVexalor::*slot)()) {
+        auto* a = new QAction(text, this);
+        a->setToolTip(tip);
+        a->setStatusTip(tip);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a); // the shortcut works wherever the focus is in the window
+        return a;
+    };
+    actRefaire_ = action(QStringLiteral("Refaire une feuille depuis son code…"),
+                         QStringLiteral("Refaire une feuille et son corrigé à partir du code "
+                                        "imprimé sur la feuille (par exemple P1_070319)"),
+                         QKeySequence(Qt::CTRL | Qt::Key_R), &TfrmVexalor::actRefaireTriggered);
+    actExporterPdf_ = action(QStringLiteral("Exporter en PDF…"),
+                             QStringLiteral("Enregistrer la feuille et son corrigé en PDF, "
+                                            "tels qu'ils s'impriment, retouches comprises"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+                             &TfrmVexalor::actExporterPdfTriggered);
+    actVersions_ =
+        action(QStringLiteral("Versions pour la classe…"),
+               QStringLiteral("Une feuille différente par élève, du type de celle "
+                              "affichée, et les corrigés dans le même ordre, en PDF"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), &TfrmVexalor::actVersionsTriggered);
+    actExporterPdf_->setEnabled(false);
+
+    auto* menu = new QMenu(ui->btnPlus);
+    menu->setToolTipsVisible(true);
+    menu->addActions({actRefaire_, actExporterPdf_, actVersions_});
+    ui->btnPlus->setMenu(menu);
+    for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2})
+        pane->setExtraActions({actRefaire_, actExporterPdf_, actVersions_});
+
+    // Ctrl+S and Ctrl+P: the Save and Print buttons, when they are enabled.
+    const auto clickWhenEnabled = [this](const QKeySequence& keys, QPushButton* button) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    };
+    clickWhenEnabled(QKeySequence(Qt::CTRL | Qt::Key_S), ui->btnEnregistre);
+    clickWhenEnabled(QKeySequence(Qt::CTRL | Qt::Key_P), ui->btnImprime);
+}
+
+void TfrmVexalor::actRefaireTriggered() {
+    const QString code = services_.askText(this, QStringLiteral("Refaire une feuille"),
+                                           QStringLiteral("Code de la feuille"));
+    if (code.trimmed().isEmpty())
+        return;
+    const std::optional<vx::ParsedReference> parsed = vx::ParseReference(Utf8(code));
+    if (!parsed) {
+        QStringList forms;
+        for (const std::string& form : vx::ReferenceForms())
+            forms << QString::fromStdString(form);
+        services_.showError(
+            this, QStringLiteral("« %1 » n'est pas un code de feuille.\nUn code s'écrit comme "
+                                 "sur la feuille : %2 (six chiffres après le préfixe), ou %3 pour "
+                                 "la table des nombres premiers jusqu'à %4.")
+                      .arg(code.trimmed(),
+                           forms.mid(0, forms.size() - 1).join(QStringLiteral(", ")), forms.last())
+                      .arg(vx::kBoundRange.value));
+        return;
+    }
+    vx::SheetSettings settings = sheetSettings();
+    if (parsed->kind == vx::Kind::Table) {
+        // The table's code carries its bound, which the field then shows.
+        settings.bound = parsed->bound;
+        ui->spMaxPremier->setValue(parsed->bound);
+    }
+    generateSheet(parsed->kind, settings,
+                  [&parsed](const vx::SheetSettings&) { return parsed->ref; });
+}
+
+void TfrmVexalor::actExporterPdfTriggered() {
+    if (!actExporterPdf_->isEnabled())
+        return;
+    const QString fileName = services_.savePdfName(this, CurrentRef + QStringLiteral(".pdf"));
+    if (fileName.isEmpty())
+        return;
+    // Both panes as they are now, through the page layout of printing; no
+    // correction file for a table, whose lower pane is empty.
+    std::vector<std::pair<QString, QByteArray>> files;
+    const auto render = [&](RichPane* pane, const QString& path) {
+        QByteArray bytes;
+        QString reason;
+        if (!vx::RenderPdf({pane->document()}, QFileInfo(path).completeBaseName(), &bytes,
+                           &reason)) {
+            services_.showError(this, vx::CannotCreateMessage(path));
+            return false;
+        }
+        files.emplace_back(path, std::move(bytes));
+        return true;
+    };
+    if (!render(ui->RxRichEdit1, fileName))
+        return;
+    if (!ui->RxRichEdit2->document()->isEmpty() &&
+        !render(ui->RxRichEdit2, CorrectionFileName(fileName, QStringLiteral(".pdf"))))
+        return;
+    vx::WriteFailure failure;
+    if (!vx::CommitFiles(files, &failure))
+        services_.showError(this, vx::CannotCreateMessage(failure.path));
+}
+
+void TfrmVexalor::actVersionsTriggered() {
+    if (!currentKind_ || !vx::IsExercise(*currentKind_)) {
+        services_.showError(this, QStringLiteral("Faites d'abord une feuille d'exercices (Puiss 1, "
+                                                 "Puiss 2, Décomposition, Puiss10 -> Nb ou "
+                                                 "Nb -> Puiss10) : les versions sont du type de la "
+                                                 "feuille affichée, avec les réglages de la "
+                                                 "fenêtre."));
+        return;
+    }
+    const std::optional<int> count = services_.askNumber(
+        this, QStringLiteral("Versions pour la classe"),
+        QStringLiteral("Nombre de versions (une par élève)"), kDefaultVersions, 1, kMaxVersions);
+    if (!count)
+        return;
+    const vx::Kind kind = *currentKind_;
+    const vx::SheetSettings settings = sheetSettings();
+    std::vector<vx::Sheet> sheets;
+    try {
+        for (const std::string& ref : vx::DrawReferences(kind, *count, session_))
+            sheets.push_back(vx::GenerateSheet(kind, settings, ref));
+    } catch (const std::invalid_argument& e) {
+        services_.showError(this, QStringLiteral("Les réglages ne permettent pas de faire ces "
+                                                 "feuilles (%1).")
+                                      .arg(QString::fromStdString(e.what())));
+        return;
+    }
+    QString proposed = QString::fromStdString(sheets.front().ref);
+    if (sheets.size() > 1)
+        proposed += QLatin1Char('-') + QString::fromStdString(sheets.back().ref);
+    const QString fileName = services_.savePdfName(this, proposed + QStringLiteral(".pdf"));
+    if (fileName.isEmpty())
+        return;
+    // The same files as the command line's bundle: the question sheets, then
+    // their corrections in the same order, each sheet from a new page.
+    vx::MarkupPdf questions{fileName, QFileInfo(fileName).completeBaseName(), {}};
+    vx::MarkupPdf corrections{CorrectionFileName(fileName, QStringLiteral(".pdf")), {}, {}};
+    corrections.title = QFileInfo(corrections.path).completeBaseName();
+    for (const vx::Sheet& sheet : sheets) {
+        questions.markups.push_back(sheet.question);
+        corrections.markups.push_back(sheet.correction);
+    }
+    vx::WriteFailure failure;
+    if (!vx::WriteMarkupPdfs(
+            {questions, corrections}, &failure,
+            services_.progress(this, QStringLiteral("Mise en page de %1 versions…").arg(*count))) &&
+        !failure.stopped)
+        services_.showError(this, vx::CannotCreateMessage(failure.path));
 }
 
 void TfrmVexalor::btnImprimeClick() {

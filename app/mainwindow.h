@@ -25,6 +25,7 @@
 #pragma once
 
 #include "app/formstorage.h"
+#include "output/pdf.h"
 #include "sheets/rng.h"
 #include "sheets/sheet.h"
 
@@ -35,7 +36,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QAction;
 class QPrinter;
 class QTextDocument;
 namespace vx {
@@ -54,9 +57,19 @@ struct WindowServices {
     std::function<QString(QWidget* parent, const QString& title, const QString& prompt)> askText;
     // The application's standard error box.
     std::function<void(QWidget* parent, const QString& message)> showError;
+    // Asks for a whole number within min to max, proposing `value`; returns
+    // nothing when cancelled.
+    std::function<std::optional<int>(QWidget* parent, const QString& title, const QString& prompt,
+                                     int value, int min, int max)>
+        askNumber;
     // The save dialog: proposes a name, gives the chosen full file name or
     // the empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& proposedName)> saveFileName;
+    // The same for PDF files.
+    std::function<QString(QWidget* parent, const QString& proposedName)> savePdfName;
+    // Progress of long work, shown once it lasts (a dialog with a cancel
+    // button); the function answers false once the teacher cancels.
+    std::function<vx::Progress(QWidget* parent, const QString& label)> progress;
     // The print dialog on the current printer; true when confirmed.
     std::function<bool(QWidget* parent, QPrinter* printer)> choosePrinter;
     // Where print jobs go: the current printer, or a stand-in.
@@ -71,6 +84,8 @@ public:
 
     WindowServices& services() { return services_; }
     const QString& currentRef() const { return CurrentRef; }
+    // The sheet on screen as it was made (before any hand edit).
+    const vx::Sheet& currentSheet() const { return currentSheet_; }
     bool editMode() const { return EditMode; }
     const QString& settingsPath() const { return settingsPath_; }
     // Another settings file than the one beside the program; before the
@@ -109,6 +124,11 @@ public slots:
     void btnChoixImpClick();
     void btnApercuClick();
 
+    // The actions of the "…" button, also in the panes' context menus.
+    void actRefaireTriggered();
+    void actExporterPdfTriggered();
+    void actVersionsTriggered();
+
     void showChangeIndicator(); // edtTitreChange, spSeparChange, spInterligneChange, cb1Change
     void spMaxPremierClick();
     void Label9MouseMove();
@@ -126,13 +146,21 @@ private:
     void anchorBands();
     void connectEvents();
     void guardPanes();
+    void createActions();
 
     void FormCreate();
     void FormCloseQuery();
     void registerStoredSettings();
     void writeSettings(bool closing);
     void generate(vx::Kind kind);
-    void finishGeneration(const vx::Sheet& sheet);
+    // Makes the sheet and shows it as a generator click does; a message and
+    // nothing else when the core refuses the settings.
+    void generateSheet(vx::Kind kind, const vx::SheetSettings& settings,
+                       const std::function<std::string(const vx::SheetSettings&)>& reference);
+    void finishGeneration(vx::Kind kind, const vx::Sheet& sheet);
+    // The correction's file name for the chosen questions' file name: the
+    // name without its extension, then "_Cor" and `extension`.
+    static QString CorrectionFileName(const QString& fileName, const QString& extension);
     void guardSelection(RichPane* pane);
     void setFocusColour(QWidget* control, const QColor& colour);
     bool saveDocument(const QTextDocument& document, const QString& fileName);
@@ -156,6 +184,12 @@ private:
     QString settingsPath_;
     vx::FormStorage FormStorage1;
     bool settingsWritten_ = false;
+
+    QAction* actRefaire_ = nullptr;
+    QAction* actExporterPdf_ = nullptr;
+    QAction* actVersions_ = nullptr;
+    vx::Sheet currentSheet_;
+    std::optional<vx::Kind> currentKind_;
 
     // The reference code of the sheet on screen, and whether hand editing is on.
     QString CurrentRef;

@@ -3,6 +3,8 @@
 #include "markup/markup.h"
 #include "output/rtfreader.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTextDocument>
 
@@ -39,6 +41,16 @@ void RichPane::loadRtf(const QByteArray& rtf) {
 void ShowMarkup(RichPane* pane, std::string_view markup) {
     const std::string rtf = vx::MarkupToRtf(markup);
     pane->loadRtf(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+}
+
+void RichPane::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    if (!extraActions_.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(extraActions_);
+    }
+    menu->setToolTipsVisible(true);
+    menu->exec(event->globalPos());
 }
 
 void RichPane::mousePressEvent(QMouseEvent* event) {

@@ -11,6 +11,10 @@ class RichPane : public QTextEdit {
 public:
     explicit RichPane(QWidget* parent = nullptr);
 
+    // Actions of the window offered below the editing ones in the pane's
+    // context menu.
+    void setExtraActions(const QList<QAction*>& actions) { extraActions_ = actions; }
+
     // Replaces the whole content, read-only or not, by the RTF document.
     // Raises textChanged.
     // Raises contentChanged once.
@@ -35,9 +39,11 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     bool loading_ = false;
+    QList<QAction*> extraActions_;
 };
 
 // Converts sheet markup to RTF and loads it into the pane, replacing its

@@ -11,6 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryFile>
@@ -24,6 +25,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vx::cli {
 
@@ -68,8 +71,10 @@ QString SheetUsage() {
                "  --bound N         last number tested by the table, %4\n"
                "  --title TEXT      title line of the sheets (default: Nom, Prénom, Classe)\n"
                "  --instruction TEXT  instruction line (default \"%5\")\n"
-               "  --ref DIGITS      make the sheet with this code again: exactly six digits\n"
-               "                    (not with table, not with --count)\n"
+               "  --ref CODE        make the sheet of this code again, the code as printed on\n"
+               "                    the sheet (P1_070319; KIND may then be left out, and\n"
+               "                    TNP_500 gives the table up to 500) or its six digits\n"
+               "                    after KIND (not with --count)\n"
                "  --count K         K different sheets, each with its own code, 1 to %6\n"
                "                    (default 1)\n"
                "  --format FORMAT   json: one JSON object per sheet and line on standard output\n"
@@ -106,7 +111,7 @@ enum class OutputFormat { Json, Rtf, Pdf, Txt };
 struct Request {
     Kind kind = Kind::Puiss1;
     SheetSettings settings;
-    std::optional<std::string> refDigits;
+    std::optional<std::string> ref; // the one sheet of this code
     int count = 1;
     OutputFormat format = OutputFormat::Rtf;
     bool bundle = false; // pdf only
@@ -197,6 +202,13 @@ int WholeOption(const QCommandLineParser& parser, const QString& name, SettingRa
     return value;
 }
 
+QStringList ReferenceFormNames() {
+    QStringList forms;
+    for (const std::string& form : ReferenceForms())
+        forms << QString::fromStdString(form);
+    return forms;
+}
+
 QString KindNames() {
     QStringList names;
     for (const KindInfo& info : Kinds())
@@ -218,7 +230,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         valued("bound", "bound of the table", "N"),
         valued("title", "title line", "TEXT"),
         valued("instruction", "instruction line", "TEXT"),
-        valued("ref", "reference digits", "DIGITS"),
+        valued("ref", "reference code", "CODE"),
         valued("count", "number of sheets", "K"),
         valued("format", "output format", "FORMAT"),
         QCommandLineOption(QStringLiteral("bundle"), QStringLiteral("one file per side")),
@@ -242,17 +254,45 @@ Request ParseRequest(const QStringList& args, bool* help) {
 
     Request request;
     const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty())
-        throw UsageError{QStringLiteral("KIND missing: expected one of %1").arg(KindNames())};
     if (positional.size() > 1) {
         throw UsageError{
             QStringLiteral("unexpected argument '%1': give one KIND").arg(positional[1])};
     }
-    const auto kind = KindFromName(positional[0].toStdString());
-    if (!kind) {
-        throw UsageError{QStringLiteral("unknown KIND '%1': expected one of %2")
-                             .arg(positional[0], KindNames())};
+    std::optional<Kind> kind;
+    if (!positional.isEmpty()) {
+        kind = KindFromName(positional[0].toStdString());
+        if (!kind) {
+            throw UsageError{QStringLiteral("unknown KIND '%1': expected one of %2")
+                                 .arg(positional[0], KindNames())};
+        }
     }
+    // A code as printed on a sheet names its kind; six digits need one.
+    std::optional<ParsedReference> code;
+    if (parser.isSet(QStringLiteral("ref"))) {
+        const QString text = parser.value(QStringLiteral("ref"));
+        if (IsAsciiDigits(text.trimmed()) && text.trimmed().size() == 6 && kind &&
+            IsExercise(*kind))
+            code = ParseReference(std::string(KindPrefix(*kind)) + text.trimmed().toStdString());
+        else
+            code = ParseReference(text.toStdString());
+        if (!code) {
+            throw UsageError{QStringLiteral("--ref: expected a code as printed on a sheet (%1) or "
+                                            "six digits after an exercise KIND, got '%2'")
+                                 .arg(JoinOr(ReferenceFormNames()), text)};
+        }
+        if (kind && *kind != code->kind) {
+            throw UsageError{QStringLiteral("--ref: %1 is a code of %2, not of %3")
+                                 .arg(FromView(code->ref), FromView(KindName(code->kind)),
+                                      FromView(KindName(*kind)))};
+        }
+        kind = code->kind;
+        if (parser.isSet(QStringLiteral("count"))) {
+            throw UsageError{QStringLiteral("--ref: not with --count; --ref makes the one sheet "
+                                            "of that code")};
+        }
+    }
+    if (!kind)
+        throw UsageError{QStringLiteral("KIND missing: expected one of %1").arg(KindNames())};
     request.kind = *kind;
 
     SheetSettings& s = request.settings;
@@ -266,22 +306,17 @@ Request ParseRequest(const QStringList& args, bool* help) {
         s.instruction = parser.value(QStringLiteral("instruction")).toStdString();
     request.count = WholeOption(parser, QStringLiteral("count"), {1, kMaxCount, 1});
 
-    if (parser.isSet(QStringLiteral("ref"))) {
-        const QString digits = parser.value(QStringLiteral("ref"));
-        if (!IsAsciiDigits(digits) || digits.size() != 6) {
-            throw UsageError{
-                QStringLiteral("--ref: expected exactly six digits (e.g. 070319), got '%1'")
-                    .arg(digits)};
+    if (code) {
+        if (code->kind == Kind::Table) {
+            // The table's code carries its bound.
+            if (parser.isSet(QStringLiteral("bound")) && s.bound != code->bound) {
+                throw UsageError{QStringLiteral("--bound: %1 contradicts the code %2")
+                                     .arg(s.bound)
+                                     .arg(FromView(code->ref))};
+            }
+            s.bound = code->bound;
         }
-        if (request.kind == Kind::Table) {
-            throw UsageError{QStringLiteral("--ref: not with table, whose code is TNP_ and the "
-                                            "bound (use --bound)")};
-        }
-        if (parser.isSet(QStringLiteral("count"))) {
-            throw UsageError{QStringLiteral("--ref: not with --count; --ref makes the one sheet "
-                                            "of that code")};
-        }
-        request.refDigits = digits.toStdString();
+        request.ref = code->ref;
     }
     if (request.kind == Kind::Table && request.count > 1) {
         throw UsageError{QStringLiteral("--count: table makes one sheet per bound; expected 1, "
@@ -476,73 +511,79 @@ int WriteTxt(const Request& request, const std::vector<Sheet>& sheets) {
     });
 }
 
-// One side of a sheet: its questions or its correction.
-using Side = const std::string Sheet::*;
-
-// A PDF of that side of the given sheets, one after the other.
-bool WriteSidePdf(const QString& path, const std::vector<const Sheet*>& sheets, Side side,
-                  const QString& title, QString* error) {
-    std::vector<std::unique_ptr<QTextDocument>> owned;
-    std::vector<const QTextDocument*> docs;
-    for (const Sheet* sheet : sheets) {
-        owned.push_back(DocumentOf(sheet->*side));
-        docs.push_back(owned.back().get());
-    }
-    return WritePdf(path, docs, title, error);
+// On a terminal, long work says how far it got on standard error; piped or
+// redirected, the command stays silent.
+Progress TerminalProgress() {
+    if (!isatty(STDERR_FILENO))
+        return {};
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    return [started, shown = std::make_shared<bool>(false)](int done, int total) {
+        if (started->elapsed() < 500 && !*shown)
+            return true;
+        *shown = true;
+        std::fprintf(stderr, "\rsheet: %d of %d documents laid out", done, total);
+        if (done == total)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+        return true;
+    };
 }
 
 // One PDF per sheet and side; with --bundle one per side holding every sheet,
-// named after the first and last codes. Each file is laid out only when its
-// turn comes, so a long run holds the documents of one file at a time.
+// named after the first and last codes. All files are made before any is
+// written, so a run that fails writes none.
 int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
-    struct Group {
-        QString base; // file name without "_Cor" and ".pdf"
-        std::vector<const Sheet*> sheets;
-    };
-    std::vector<Group> groups;
-    if (request.bundle) {
-        Group all;
-        all.base = QString::fromStdString(sheets.front().ref);
-        if (sheets.size() > 1)
-            all.base += QLatin1Char('-') + QString::fromStdString(sheets.back().ref);
-        for (const Sheet& sheet : sheets)
-            all.sheets.push_back(&sheet);
-        groups.push_back(std::move(all));
-    } else {
-        for (const Sheet& sheet : sheets)
-            groups.push_back({QString::fromStdString(sheet.ref), {&sheet}});
-    }
-    std::vector<OutFile> files;
-    for (const Group& group : groups) {
+    std::vector<MarkupPdf> files;
+    const auto add = [&](const QString& base, const std::vector<const Sheet*>& group) {
         for (const bool correction : {false, true}) {
             if (correction && !HasCorrection(request))
                 continue;
-            const QString title = group.base + (correction ? QStringLiteral("_Cor") : QString());
-            const Side side = correction ? &Sheet::correction : &Sheet::question;
-            files.push_back({OutPath(request, title, QStringLiteral(".pdf")),
-                             [&group, side, title](const QString& p, QString* e) {
-                                 return WriteSidePdf(p, group.sheets, side, title, e);
-                             }});
+            MarkupPdf file;
+            file.title = base + (correction ? QStringLiteral("_Cor") : QString());
+            file.path = OutPath(request, file.title, QStringLiteral(".pdf"));
+            for (const Sheet* sheet : group)
+                file.markups.push_back(correction ? sheet->correction : sheet->question);
+            files.push_back(std::move(file));
         }
+    };
+    if (request.bundle) {
+        QString base = QString::fromStdString(sheets.front().ref);
+        if (sheets.size() > 1)
+            base += QLatin1Char('-') + QString::fromStdString(sheets.back().ref);
+        std::vector<const Sheet*> all;
+        for (const Sheet& sheet : sheets)
+            all.push_back(&sheet);
+        add(base, all);
+    } else {
+        for (const Sheet& sheet : sheets)
+            add(QString::fromStdString(sheet.ref), {&sheet});
     }
-    return WriteFiles(files);
+    WriteFailure failure;
+    if (!WriteMarkupPdfs(files, &failure, TerminalProgress())) {
+        Complain(QStringLiteral("sheet: cannot write %1: %2")
+                     .arg(QFileInfo(failure.path).absoluteFilePath(), failure.reason));
+        return kExitFailure;
+    }
+    std::string written;
+    for (const MarkupPdf& file : files)
+        written += file.path.toStdString() + "\n";
+    if (!WriteStdout(written) || std::fflush(stdout) != 0) {
+        Complain(QStringLiteral("sheet: cannot write standard output"));
+        return kExitFailure;
+    }
+    return kExitOk;
 }
 
-// The reference codes of the run: the given one, or `count` codes drawn
-// from the session's engine, a code already drawn in this run being drawn
-// again.
+// The reference codes of the run: the given one, the table's, or `count`
+// different codes drawn from the session's engine.
 std::vector<std::string> References(const Request& request) {
-    if (request.refDigits)
-        return {std::string(KindPrefix(request.kind)) + *request.refDigits};
+    if (request.ref)
+        return {*request.ref};
     Rng session = Rng::FromClock();
-    std::vector<std::string> refs;
-    std::set<std::string> seen;
-    while (static_cast<int>(refs.size()) < request.count) {
-        std::string ref = DrawReference(request.kind, request.settings, session);
-        if (seen.insert(ref).second)
-            refs.push_back(std::move(ref));
-    }
-    return refs;
+    if (!IsExercise(request.kind))
+        return {DrawReference(request.kind, request.settings, session)};
+    return DrawReferences(request.kind, request.count, session);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -39,16 +41,23 @@ PageArea A4PrintableArea() {
 }
 
 PagedDocument::PagedDocument(const QTextDocument& source, PageArea area)
-    : doc_(source.clone()), area_(area) {
+    : PagedDocument(std::unique_ptr<QTextDocument>(source.clone()), area) {}
+
+PagedDocument::PagedDocument(std::unique_ptr<QTextDocument> document, PageArea area)
+    : doc_(std::move(document)), area_(area) {
     // Creating the layout, changing the paint device, the margin and the page
     // size each lay the whole document out again. With a null page size the
     // layout waits, so the copy is laid out once, when its page size is set.
     doc_->setPageSize(QSizeF(0, 0));
     doc_->documentLayout()->setPaintDevice(LayoutDevice());
     doc_->setDocumentMargin(0);
+    // Each line's glyphs are kept once laid out: painting the page would
+    // otherwise shape the whole text a second time.
+    for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     // The layout width is the page rectangle in twips, as the page is cut.
     pageSize_ =
-        QSizeF(area.widthTwips() / 1440.0 * kLayoutDpi, area.heightTwips() / 1440.0 * kLayoutDpi);
+        QSizeF(area_.widthTwips() / 1440.0 * kLayoutDpi, area_.heightTwips() / 1440.0 * kLayoutDpi);
     doc_->setPageSize(pageSize_);
 }
 

@@ -44,6 +44,8 @@ public:
     static constexpr qreal kLayoutDpi = 1200;
 
     PagedDocument(const QTextDocument& source, PageArea area);
+    // The same on a document given up by the caller: no copy is made.
+    PagedDocument(std::unique_ptr<QTextDocument> document, PageArea area);
     ~PagedDocument();
 
     int pageCount() const;

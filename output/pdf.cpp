@@ -1,6 +1,8 @@
 #include "output/pdf.h"
 
+#include "markup/markup.h"
 #include "output/pages.h"
+#include "output/rtfreader.h"
 #include "output/savefile.h"
 
 #include <QBuffer>
@@ -10,8 +12,15 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace vx {
 
@@ -24,56 +33,206 @@ constexpr int kPdfDpi = 1200;
 // The margins that leave A4PrintableArea() of an A4 page.
 constexpr qreal kMarginMm = 10;
 
+QString Failure(const QString& path, const QString& why) {
+    return QStringLiteral("%1: %2").arg(QFileInfo(path).absoluteFilePath(), why);
+}
+
+// A PDF document made in memory, one laid-out document after the other.
+class PdfBuilder {
+public:
+    explicit PdfBuilder(const QString& title) : buffer_(&bytes_) {
+        buffer_.open(QIODevice::WriteOnly);
+        writer_ = std::make_unique<QPdfWriter>(&buffer_);
+        writer_->setPageSize(QPageSize(QPageSize::A4));
+        writer_->setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                QPageLayout::Millimeter);
+        writer_->setResolution(kPdfDpi);
+        writer_->setTitle(title);
+        writer_->setCreator(QStringLiteral("Vexalor"));
+        started_ = painter_.begin(writer_.get());
+    }
+
+    // Appends the pages of one document; false with `why` set on failure.
+    bool add(const PagedDocument& pages, QString* why) {
+        if (!started_) {
+            *why = QStringLiteral("cannot start the PDF document");
+            return false;
+        }
+        const qreal dpi = writer_->resolution();
+        const int count = std::max(1, pages.pageCount());
+        for (int i = 0; i < count; ++i) {
+            if (!first_ && !writer_->newPage()) {
+                *why = QStringLiteral("cannot start a new PDF page");
+                return false;
+            }
+            first_ = false;
+            if (i < pages.pageCount())
+                pages.paintPage(painter_, i, dpi, dpi);
+        }
+        return true;
+    }
+
+    // The whole file; false with `why` set on failure.
+    bool finish(QByteArray* bytes, QString* why) {
+        if (!started_ || !painter_.end()) {
+            *why = QStringLiteral("cannot finish the PDF document");
+            return false;
+        }
+        writer_.reset();
+        *bytes = std::move(bytes_);
+        return true;
+    }
+
+private:
+    QByteArray bytes_;
+    QBuffer buffer_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+    bool started_ = false;
+    bool first_ = true;
+};
+
+// The document a pane shows for this markup.
+std::unique_ptr<QTextDocument> DocumentOf(const std::string& markup) {
+    auto doc = std::make_unique<QTextDocument>();
+    ReadRtf(QByteArray::fromStdString(MarkupToRtf(markup)), doc.get());
+    return doc;
+}
+
+// Lays out one file in memory; stops between documents once `stop` is set.
+bool RenderFile(const MarkupPdf& file, QByteArray* bytes, QString* why, std::atomic<int>& done,
+                const std::atomic<bool>& stop) {
+    if (file.markups.empty()) {
+        *why = QStringLiteral("no document to write");
+        return false;
+    }
+    PdfBuilder pdf(file.title);
+    for (const std::string& markup : file.markups) {
+        if (stop.load())
+            return false;
+        // One document at a time, so a long bundle holds one laid-out copy
+        // in memory, not all of them.
+        if (!pdf.add(PagedDocument(DocumentOf(markup), A4PrintableArea()), why))
+            return false;
+        ++done;
+    }
+    return pdf.finish(bytes, why);
+}
+
 } // namespace
+
+bool RenderPdf(const std::vector<const QTextDocument*>& docs, const QString& title,
+               QByteArray* bytes, QString* reason) {
+    if (docs.empty()) {
+        *reason = QStringLiteral("no document to write");
+        return false;
+    }
+    if (std::find(docs.begin(), docs.end(), nullptr) != docs.end()) {
+        *reason = QStringLiteral("a document is missing");
+        return false;
+    }
+    PdfBuilder pdf(title);
+    for (const QTextDocument* doc : docs) {
+        if (!pdf.add(PagedDocument(*doc, A4PrintableArea()), reason))
+            return false;
+    }
+    return pdf.finish(bytes, reason);
+}
 
 bool WritePdf(const QString& path, const std::vector<const QTextDocument*>& docs,
               const QString& title, QString* error) {
-    const auto fail = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QFileInfo(path).absoluteFilePath(), why);
-        return false;
-    };
-    if (docs.empty())
-        return fail(QStringLiteral("no document to write"));
-    if (std::find(docs.begin(), docs.end(), nullptr) != docs.end())
-        return fail(QStringLiteral("a document is missing"));
-
     QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                              QPageLayout::Millimeter);
-        writer.setResolution(kPdfDpi);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Vexalor"));
-
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return fail(QStringLiteral("cannot start the PDF document"));
-        const qreal dpi = writer.resolution();
-        bool first = true;
-        for (const QTextDocument* doc : docs) {
-            // One document at a time, so a long bundle holds one laid-out
-            // copy in memory, not all of them.
-            const PagedDocument pages(*doc, A4PrintableArea());
-            const int count = std::max(1, pages.pageCount());
-            for (int i = 0; i < count; ++i) {
-                if (!first && !writer.newPage()) {
-                    painter.end();
-                    return fail(QStringLiteral("cannot start a new PDF page"));
-                }
-                first = false;
-                if (i < pages.pageCount())
-                    pages.paintPage(painter, i, dpi, dpi);
-            }
-        }
-        if (!painter.end())
-            return fail(QStringLiteral("cannot finish the PDF document"));
+    QString reason;
+    if (!RenderPdf(docs, title, &bytes, &reason)) {
+        if (error)
+            *error = Failure(path, reason);
+        return false;
     }
     return WriteFileAtomically(path, bytes, error);
+}
+
+bool CommitFiles(const std::vector<std::pair<QString, QByteArray>>& files, WriteFailure* failure) {
+    const auto fail = [&](const QString& path, const QString& reason) {
+        if (failure)
+            *failure = {path, reason, false};
+        return false;
+    };
+    std::vector<std::unique_ptr<QSaveFile>> out;
+    for (const auto& [path, bytes] : files) {
+        auto f = std::make_unique<QSaveFile>(path);
+        if (!f->open(QIODevice::WriteOnly) || f->write(bytes) != bytes.size())
+            return fail(path, f->errorString());
+        out.push_back(std::move(f));
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (!out[i]->commit())
+            return fail(files[i].first, out[i]->errorString());
+    }
+    return true;
+}
+
+bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
+                     const Progress& progress) {
+    struct Result {
+        QByteArray bytes;
+        QString why;
+        bool ok = false;
+    };
+    std::vector<Result> results(files.size());
+    int total = 0;
+    for (const MarkupPdf& file : files)
+        total += static_cast<int>(file.markups.size());
+
+    // Workers take the next file not yet taken, as many workers as cores.
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            Result& r = results[i];
+            r.ok = RenderFile(files[i], &r.bytes, &r.why, done, stop);
+            if (!r.ok)
+                stop = true; // one failed file fails them all: stop early
+        }
+    };
+    const std::size_t workers =
+        std::min<std::size_t>(files.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::future<void>> running;
+    for (std::size_t w = 0; w < workers; ++w)
+        running.push_back(std::async(std::launch::async, work));
+    bool stopped = false;
+    for (std::future<void>& f : running) {
+        while (f.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready) {
+            if (progress && !stopped && !progress(done.load(), total)) {
+                stopped = true;
+                stop = true;
+            }
+        }
+    }
+    if (progress && !stopped && !progress(done.load(), total))
+        stopped = true;
+    if (stopped) {
+        if (failure)
+            *failure = {QString(), QStringLiteral("stopped"), true};
+        return false;
+    }
+    // The file that failed, not one stopped because of it, is the one named.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!results[i].ok && !results[i].why.isEmpty()) {
+            if (failure)
+                *failure = {files[i].path, results[i].why, false};
+            return false;
+        }
+    }
+    if (std::any_of(results.begin(), results.end(), [](const Result& r) { return !r.ok; })) {
+        if (failure)
+            *failure = {QString(), QStringLiteral("stopped"), true};
+        return false;
+    }
+    std::vector<std::pair<QString, QByteArray>> made;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        made.emplace_back(files[i].path, std::move(results[i].bytes));
+    return CommitFiles(made, failure);
 }
 
 } // namespace vx

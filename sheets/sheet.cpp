@@ -3,7 +3,9 @@
 #include "sheets/frame.h"
 #include "sheets/rows.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace vx {
 
@@ -99,6 +101,83 @@ Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view r
 
 Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session) {
     return GenerateSheet(kind, settings, DrawReference(kind, settings, session));
+}
+
+std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session) {
+    if (!IsExercise(kind) || count < 1 || count > 1000000)
+        throw std::invalid_argument("versions: 1 to 1000000 codes of an exercise kind");
+    std::vector<std::string> refs;
+    std::unordered_set<std::string> seen;
+    refs.reserve(static_cast<std::size_t>(count));
+    const SheetSettings unused;
+    while (static_cast<int>(refs.size()) < count) {
+        std::string ref = DrawReference(kind, unused, session);
+        if (seen.insert(ref).second)
+            refs.push_back(std::move(ref));
+    }
+    return refs;
+}
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool SamePrefix(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        char p = prefix[i];
+        if (p >= 'a' && p <= 'z')
+            p = static_cast<char>(p - 'a' + 'A');
+        if (c != p)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<ParsedReference> ParseReference(std::string_view code) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!code.empty() && blank(code.front()))
+        code.remove_prefix(1);
+    while (!code.empty() && blank(code.back()))
+        code.remove_suffix(1);
+    for (const KindInfo& info : Kinds()) {
+        if (!SamePrefix(code, info.prefix))
+            continue;
+        const std::string_view rest = code.substr(info.prefix.size());
+        if (!AllDigits(rest))
+            continue;
+        ParsedReference parsed{info.kind, std::string(info.prefix) + std::string(rest)};
+        if (IsExercise(info.kind)) {
+            if (rest.size() == 6)
+                return parsed;
+            continue;
+        }
+        // The table: its bound, written as the program writes it.
+        if (rest.size() > 4 || rest.front() == '0')
+            continue;
+        parsed.bound = std::stoi(std::string(rest));
+        if (parsed.bound >= kBoundRange.min && parsed.bound <= kBoundRange.max)
+            return parsed;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> ReferenceForms() {
+    std::vector<std::string> forms;
+    for (const KindInfo& info : Kinds()) {
+        forms.push_back(std::string(info.prefix) +
+                        (IsExercise(info.kind) ? "123456" : std::to_string(kBoundRange.value)));
+    }
+    return forms;
 }
 
 } // namespace vx

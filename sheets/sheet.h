@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vx {
 
@@ -93,5 +94,28 @@ Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view r
 // DrawReference, then GenerateSheet: what a click on a generator button does.
 // Throws std::invalid_argument for settings out of range, as GenerateSheet.
 Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session);
+
+// `count` different codes of an exercise kind, drawn one after the other from
+// the session's engine (a code already drawn is drawn again): one version of
+// a sheet per pupil. At most a million, the number of codes there are.
+std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session);
+
+// A code as a teacher types it from a sheet: blanks around it are ignored and
+// the letter case of the prefix is forgiven ("p1_070319 ", "Decomp_123456",
+// "tnp_500").
+struct ParsedReference {
+    Kind kind;
+    std::string ref; // as the program writes it: "P1_070319", "TNP_500"
+    int bound = 0;   // the table's bound, for "TNP_" codes
+};
+
+// The kind and code, or nothing when the text fits no kind: an exercise
+// kind's prefix and exactly six digits, or "TNP_" and a bound within
+// kBoundRange written as the program writes it (no leading zero).
+std::optional<ParsedReference> ParseReference(std::string_view code);
+
+// An example of each form ParseReference takes, for messages: "P1_123456",
+// ..., "TNP_100".
+std::vector<std::string> ReferenceForms();
 
 } // namespace vx
