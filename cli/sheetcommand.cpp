@@ -71,6 +71,10 @@ QString SheetUsage() {
                "  --bound N         last number tested by the table, %4\n"
                "  --title TEXT      title line of the sheets (default: Nom, Prénom, Classe)\n"
                "  --instruction TEXT  instruction line (default \"%5\")\n"
+               "  --notation NAME   how numbers are written: point, a decimal point and x\n"
+               "                    (6.06 x 10^6, the default), or fr, a decimal comma and\n"
+               "                    the sign × (6,06 × 10^6); the code and the items are\n"
+               "                    the same either way\n"
                "  --ref CODE        make the sheet of this code again, the code as printed on\n"
                "                    the sheet (P1_070319; KIND may then be left out, and\n"
                "                    TNP_500 gives the table up to 500) or its six digits\n"
@@ -96,7 +100,7 @@ QString SheetUsage() {
                "The table has no correction: only its REF.rtf, REF.pdf or REF.txt is written.\n"
                "Files of the same names are replaced. The paths written are printed one per\n"
                "line.\n"
-               "The title and the instruction are sheet markup: a \"<\" opens a tag.\n"
+               "The title and the instruction print as typed, every character.\n"
                "Exit status: 0 done, 1 a file or standard output could not be written,\n"
                "2 bad arguments (nothing is written).\n")
                .arg(RangeText(kQuestionsRange), RangeText(kSpacingRange),
@@ -230,6 +234,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         valued("bound", "bound of the table", "N"),
         valued("title", "title line", "TEXT"),
         valued("instruction", "instruction line", "TEXT"),
+        valued("notation", "number notation", "NAME"),
         valued("ref", "reference code", "CODE"),
         valued("count", "number of sheets", "K"),
         valued("format", "output format", "FORMAT"),
@@ -304,6 +309,14 @@ Request ParseRequest(const QStringList& args, bool* help) {
         s.title = parser.value(QStringLiteral("title")).toStdString();
     if (parser.isSet(QStringLiteral("instruction")))
         s.instruction = parser.value(QStringLiteral("instruction")).toStdString();
+    if (parser.isSet(QStringLiteral("notation"))) {
+        const QString notation = parser.value(QStringLiteral("notation"));
+        if (notation == QLatin1String("fr"))
+            s.notation = Notation::French;
+        else if (notation != QLatin1String("point"))
+            throw UsageError{
+                QStringLiteral("--notation: expected point or fr, got '%1'").arg(notation)};
+    }
     request.count = WholeOption(parser, QStringLiteral("count"), {1, kMaxCount, 1});
 
     if (code) {

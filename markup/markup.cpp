@@ -133,6 +133,9 @@ const TagTable& FixedTags() {
             colour(rtf::kColours[i].name, i + 1);
         t.emplace("br", "\\par ");
         t.emplace("tab", "\\tab ");
+        // The angle brackets themselves, for text that must print as typed.
+        t.emplace("lt", "<");
+        t.emplace("gt", ">");
         return t;
     }();
     return table;
@@ -188,6 +191,18 @@ std::string MarkupToRtf(std::string_view markup) {
         pos = end == markup.size() ? end : end + 1;
     }
     out += '}';
+    return out;
+}
+
+std::string EscapeMarkupText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '<')
+            out += "<lt>";
+        else
+            out += c;
+    }
     return out;
 }
 

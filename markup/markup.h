@@ -14,10 +14,15 @@ extern const std::string_view kRtfHeader;
 
 // Converts UTF-8 sheet markup into the bytes of an RTF document: the header,
 // the converted body, then "}". Never fails. Tags switch formats without
-// nesting; unknown tags vanish; control characters are dropped; "{", "}" and
-// "\" are escaped; characters outside Windows-1252 become \uN? escapes. A
-// byte that is not well-formed UTF-8 is taken as the Windows-1252 character of
-// that byte.
+// nesting; "<lt>" and "<gt>" stand for "<" and ">"; unknown tags vanish;
+// control characters are dropped; "{", "}" and "\" are escaped; characters
+// outside Windows-1252 become \uN? escapes. A byte that is not well-formed
+// UTF-8 is taken as the Windows-1252 character of that byte.
 std::string MarkupToRtf(std::string_view markup);
+
+// Text as it must print, every character, written as markup: each "<"
+// becomes the tag "<lt>" (a "<" would open a tag); ">" stays, as a ">" outside
+// a tag is text. Text without a "<" comes back unchanged.
+std::string EscapeMarkupText(std::string_view text);
 
 } // namespace vx

@@ -17,10 +17,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <future>
 #include <memory>
 #include <thread>
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace vx {
 
@@ -197,12 +198,16 @@ bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
     };
     const std::size_t workers =
         std::min<std::size_t>(files.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::future<void>> running;
-    for (std::size_t w = 0; w < workers; ++w)
-        running.push_back(std::async(std::launch::async, work));
+    // QThreads, not bare threads: the text layout starts timers, which Qt
+    // allows on its own threads only.
+    std::vector<std::unique_ptr<QThread>> running;
+    for (std::size_t w = 0; w < workers; ++w) {
+        running.emplace_back(QThread::create(work));
+        running.back()->start();
+    }
     bool stopped = false;
-    for (std::future<void>& f : running) {
-        while (f.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready) {
+    for (const std::unique_ptr<QThread>& thread : running) {
+        while (!thread->wait(QDeadlineTimer(25))) {
             if (progress && !stopped && !progress(done.load(), total)) {
                 stopped = true;
                 stop = true;

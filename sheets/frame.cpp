@@ -1,5 +1,7 @@
 #include "sheets/frame.h"
 
+#include "markup/markup.h"
+
 #include <stdexcept>
 
 namespace vx {
@@ -36,9 +38,32 @@ std::string NumberedRow(int q, std::string_view body) {
     return out;
 }
 
+std::string FrenchNotation(std::string_view body) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string out;
+    out.reserve(body.size() + 8);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c == '.' && i > 0 && i + 1 < body.size() && digit(body[i - 1]) && digit(body[i + 1])) {
+            out += ',';
+        } else if (c == ' ' && body.substr(i, 3) == " x ") {
+            out += " × ";
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& settings) {
-    sheet.question += NumberedRow(q, row.question);
-    sheet.correction += NumberedRow(q, row.correction);
+    if (settings.notation == Notation::French) {
+        sheet.question += NumberedRow(q, FrenchNotation(row.question));
+        sheet.correction += NumberedRow(q, FrenchNotation(row.correction));
+    } else {
+        sheet.question += NumberedRow(q, row.question);
+        sheet.correction += NumberedRow(q, row.correction);
+    }
     if (q >= settings.questions)
         return;
     const std::string separator = SeparatorLine(settings.separator) + "<br>";
@@ -54,9 +79,9 @@ std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view tit
     std::string out = "<te=24>";
     out += ref;
     out += " - <b><u>";
-    out += title;
+    out += EscapeMarkupText(title);
     out += pieces.questionTitleClose;
-    out += instruction;
+    out += EscapeMarkupText(instruction);
     out += pieces.bodyStart;
     return out;
 }
@@ -66,9 +91,9 @@ std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view t
     std::string out = "<te=24>";
     out += ref;
     out += " - Corrigé - <b><u>";
-    out += title;
+    out += EscapeMarkupText(title);
     out += "</u></b><br><br>";
-    out += instruction;
+    out += EscapeMarkupText(instruction);
     out += InfoOf(kind).header.bodyStart;
     return out;
 }

@@ -65,16 +65,22 @@ std::string SeparatorLine(int width);
 // "<tab>" `count` times; empty for 0 or less.
 std::string TabString(int count);
 
+// A row body in French notation: each "." between two digits becomes ",",
+// each " x " becomes " × ". The items, and so the sheet's code, do not
+// change; only how their numbers are written.
+std::string FrenchNotation(std::string_view body);
+
 // The decimal text of q, "°) ", then the body.
 std::string NumberedRow(int q, std::string_view body);
 
 // Appends row q of a sheet of settings.questions rows to both texts: the
-// numbered bodies and, unless q is the last row, the empty lines (question
-// sheet only) and the separator line.
+// numbered bodies in the settings' notation and, unless q is the last row,
+// the empty lines (question sheet only) and the separator line.
 void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& settings);
 
 // The headers of the five exercise kinds (not of the table), from the
-// reference code, the title line and the instruction.
+// reference code, the title line and the instruction, which print as typed
+// (a "<" in them is text, not a tag).
 std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,
                            std::string_view instruction);
 std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view title,

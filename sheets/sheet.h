@@ -44,6 +44,12 @@ inline constexpr SettingRange kSeparatorRange{0, 200, 160};
 // Last number tested by the table of primes.
 inline constexpr SettingRange kBoundRange{10, 9999, 100};
 
+// How numbers are written on both sheets: with a decimal point and the
+// letter x for multiplication ("6.06 x 10⁶", "0.002 7"), as the program always
+// has, or as French pupils are taught, with a decimal comma and the sign ×
+// ("6,06 × 10⁶", "0,002 7"). Digits are grouped alike either way.
+enum class Notation { Point, French };
+
 struct SheetSettings {
     int questions = kQuestionsRange.value;
     int spacing = kSpacingRange.value;
@@ -51,6 +57,7 @@ struct SheetSettings {
     std::string title = std::string(kDefaultTitle);
     std::string instruction = std::string(kDefaultInstruction);
     int bound = kBoundRange.value;
+    Notation notation = Notation::Point;
 };
 
 struct Sheet {
