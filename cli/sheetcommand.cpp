@@ -503,16 +503,13 @@ int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, con
     return WriteFiles(files);
 }
 
-// The document a pane shows for this markup.
-std::unique_ptr<QTextDocument> DocumentOf(const std::string& markup) {
-    auto doc = std::make_unique<QTextDocument>();
-    ReadRtf(QByteArray::fromStdString(MarkupToRtf(markup)), doc.get());
-    return doc;
-}
 
+// Through the document a pane holds and the RTF writer of the window's
+// saves, so both give the same bytes: A4 pages with their margins, and
+// highlights that every word processor reads alike.
 int WriteRtf(const Request& request, const std::vector<Sheet>& sheets) {
     return WriteConverted(request, sheets, ".rtf", [](const std::string& markup) {
-        return QByteArray::fromStdString(MarkupToRtf(markup));
+        return vx::WriteRtf(*MarkupDocument(markup));
     });
 }
 
@@ -520,7 +517,7 @@ int WriteRtf(const Request& request, const std::vector<Sheet>& sheets) {
 // window's ".txt" saves, so both give the same bytes.
 int WriteTxt(const Request& request, const std::vector<Sheet>& sheets) {
     return WriteConverted(request, sheets, ".txt", [](const std::string& markup) {
-        return WritePlainText(*DocumentOf(markup));
+        return WritePlainText(*MarkupDocument(markup));
     });
 }
 

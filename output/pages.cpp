@@ -37,7 +37,7 @@ PageArea PrintableArea(const QPagedPaintDevice& device) {
 }
 
 PageArea A4PrintableArea() {
-    return {19000, 27700};
+    return {(kA4WidthMm - 2 * kSheetMarginMm) * 100, (kA4HeightMm - 2 * kSheetMarginMm) * 100};
 }
 
 PagedDocument::PagedDocument(const QTextDocument& source, PageArea area)

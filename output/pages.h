@@ -30,8 +30,11 @@ struct PageArea {
 // page without the device's own margins, cut to whole millimetres.
 PageArea PrintableArea(const QPagedPaintDevice& device);
 
-// A4, less margins of 10 mm all round as an ordinary printer has: the page of
-// PDF sheets written without a printer.
+// The page of sheets written without a printer (PDF, saved RTF): A4, less
+// margins of 10 mm all round as an ordinary printer has.
+inline constexpr int kA4WidthMm = 210;
+inline constexpr int kA4HeightMm = 297;
+inline constexpr int kSheetMarginMm = 10;
 PageArea A4PrintableArea();
 
 // A copy of a document laid out on pages of the given area, with no margins

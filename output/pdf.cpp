@@ -1,6 +1,5 @@
 #include "output/pdf.h"
 
-#include "markup/markup.h"
 #include "output/pages.h"
 #include "output/rtfreader.h"
 #include "output/savefile.h"
@@ -31,8 +30,6 @@ namespace {
 // resolution, so this changes no line or page break.
 constexpr int kPdfDpi = 1200;
 
-// The margins that leave A4PrintableArea() of an A4 page.
-constexpr qreal kMarginMm = 10;
 
 QString Failure(const QString& path, const QString& why) {
     return QStringLiteral("%1: %2").arg(QFileInfo(path).absoluteFilePath(), why);
@@ -45,8 +42,9 @@ public:
         buffer_.open(QIODevice::WriteOnly);
         writer_ = std::make_unique<QPdfWriter>(&buffer_);
         writer_->setPageSize(QPageSize(QPageSize::A4));
-        writer_->setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                                QPageLayout::Millimeter);
+        writer_->setPageMargins(
+            QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
+            QPageLayout::Millimeter);
         writer_->setResolution(kPdfDpi);
         writer_->setTitle(title);
         writer_->setCreator(QStringLiteral("Vexalor"));
@@ -93,13 +91,6 @@ private:
     bool first_ = true;
 };
 
-// The document a pane shows for this markup.
-std::unique_ptr<QTextDocument> DocumentOf(const std::string& markup) {
-    auto doc = std::make_unique<QTextDocument>();
-    ReadRtf(QByteArray::fromStdString(MarkupToRtf(markup)), doc.get());
-    return doc;
-}
-
 // Lays out one file in memory; stops between documents once `stop` is set.
 bool RenderFile(const MarkupPdf& file, QByteArray* bytes, QString* why, std::atomic<int>& done,
                 const std::atomic<bool>& stop) {
@@ -113,7 +104,7 @@ bool RenderFile(const MarkupPdf& file, QByteArray* bytes, QString* why, std::ato
             return false;
         // One document at a time, so a long bundle holds one laid-out copy
         // in memory, not all of them.
-        if (!pdf.add(PagedDocument(DocumentOf(markup), A4PrintableArea()), why))
+        if (!pdf.add(PagedDocument(MarkupDocument(markup), A4PrintableArea()), why))
             return false;
         ++done;
     }

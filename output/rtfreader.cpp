@@ -1,5 +1,7 @@
 #include "output/rtfreader.h"
 
+#include "markup/markup.h"
+
 #include "output/rtfformat.h"
 #include "toolkit/text.h"
 
@@ -832,6 +834,12 @@ void ReadRtf(const QByteArray& rtf, QTextDocument* document) {
     }
     document->setUndoRedoEnabled(undo);
     document->setModified(false);
+}
+
+std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup) {
+    auto doc = std::make_unique<QTextDocument>();
+    ReadRtf(QByteArray::fromStdString(MarkupToRtf(markup)), doc.get());
+    return doc;
 }
 
 } // namespace vx

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <memory>
+#include <string>
+
 class QTextDocument;
 
 namespace vx {
@@ -33,5 +36,9 @@ namespace vx {
 // share the formatting of the deepest one. The time taken is linear in the
 // size of the input. A null document is left alone.
 void ReadRtf(const QByteArray& rtf, QTextDocument* document);
+
+// The document a pane shows for this sheet markup (MarkupToRtf, then
+// ReadRtf), made off screen: for output written without a window.
+std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup);
 
 } // namespace vx

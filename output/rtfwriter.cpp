@@ -1,6 +1,7 @@
 #include "output/rtfwriter.h"
 
 #include "markup/rtfvocabulary.h"
+#include "output/pages.h"
 #include "output/rtfformat.h"
 #include "toolkit/text.h"
 
@@ -173,13 +174,17 @@ private:
     CharState StateOf(const QTextCharFormat& f);
     int FontIndex(const QString& family, QFont::StyleHint hint);
     int ColourIndex(const QTextCharFormat& f, QTextFormat::Property property);
-    void SwitchTo(const CharState& s);
+    // Writes what changes from the current state to `s`; a highlight as a
+    // group of its own unless `grouped` is false.
+    void SwitchTo(const CharState& s, bool grouped = true);
 
     const QTextDocument& document_;
     const QFont defaultFont_;
     QByteArray body_;
     TextSink sink_;
     CharState current_;
+    bool inGroup_ = false;      // a highlight group is open
+    CharState beforeHighlight_; // the state outside it
     QList<FontDef> fonts_;
     QHash<QString, int> fontIndex_;
     QList<QRgb> colours_; // entry i is colour i + 1
@@ -200,14 +205,19 @@ QByteArray Writer::Run() {
                                             : TextSink::Mode::Text);
             wroteText = true;
         }
-        // The paragraph mark of an empty paragraph gives it its height.
+        // The paragraph mark of an empty paragraph gives it its height. The
+        // last one has no mark: what is in force as the document ends stands
+        // for it, so its highlight is no group, which would end first (with
+        // no text after it, no word processor reads an end of it anyway).
         if (!wroteText)
-            SwitchTo(StateOf(block.charFormat()));
+            SwitchTo(StateOf(block.charFormat()), block.next().isValid());
         if (block.next().isValid()) {
             sink_.Word("\\par");
             sink_.Raw("\r\n");
         }
     }
+    if (inGroup_)
+        sink_.Raw("}");
 
     QByteArray out;
     out.reserve(body_.size() + 1024);
@@ -231,7 +241,12 @@ QByteArray Writer::Run() {
         out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
                QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
     }
-    out += "}\\viewkind4\\uc1\\pard\\plain\\f0\\fs24"; // the body's sink knows it ends in a word
+    // The page: A4 and its margins, in twips.
+    const auto twips = [](int mm) { return QByteArray::number(std::lround(mm * 1440 / 25.4)); };
+    out += "}\\paperw" + twips(kA4WidthMm) + "\\paperh" + twips(kA4HeightMm);
+    for (const char* side : {"\\margl", "\\margr", "\\margt", "\\margb"})
+        out += side + twips(kSheetMarginMm);
+    out += "\\viewkind4\\uc1\\pard\\plain\\f0\\fs24"; // the body's sink knows it ends in a word
     out += body_;
     out += '}';
     return out;
@@ -320,8 +335,24 @@ int Writer::ColourIndex(const QTextCharFormat& f, QTextFormat::Property property
     return index;
 }
 
-void Writer::SwitchTo(const CharState& s) {
+void Writer::SwitchTo(const CharState& s, bool grouped) {
     CharState& c = current_;
+    // A highlight ends with its group, which also takes back whatever else
+    // changed inside it.
+    if (inGroup_ && (s.highlight != c.highlight || !grouped)) {
+        sink_.Raw("}");
+        c = beforeHighlight_;
+        inGroup_ = false;
+    }
+    if (s.highlight != c.highlight) {
+        if (grouped && s.highlight != 0) {
+            sink_.Raw("{");
+            beforeHighlight_ = c;
+            inGroup_ = true;
+        }
+        sink_.Word("\\highlight", s.highlight);
+        c.highlight = s.highlight;
+    }
     if (s.bold != c.bold)
         sink_.Word(s.bold ? "\\b" : "\\b0");
     if (s.italic != c.italic)
@@ -341,8 +372,6 @@ void Writer::SwitchTo(const CharState& s) {
         sink_.Word("\\fs", s.halfPoints);
     if (s.foreground != c.foreground)
         sink_.Word("\\cf", s.foreground);
-    if (s.highlight != c.highlight)
-        sink_.Word("\\highlight", s.highlight);
     c = s;
 }
 

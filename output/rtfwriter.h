@@ -12,8 +12,12 @@ namespace vx {
 // Times New Roman, \f2 Courier New, \f3 Symbol) followed by any other font
 // used; a colour table starting with the markup's 16 colours in their order
 // followed by any other colour used; the document's default tab stop
-// distance; then the paragraphs, with control words written only where the
-// formatting changes. Text is Windows-1252 written as \'hh beyond ASCII, other
+// distance; the page, A4 with margins of 10 mm (the page of the program's PDF
+// sheets), so that a word processor breaks lines and pages as the PDF does;
+// then the paragraphs, with control words written only where the formatting
+// changes. A highlighted run is a group of its own ({\highlightN ...}): its end
+// is the group's, read alike by every word processor (some take
+// \highlight0 for a colour). Text is Windows-1252 written as \'hh beyond ASCII, other
 // characters as \uN? escapes, so the result is 7-bit ASCII. ReadRtf reads it
 // back to the same text and the same bold, italic, underline, strike-through,
 // superscript and subscript, font, size, text colour and highlight. Images

@@ -63,9 +63,28 @@ TEST(WriteRtf, WritesOnlyFormatChanges) {
     EXPECT_TRUE(FromMarkup("<b>x</b>y", doc).endsWith("\\pard\\plain\\f0\\fs24\\b x\\b0 y}"));
     EXPECT_TRUE(FromMarkup("<te=20><courier>a<br><br><sup>2</sup> <cf=jaune>b", doc)
                     .endsWith("\\pard\\plain\\f0\\fs24\\f2\\fs20 a\\par\r\n\\par\r\n"
-                              "\\super 2\\nosupersub  \\highlight12 b}"));
+                              "\\super 2\\nosupersub  {\\highlight12 b}}"));
     EXPECT_TRUE(FromMarkup("<i><u><s>a</s></u></i><ce=rouge><sub>b", doc)
                     .endsWith("\\i\\ul\\strike a\\i0\\ulnone\\strike0\\sub\\cf10 b}"));
+}
+
+// A4 with margins of 10 mm, as the PDF sheets; a highlight ends with its
+// group, never with \highlight0, which some word processors take for a
+// colour; what changed inside the group is taken back with it.
+TEST(WriteRtf, PageAndHighlightGroups) {
+    QTextDocument doc;
+    const QByteArray rtf =
+        FromMarkup("a = <cf=jaune>1<b>2<cf=auto> b<br><cf=jaune>c<br>d<br><cf=jaune><br>", doc);
+    EXPECT_TRUE(rtf.contains("}\\paperw11906\\paperh16838\\margl567\\margr567\\margt567\\margb567"
+                             "\\viewkind4"))
+        << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains("\\highlight0")) << rtf.toStdString();
+    // The last paragraph, empty, has no mark of its own to carry its
+    // highlight: it stays in force to the end instead.
+    EXPECT_TRUE(rtf.endsWith("a = {\\highlight12 1\\b 2}\\b  b\\par\r\n{\\highlight12 c\\par\r\n"
+                             "d\\par\r\n\\par\r\n}\\highlight12}"))
+        << rtf.toStdString();
+    ExpectRoundTrip(doc);
 }
 
 TEST(WriteRtf, EscapesText) {
@@ -109,7 +128,7 @@ TEST(WriteRtf, AddsOtherFontsAndColours) {
     EXPECT_NE(rtf.find("{\\f4\\fswiss\\fcharset0 DejaVu Sans;}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\f5\\fnil\\fcharset0 Odd\\{Name\\}\\'e9;}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\blue255;\\red1\\green2\\blue3;}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\f4\\fs22\\cf17\\highlight1 a"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\highlight1\\f4\\fs22\\cf17 a"), std::string::npos) << rtf;
 
     QTextDocument back;
     ReadRtf(QByteArray::fromStdString(rtf), &back);
