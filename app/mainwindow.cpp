@@ -102,6 +102,11 @@ WindowServices DefaultServices() {
     s.showError = [](QWidget* parent, const QString& message) {
         QMessageBox::critical(parent, QCoreApplication::applicationName(), message);
     };
+    s.confirm = [](QWidget* parent, const QString& question) {
+        return QMessageBox::question(parent, QCoreApplication::applicationName(), question,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
     s.askNumber = [](QWidget* parent, const QString& title, const QString& prompt, int value,
                      int min, int max) -> std::optional<int> {
         bool ok = false;
@@ -281,6 +286,7 @@ void TfrmVexalor::connectEvents() {
     for (NumberField* field : {ui->spMaxQuest, ui->spInterligne, ui->spSepar, ui->spMaxPremier})
         connect(field, &QSpinBox::textChanged, this, &TfrmVexalor::showChangeIndicator);
     connect(ui->spMaxPremier, &NumberField::textClicked, this, &TfrmVexalor::spMaxPremierClick);
+    connect(ui->ckbFrancais, &QCheckBox::toggled, this, &TfrmVexalor::showChangeIndicator);
 
     // Focus colours, the advertising line's feedback and its click.
     for (QWidget* w : {static_cast<QWidget*>(ui->edtTitre), static_cast<QWidget*>(ui->cb1),
@@ -291,6 +297,8 @@ void TfrmVexalor::connectEvents() {
     ui->Panel1->setMouseTracking(true);
     ui->Panel1->installEventFilter(this);
     connect(ui->RxRichEdit2, &RichPane::mouseMoved, this, &TfrmVexalor::Panel1MouseMove);
+    for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2})
+        connect(pane, &RichPane::editedByHand, this, [this] { handEdited_ = true; });
 }
 
 void TfrmVexalor::guardPanes() {
@@ -389,26 +397,30 @@ void TfrmVexalor::registerStoredSettings() {
         [this] { return QString::number(ui->spMaxPremier->singleStep()); },
         [this](const QString& v) { ui->spMaxPremier->setSingleStep(vx::FormStorage::ToInt(v)); });
     paneHeight(ui->RxRichEdit2, false);
-    FormStorage1.addProperty(
-        QStringLiteral("ckbEdite_Checked"),
-        [this] {
-            return ui->ckbEdite->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
-        },
-        [this](const QString& v) {
-            // A restored state that differs from the box's runs its click
-            // handler, as a click would.
-            bool checked;
-            if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-                checked = true;
-            else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-                checked = false;
-            else
-                return;
-            if (checked != ui->ckbEdite->isChecked()) {
-                ui->ckbEdite->setChecked(checked);
-                ckbEditeClick();
-            }
-        });
+    // A check box is stored as "True" or "False"; anything else leaves it
+    // as it is. `apply` gets the restored state.
+    auto checkBox = [this](QCheckBox* box, std::function<void(bool)> apply) {
+        FormStorage1.addProperty(
+            box->objectName() + QStringLiteral("_Checked"),
+            [box] { return box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },
+            [apply = std::move(apply)](const QString& v) {
+                if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                    apply(true);
+                else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                    apply(false);
+            });
+    };
+    checkBox(ui->ckbEdite, [this](bool checked) {
+        // A restored state that differs from the box's runs its click
+        // handler, as a click would.
+        if (checked != ui->ckbEdite->isChecked()) {
+            ui->ckbEdite->setChecked(checked);
+            ckbEditeClick();
+        }
+    });
+    // Added after the keys the settings file has always had, so that they
+    // keep their order and meaning; off when missing.
+    checkBox(ui->ckbFrancais, [this](bool checked) { ui->ckbFrancais->setChecked(checked); });
 }
 
 void TfrmVexalor::showEvent(QShowEvent* event) {
@@ -481,6 +493,12 @@ void TfrmVexalor::FormCloseQuery() {
 }
 
 void TfrmVexalor::closeEvent(QCloseEvent* event) {
+    // Hand edits are not thrown away without a word: the teacher may keep
+    // the window open to save or print them.
+    if (!mayDiscardHandEdits()) {
+        event->ignore();
+        return;
+    }
     FormCloseQuery();
     if (FormStorage1.wasRead())
         writeSettings(true);
@@ -496,10 +514,19 @@ vx::SheetSettings TfrmVexalor::sheetSettings() const {
     s.bound = ui->spMaxPremier->typedValue();
     s.title = Utf8(ui->edtTitre->text());
     s.instruction = Utf8(ui->cb1->currentText());
+    s.notation = ui->ckbFrancais->isChecked() ? vx::Notation::French : vx::Notation::Point;
     return s;
 }
 
+bool TfrmVexalor::mayDiscardHandEdits() {
+    return !handEdited_ ||
+           services_.confirm(this, QStringLiteral("Les modifications faites à la main seront "
+                                                  "perdues. Continuer ?"));
+}
+
 void TfrmVexalor::generate(vx::Kind kind) {
+    if (!mayDiscardHandEdits())
+        return;
     generateSheet(kind, sheetSettings(), [this, kind](const vx::SheetSettings& settings) {
         return vx::DrawReference(kind, settings, session_);
     });
@@ -528,6 +555,7 @@ void TfrmVexalor::generateSheet(
 void TfrmVexalor::finishGeneration(vx::Kind kind, const vx::Sheet& sheet) {
     currentSheet_ = sheet;
     currentKind_ = kind;
+    handEdited_ = false;
     CurrentRef = QString::fromStdString(sheet.ref);
     ui->edtRef->setText(CurrentRef);
     ShowMarkup(ui->RxRichEdit1, sheet.question);
@@ -647,8 +675,9 @@ void TfrmVexalor::btnEnregistreClick() {
         return;
     if (!saveDocument(*ui->RxRichEdit1->document(), fileName))
         return;
-    saveDocument(*ui->RxRichEdit2->document(),
-                 CorrectionFileName(fileName, QStringLiteral(".rtf")));
+    if (saveDocument(*ui->RxRichEdit2->document(),
+                     CorrectionFileName(fileName, QStringLiteral(".rtf"))))
+        handEdited_ = false;
 }
 
 QString TfrmVexalor::CorrectionFileName(const QString& fileName, const QString& extension) {
@@ -725,6 +754,8 @@ void TfrmVexalor::actRefaireTriggered() {
                       .arg(vx::kBoundRange.value));
         return;
     }
+    if (!mayDiscardHandEdits())
+        return;
     vx::SheetSettings settings = sheetSettings();
     if (parsed->kind == vx::Kind::Table) {
         // The table's code carries its bound, which the field then shows.
@@ -761,8 +792,11 @@ void TfrmVexalor::actExporterPdfTriggered() {
         !render(ui->RxRichEdit2, CorrectionFileName(fileName, QStringLiteral(".pdf"))))
         return;
     vx::WriteFailure failure;
-    if (!vx::CommitFiles(files, &failure))
+    if (!vx::CommitFiles(files, &failure)) {
         services_.showError(this, vx::CannotCreateMessage(failure.path));
+        return;
+    }
+    handEdited_ = false;
 }
 
 void TfrmVexalor::actVersionsTriggered() {
@@ -816,17 +850,23 @@ void TfrmVexalor::actVersionsTriggered() {
 
 void TfrmVexalor::btnImprimeClick() {
     const std::unique_ptr<vx::PrintTarget> target = services_.printTarget(printer_.get());
+    const int sheets = ui->spedtSujets->typedValue();
+    const int corrections = ui->spedtCorriges->typedValue();
     QString error;
-    bool ok = vx::PrintCopies(*ui->RxRichEdit1->document(), ui->spedtSujets->typedValue(), *target,
+    bool ok = vx::PrintCopies(*ui->RxRichEdit1->document(), sheets, *target,
                               CurrentRef + QStringLiteral(".rtf"), &error) &&
-              vx::PrintCopies(*ui->RxRichEdit2->document(), ui->spedtCorriges->typedValue(),
-                              *target, CurrentRef + QStringLiteral("-Cor.rtf"), &error);
+              vx::PrintCopies(*ui->RxRichEdit2->document(), corrections, *target,
+                              CurrentRef + QStringLiteral("-Cor.rtf"), &error);
     // Closes a PDF file that took every copy, even after a failed one, so
     // that what was printed is not lost.
     if (!target->finish(ok ? &error : nullptr))
         ok = false;
-    if (!ok)
+    if (!ok) {
         services_.showError(this, error);
+        return;
+    }
+    if (sheets + corrections > 0)
+        handEdited_ = false;
 }
 
 void TfrmVexalor::btnChoixImpClick() {
@@ -883,7 +923,8 @@ TfrmVexalor::WatchedValues TfrmVexalor::watchedValues() const {
     return {ui->edtTitre->text(),
             ui->cb1->currentText(),
             {ui->spMaxQuest->typedValue(), ui->spInterligne->typedValue(),
-             ui->spSepar->typedValue(), ui->spMaxPremier->typedValue()}};
+             ui->spSepar->typedValue(), ui->spMaxPremier->typedValue()},
+            ui->ckbFrancais->isChecked()};
 }
 
 void TfrmVexalor::spMaxPremierClick() {

@@ -9,6 +9,7 @@
 //   edtRef          the reference code of the sheet on screen (read-only)
 //   edtTitre, cb1   the title line and the instruction line of the sheets
 //   ckbEdite        the edit switch: hand editing of both panes
+//   ckbFrancais     French notation on the sheets (decimal comma, ×)
 //   btnNouvTexte    "A": adds an instruction text; btnEffaceTexte "E" removes one
 //   RxRichEdit1/2   the question pane and the correction pane
 //   spMaxQuest      questions per sheet; spInterligne empty lines after each;
@@ -57,6 +58,8 @@ struct WindowServices {
     std::function<QString(QWidget* parent, const QString& title, const QString& prompt)> askText;
     // The application's standard error box.
     std::function<void(QWidget* parent, const QString& message)> showError;
+    // A yes-or-no question whose default answer is no; true for yes.
+    std::function<bool(QWidget* parent, const QString& question)> confirm;
     // Asks for a whole number within min to max, proposing `value`; returns
     // nothing when cancelled.
     std::function<std::optional<int>(QWidget* parent, const QString& title, const QString& prompt,
@@ -87,6 +90,9 @@ public:
     // The sheet on screen as it was made (before any hand edit).
     const vx::Sheet& currentSheet() const { return currentSheet_; }
     bool editMode() const { return EditMode; }
+    // Hand edits made in either pane since the sheet was made, saved,
+    // exported or printed.
+    bool handEdited() const { return handEdited_; }
     const QString& settingsPath() const { return settingsPath_; }
     // Another settings file than the one beside the program; before the
     // window is first shown.
@@ -158,6 +164,9 @@ private:
     void generateSheet(vx::Kind kind, const vx::SheetSettings& settings,
                        const std::function<std::string(const vx::SheetSettings&)>& reference);
     void finishGeneration(vx::Kind kind, const vx::Sheet& sheet);
+    // True when nothing edited by hand would be lost, or the teacher agrees
+    // to lose it.
+    bool mayDiscardHandEdits();
     // The correction's file name for the chosen questions' file name: the
     // name without its extension, then "_Cor" and `extension`.
     static QString CorrectionFileName(const QString& fileName, const QString& extension);
@@ -171,6 +180,7 @@ private:
         QString title;
         QString instruction;
         std::array<int, 4> numbers;
+        bool french;
         bool operator==(const WatchedValues&) const = default;
     };
     WatchedValues watchedValues() const;
@@ -189,6 +199,7 @@ private:
     QAction* actExporterPdf_ = nullptr;
     QAction* actVersions_ = nullptr;
     vx::Sheet currentSheet_;
+    bool handEdited_ = false;
     std::optional<vx::Kind> currentKind_;
 
     // The reference code of the sheet on screen, and whether hand editing is on.

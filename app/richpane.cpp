@@ -4,6 +4,7 @@
 #include "output/rtfreader.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextDocument>
@@ -12,8 +13,10 @@ RichPane::RichPane(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
     viewport()->setMouseTracking(true);
     connect(this, &QTextEdit::textChanged, this, [this] {
-        if (!loading_)
-            emit contentChanged();
+        if (loading_)
+            return;
+        emit contentChanged();
+        emit editedByHand();
     });
 }
 
@@ -41,6 +44,29 @@ void RichPane::loadRtf(const QByteArray& rtf) {
 void ShowMarkup(RichPane* pane, std::string_view markup) {
     const std::string rtf = vx::MarkupToRtf(markup);
     pane->loadRtf(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+}
+
+void RichPane::keyPressEvent(QKeyEvent* event) {
+    // Typing over a selection takes the format of its first character, as a
+    // word processor does: a new value typed over a highlighted answer stays
+    // highlighted. (The text control would take the format of the character
+    // before the selection.)
+    QTextCursor cursor = textCursor();
+    const QString typed = event->text();
+    if (!isReadOnly() && cursor.hasSelection() && !typed.isEmpty() && typed.front().isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QTextCursor first(document());
+        first.setPosition(cursor.selectionStart() + 1);
+        const QTextCharFormat format = first.charFormat();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.insertText(typed, format);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void RichPane::contextMenuEvent(QContextMenuEvent* event) {

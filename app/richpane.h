@@ -24,6 +24,8 @@ signals:
     // The content changed: typed by hand, or loaded whole. A load raises it
     // once, not once per piece of the document.
     void contentChanged();
+    // The content changed by hand (typing, pasting, deleting), not by a load.
+    void editedByHand();
     void mousePressed();
     void mouseReleased();
     void mouseMoved(Qt::MouseButtons buttons);
@@ -40,6 +42,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool loading_ = false;
