@@ -65,15 +65,18 @@ public:
     void Word(const char* word) {
         out_ += word;
         needBlank_ = true;
+        afterSpace_ = false;
     }
     void Word(const char* word, int param) {
         out_ += word;
         out_ += QByteArray::number(param);
         needBlank_ = true;
+        afterSpace_ = false;
     }
     void Raw(const char* bytes) {
         out_ += bytes;
         needBlank_ = false;
+        afterSpace_ = false;
     }
 
     enum class Mode { Text, SymbolFont, FontName };
@@ -120,12 +123,19 @@ private:
         if (u < 0x20 || (mode == Mode::FontName && u == ';'))
             return;
         if (u < 0x80) {
-            if (needBlank_)
+            // Blanks that pad the columns of a sheet follow one another; an
+            // empty group between two keeps a word processor (LibreOffice)
+            // from widening such runs, and reads as nothing everywhere.
+            if (u == ' ' && afterSpace_)
+                out_ += "{}";
+            else if (needBlank_)
                 out_ += ' ';
             needBlank_ = false;
+            afterSpace_ = u == ' ';
             out_ += static_cast<char>(u);
             return;
         }
+        afterSpace_ = false;
         // Text in a symbol font is written byte for byte, as it was read.
         const int byte = mode != Mode::SymbolFont ? UnicodeToCp1252(u) : u <= 0xFF ? u : -1;
         if (byte >= 0) {
@@ -142,10 +152,12 @@ private:
     void Unicode(char16_t u) {
         rtf::AppendUnicodeEscape(out_, u);
         needBlank_ = false;
+        afterSpace_ = false;
     }
 
     QByteArray& out_;
     bool needBlank_;
+    bool afterSpace_ = false; // the last thing written is a blank of the text
 };
 
 class Writer {
