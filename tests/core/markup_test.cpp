@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"α", "\\u945?"}, Case{"\xEF\xBF\xBD", "\\u-3?"},
         Case{"😀", "\\u-10179?\\u-8704?"},
         // Bytes that are not UTF-8 are read as Windows-1252.
-        Case{"\xE9t\xE9", "\xE9t\xE9"}));
+        Case{"\xE9t\xE9", "\xE9t\xE9"},
+        // The angle brackets as text, for what a teacher typed.
+        Case{"a <lt> b<GT>", "a < b>"}, Case{"<lt>b>", "<b>"}));
 
 TEST(Markup, ExactOutputOfTheBoldExample) {
     EXPECT_EQ(MarkupToRtf("<b>x</b>"), std::string(kRtfHeader) + "\\b x\\b0 }");

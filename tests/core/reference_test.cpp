@@ -1,0 +1,81 @@
+// Codes as teachers type them back from a sheet, and the codes of versions.
+#include "sheets/sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace vx {
+namespace {
+
+struct CodeCase {
+    const char* typed;
+    const char* ref; // nullptr: refused
+    Kind kind;
+    int bound;
+};
+
+class ParseCode : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(ParseCode, KindAndCodeAsPrinted) {
+    const CodeCase& c = GetParam();
+    const std::optional<ParsedReference> parsed = ParseReference(c.typed);
+    if (!c.ref) {
+        EXPECT_FALSE(parsed) << parsed->ref;
+        return;
+    }
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->ref, c.ref);
+    EXPECT_EQ(parsed->kind, c.kind);
+    EXPECT_EQ(parsed->bound, c.bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ParseCode,
+    ::testing::Values(CodeCase{"P1_070319", "P1_070319", Kind::Puiss1, 0},
+                      CodeCase{"  p1_070319\t", "P1_070319", Kind::Puiss1, 0},
+                      CodeCase{"P2_000000", "P2_000000", Kind::Puiss2, 0},
+                      CodeCase{"DECOMP_123456", "Decomp_123456", Kind::Decomp, 0},
+                      CodeCase{"p10_nb_551204", "P10_NB_551204", Kind::P10Nb, 0},
+                      CodeCase{"Nb_P10_999999", "NB_P10_999999", Kind::NbP10, 0},
+                      CodeCase{"TNP_500", "TNP_500", Kind::Table, 500},
+                      CodeCase{"tnp_10", "TNP_10", Kind::Table, 10},
+                      CodeCase{"TNP_9999", "TNP_9999", Kind::Table, 9999},
+                      // Refused: wrong length, letters, a bound out of range or
+                      // written otherwise than printed, no prefix, blanks inside.
+                      CodeCase{"P1_07031", nullptr, Kind::Puiss1, 0},
+                      CodeCase{"P1_0703190", nullptr, Kind::Puiss1, 0},
+                      CodeCase{"P1_07031a", nullptr, Kind::Puiss1, 0},
+                      CodeCase{"P1 070319", nullptr, Kind::Puiss1, 0},
+                      CodeCase{"070319", nullptr, Kind::Puiss1, 0},
+                      CodeCase{"TNP_9", nullptr, Kind::Table, 0},
+                      CodeCase{"TNP_10000", nullptr, Kind::Table, 0},
+                      CodeCase{"TNP_0100", nullptr, Kind::Table, 0},
+                      CodeCase{"TNP_", nullptr, Kind::Table, 0},
+                      CodeCase{"", nullptr, Kind::Puiss1, 0},
+                      CodeCase{"P1_０７０３１９", nullptr, Kind::Puiss1, 0}));
+
+TEST(ReferenceForms, OneExampleOfEachKindThatParses) {
+    const std::vector<std::string> forms = ReferenceForms();
+    ASSERT_EQ(forms.size(), Kinds().size());
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const std::optional<ParsedReference> parsed = ParseReference(forms[i]);
+        ASSERT_TRUE(parsed) << forms[i];
+        EXPECT_EQ(parsed->kind, Kinds()[i].kind);
+    }
+}
+
+TEST(DrawReferences, DifferentCodesOfTheKindFromTheSessionEngine) {
+    Rng a(99);
+    Rng b(99);
+    const std::vector<std::string> refs = DrawReferences(Kind::Decomp, 500, a);
+    EXPECT_EQ(refs, DrawReferences(Kind::Decomp, 500, b));
+    EXPECT_EQ(std::set<std::string>(refs.begin(), refs.end()).size(), 500u);
+    for (const std::string& ref : refs)
+        EXPECT_TRUE(IsReferenceOf(Kind::Decomp, SheetSettings{}, ref)) << ref;
+    EXPECT_THROW(DrawReferences(Kind::Table, 2, a), std::invalid_argument);
+    EXPECT_THROW(DrawReferences(Kind::Puiss1, 0, a), std::invalid_argument);
+}
+
+} // namespace
+} // namespace vx
