@@ -122,8 +122,10 @@ private slots:
             }
         }
         QVERIFY(start >= 0);
-        cursor.setPosition(start);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        // Selected from its end back to its start, as a drag to the left does:
+        // the text control would take the format of the character before it.
+        cursor.setPosition(end);
+        cursor.setPosition(start, QTextCursor::KeepAnchor);
         lower()->setTextCursor(cursor);
         lower()->setFocus();
         QTest::keyClicks(lower(), "42");
