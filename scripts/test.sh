@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Vexalor from scratch and runs every test: the test suite, the same
-# suite under the address and undefined-behaviour sanitizers, and each fuzz
-# target for a bounded time (FUZZ_SECONDS, default 60).
+# suite under the address and undefined-behaviour sanitizers, and the fuzz
+# targets on their seed corpus and for a fixed number of runs from a fixed
+# seed. The same commit gives the same verdict every time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
-echo "== fuzzing"
-scripts/fuzz.sh
+echo "== fuzzing: the seed corpus, then a fixed number of runs from a fixed seed"
+scripts/fuzz.sh --gate
 
 echo "All tests passed in $((SECONDS - start)) s."
