@@ -9,6 +9,9 @@ packages=(
   libgl-dev fonts-liberation locales
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
+  # setpriv and setarch, useradd: the unprivileged test run and the fuzzing
+  # gate (both part of any Debian system, listed for what they give)
+  util-linux passwd
   "$@"
 )
 

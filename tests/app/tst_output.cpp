@@ -4,6 +4,7 @@
 #include "app/richpane.h"
 #include "output/printing.h"
 #include "output/rtfreader.h"
+#include "tests/support/ci_skip.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -18,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
-
-#include <unistd.h>
 
 namespace {
 
@@ -185,8 +184,8 @@ private slots:
         chosenName = dir->filePath(QStringLiteral("blocked/sheet.rtf"));
         click("btnEnregistre");
         QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(chosenName)});
-        if (geteuid() == 0)
-            QSKIP("permissions are not enforced for root");
+        if (!vx::test_support::PermissionsApply())
+            VX_QTEST_NEEDS_PERMISSIONS();
         // A read-only folder: the older files stay as they were.
         const QString folder = dir->filePath(QStringLiteral("ro"));
         QDir(dir->path()).mkpath(QStringLiteral("ro"));
@@ -254,7 +253,7 @@ private slots:
 
     void printToPdfHoldsTheSheet() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+            VX_QTEST_NEEDS("pdftotext (poppler-utils)");
         control<NumberField>("spMaxQuest")->setValue(40);
         control<NumberField>("spInterligne")->setValue(5);
         click("btnPuiss1");
@@ -325,8 +324,8 @@ private slots:
     }
 
     void previewDoesNothingInAnUnwritableFolder() {
-        if (geteuid() == 0)
-            QSKIP("permissions are not enforced for root");
+        if (!vx::test_support::PermissionsApply())
+            VX_QTEST_NEEDS_PERMISSIONS();
         click("btnPuiss1");
         QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         click("btnApercu");

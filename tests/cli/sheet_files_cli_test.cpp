@@ -1,6 +1,8 @@
 // vexalor-cli sheet --format pdf and txt, and --bundle: the files written,
-// read back with poppler's pdftotext and pdfinfo (skipped when missing).
+// read back with poppler's pdftotext and pdfinfo (skipped when missing, but
+// for CI).
 #include "cli_runner.h"
+#include "tests/support/ci_skip.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +97,7 @@ CliResult RunWithoutPlatform(const QStringList& args) {
 
 TEST(CliSheetFiles, PdfIsTheSheetOnA4Pages) {
     if (!HavePoppler())
-        GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are needed";
+        VX_GTEST_NEEDS("pdftotext and pdfinfo (poppler-utils)");
     struct Case {
         QStringList args;
         QStringList files; // the question file first
@@ -202,7 +204,7 @@ TEST(CliSheetFiles, FileNames) {
 // the very sheet its code makes again.
 TEST(CliSheetFiles, BundleHoldsEverySheetInOrder) {
     if (!HavePoppler())
-        GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are needed";
+        VX_GTEST_NEEDS("pdftotext and pdfinfo (poppler-utils)");
     struct Case {
         QStringList settings;
         int count;
