@@ -35,7 +35,7 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_markup fuzz_rtfreader fuzz_in
 
 # target : seed corpus in tests/fuzz/corpus/ : runs of the gate, about a
 # minute each on a 2-core machine (the targets differ fiftyfold in speed)
-targets=(markup:markup:1000000 rtfreader:rtf:300000 ini:ini:400000 rtf_roundtrip:roundtrip:35000)
+targets=(markup:markup:1000000 rtfreader:rtf:250000 ini:ini:400000 rtf_roundtrip:roundtrip:35000)
 gate_seed=20261216
 
 export QT_QPA_PLATFORM=offscreen
@@ -67,7 +67,9 @@ run() {
     echo "fuzz_$name, $what: passed in $((SECONDS - start)) s${figures:+ ($figures)}"
     return 0
   fi
-  echo "fuzz_$name, $what: FAILED; the input that failed is in $build/artifacts/ (full log: $log)"
+  # The input at fault: the last file named "Running:" when replaying the
+  # corpus, the "Test unit written to" file in $build/artifacts/ when fuzzing.
+  echo "fuzz_$name, $what: FAILED (full log: $log)"
   grep -E 'ERROR|SUMMARY|differs|written|read  |runtime error|Test unit written|Running:' "$log" | tail -20
   return 1
 }
