@@ -35,22 +35,22 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_markup fuzz_rtfreader fuzz_in
 
 # target : seed corpus in tests/fuzz/corpus/ : runs of the gate, about a
 # minute each on a 2-core machine (the targets differ fiftyfold in speed)
-targets=(markup:markup:1000000 rtfreader:rtf:250000 ini:ini:400000 rtf_roundtrip:roundtrip:35000)
+targets=(markup:markup:1200000 rtfreader:rtf:300000 ini:ini:500000 rtf_roundtrip:roundtrip:40000)
 gate_seed=20261216
 
-export QT_QPA_PLATFORM=offscreen
-# Qt seeds its hash tables at random by default, which would change the paths
-# the fuzzer sees from one run to the next.
-export QT_HASH_SEED=0
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp
-ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
-export ASAN_SYMBOLIZER_PATH
+# The fuzzers' whole environment, the same on every run.
+environment=(
+  QT_QPA_PLATFORM=offscreen
+  # Qt seeds its hash tables at random by default, which would change the
+  # paths the fuzzer sees from one run to the next.
+  QT_HASH_SEED=0
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  LSAN_OPTIONS=suppressions=tests/fuzz/lsan.supp
+  ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)"
+)
 limits=(-timeout=10 -rss_limit_mb=2048)
 mkdir -p "$build/artifacts"
-scratch=$(mktemp -d "$build/scratch.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
 
 # Runs one fuzzer command, its output in a log; says what failed and where
 # the failing input is.
@@ -74,12 +74,19 @@ run() {
   return 1
 }
 
-# A fixed seed and starting corpus give the same runs only at the same
-# addresses: coverage of indirect calls is keyed by code address, which
-# differs from run to run under address-space randomization. setarch turns it
-# off for the fuzzers alone; where that is refused (some containers), the
-# runs may differ and the gate says so.
+# libFuzzer from a fixed seed and a fixed starting corpus makes the same runs
+# only where nothing else steers it differently:
+# - addresses: coverage of indirect calls is keyed by code address, so
+#   address-space randomization is turned off for the fuzzer (setarch -R;
+#   where that is refused, as in some containers, the gate says so);
+# - the operands of comparisons, which the fuzzer copies into new inputs
+#   (-use_cmp), include addresses of constants, and those move with the
+#   length of the project's path, compiled into the build: the gate does
+#   without them (the open-ended fuzzing keeps them);
+# - the environment, which sits at the top of the stack: the fixed one above;
+# - the work corpus, read again every second by default (-reload): not read.
 fixed=()
+gate_options=(-seed="$gate_seed" -use_cmp=0 -reload=0)
 if [ "$mode" = gate ]; then
   if setarch "$(uname -m)" -R true 2>/dev/null; then
     fixed=(setarch "$(uname -m)" -R)
@@ -101,20 +108,22 @@ for entry in "${targets[@]}"; do
     # earlier included.
     mapfile -t files < <(find "$seeds" -type f | sort)
     run "$name" "${#files[@]} corpus files" "$build/fuzz_$name.replay.log" \
-      "$fuzzer" "${limits[@]}" "$prefix" "${files[@]}" || { status=1; continue; }
-    # New inputs go to a fresh folder, never to a corpus left by other runs,
-    # and that folder is not read again while fuzzing (-reload=0, which would
-    # depend on the clock): the same starting corpus and seed, the same runs.
-    mkdir "$scratch/$name"
+      env -i "${environment[@]}" "$fuzzer" "${limits[@]}" "$prefix" "${files[@]}" || { status=1; continue; }
+    # New inputs go to an emptied folder, never to a corpus left by other
+    # runs: the fuzzing starts from the committed corpus alone.
+    work="$build/gate/$name"
+    rm -rf "$work"
+    mkdir -p "$work"
     run "$name" "$runs runs" "$build/fuzz_$name.log" \
-      "${fixed[@]}" "$fuzzer" -seed="$gate_seed" -runs="$runs" -reload=0 -max_len=65536 "${limits[@]}" "$prefix" \
-      "$scratch/$name" "$seeds" || status=1
+      "${fixed[@]}" env -i "${environment[@]}" "$fuzzer" "${gate_options[@]}" -runs="$runs" -max_len=65536 \
+      "${limits[@]}" "$prefix" "$work" "$seeds" || status=1
+    rm -rf "$work"
   else
     seconds=${FUZZ_SECONDS:-600}
     echo "== fuzz_$name: ${seconds}s from a random seed"
     mkdir -p "$build/corpus/$name"
     run "$name" "${seconds}s" "$build/fuzz_$name.log" \
-      "$fuzzer" -max_total_time="$seconds" -max_len=65536 "${limits[@]}" "$prefix" \
+      env -i "${environment[@]}" "$fuzzer" -max_total_time="$seconds" -max_len=65536 "${limits[@]}" "$prefix" \
       "$build/corpus/$name" "$seeds" || status=1
     grep -m1 -E '^INFO: Seed:' "$build/fuzz_$name.log" || true
   fi

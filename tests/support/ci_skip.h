@@ -36,7 +36,7 @@ inline bool EnvironmentFlag(const char* name) {
     return v == "1" || v == "true" || v == "TRUE" || v == "True";
 }
 
-// True under CI, which sets CI=true (.ci/run does when the CI machine does not).
+// True under CI: .ci/run sets CI=true, whatever the CI machine does.
 inline bool InCi() { return EnvironmentFlag("CI"); }
 
 // True when a permission test may not skip: the unprivileged run of
