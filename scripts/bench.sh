@@ -2,6 +2,11 @@
 # Builds Vexalor in Release and measures it: every figure with its goal, as
 # medians, printed and written to bench/RESULTS.md with the machine's
 # description. Offscreen: no display needed.
+#
+# A benchmark that fails (exits in error, or reports an error for a figure)
+# is named with its error output, the others still run, the figures it owed
+# read "not measured", bench/RESULTS.md is left as it was and the status is
+# not 0.
 #   BENCH_REPETITIONS   repetitions of each benchmark (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,11 +18,30 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXALOR_TESTS=OFF -DVEXALOR_
 cmake --build "$build" -j "$(nproc)" --target vexalor_bench_core vexalor_bench_window vexalor_bench_cli
 
 export QT_QPA_PLATFORM=offscreen
-csv=$(mktemp)
-trap 'rm -f "$csv"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+csv="$work/medians.csv"
+: > "$csv"
+failures=0
+
+# Runs one benchmark program; keeps the median rows of what it measured.
 run() {
+  local name=${1##*/} out="$work/out.csv" err="$work/err.txt" status=0
   "$@" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv 2>/dev/null | grep -E '_median"?,' >> "$csv"
+    --benchmark_format=csv > "$out" 2> "$err" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "bench.sh: $name ${*:2} failed with status $status; its error output:" >&2
+    tail -n 30 "$err" >&2
+    failures=$((failures + 1))
+  fi
+  # A benchmark that called SkipWithError, once per repetition: the 9th
+  # column (error_occurred) is true, the message follows.
+  if awk -F, '$9 == "true" && !seen[$1]++ { found = 1
+                print "bench.sh: " $1 " failed: " substr($0, index($0, ",true,") + 6) }
+              END { exit !found }' "$out" >&2; then
+    failures=$((failures + 1))
+  fi
+  grep -E '_median"?,' "$out" >> "$csv" || true
 }
 run "$build/bench/vexalor_bench_core" --benchmark_filter='BM_Sheet'
 # The start figure carries a memory counter, which the CSV output wants in a
@@ -26,23 +50,39 @@ run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_(Click|Pre
 run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_Start'
 run "$build/bench/vexalor_bench_cli" --benchmark_filter='bundle'
 
-# name pattern | figure | goal | unit the goal is in
+# Every figure, measured or not, in a fixed order: key, label, goal, unit.
 table=$(awk -F, '
   function ms(v, unit) { return unit == "us" ? v / 1000 : unit == "ns" ? v / 1e6 : unit == "s" ? v * 1000 : v }
-  function row(label, value, goal, unit) {
-    printf "| %s | %.2f %s | < %s %s | %s |\n", label, value, unit, goal, unit, (value < goal ? "met" : "MISSED")
+  BEGIN {
+    n = 0
+    split("puiss1 puiss2 decomp p10nb nbp10 table9999", kinds, " ")
+    for (i = 1; i <= 6; i++) { key[++n] = "sheet/" kinds[i]; label[n] = "sheet " kinds[i] " from the draw to RTF bytes"; goal[n] = 1; unit[n] = "ms" }
+    for (i = 1; i <= 6; i++) { key[++n] = "click/" kinds[i]; label[n] = "click " kinds[i] " until both panes are shown"; goal[n] = 16; unit[n] = "ms" }
+    key[++n] = "preview"; label[n] = "preview of the largest question sheet"; goal[n] = 100; unit[n] = "ms"
+    key[++n] = "start"; label[n] = "program start until the window is shown"; goal[n] = 150; unit[n] = "ms"
+    key[++n] = "bundle"; label[n] = "vexalor-cli: 30 versions of 40 questions as a PDF bundle"; goal[n] = 3000; unit[n] = "ms"
+    key[++n] = "rss"; label[n] = "resident memory when the window is shown"; goal[n] = 60; unit[n] = "MB"
   }
   {
     gsub(/"/, "", $1); name = $1; sub(/_median$/, "", name)
     t = ms($3, $5)
-    if (name ~ /^BM_Click\//)      { k = name; sub(/^BM_Click\//, "", k); row("click " k " until both panes are shown", t, 16, "ms") }
-    else if (name ~ /^BM_Preview/) { row("preview of the largest question sheet", t, 100, "ms") }
-    else if (name ~ /^BM_Start/)   { row("program start until the window is shown", t, 150, "ms"); rss = $NF }
-    else if (name ~ /^BM_Cli\/bundle/) { row("vexalor-cli: 30 versions of 40 questions as a PDF bundle", t, 3000, "ms") }
-    else if (name ~ /^BM_Sheet\//) { k = name; sub(/^BM_Sheet\//, "", k); row("sheet " k " from the draw to RTF bytes", t, 1, "ms") }
+    if (name ~ /^BM_Click\//)          { k = name; sub(/^BM_Click\//, "click/", k); value[k] = t }
+    else if (name ~ /^BM_Preview/)     { value["preview"] = t }
+    else if (name ~ /^BM_Start/)       { value["start"] = t; if ($NF + 0 > 0) value["rss"] = $NF + 0 }
+    else if (name ~ /^BM_Cli\/bundle/) { value["bundle"] = t }
+    else if (name ~ /^BM_Sheet\//)     { k = name; sub(/^BM_Sheet\//, "sheet/", k); value[k] = t }
   }
-  END { if (rss != "") row("resident memory when the window is shown", rss + 0, 60, "MB") }
+  END {
+    for (i = 1; i <= n; i++) {
+      if (key[i] in value)
+        printf "| %s | %.2f %s | < %s %s | %s |\n", label[i], value[key[i]], unit[i], goal[i], unit[i],
+               (value[key[i]] < goal[i] ? "met" : "MISSED")
+      else
+        printf "| %s | not measured | < %s %s | not measured |\n", label[i], goal[i], unit[i]
+    }
+  }
 ' "$csv")
+missing=$(grep -c '| not measured |$' <<< "$table" || true)
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 mem=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
@@ -62,6 +102,11 @@ $table
 MD
 )
 echo "$report"
-echo "$report" > bench/RESULTS.md
 echo >&2
+if [ "$failures" -ne 0 ] || [ "$missing" -ne 0 ]; then
+  echo "bench.sh: $failures benchmark run(s) failed, $missing figure(s) not measured;" \
+    "bench/RESULTS.md left as it was" >&2
+  exit 1
+fi
+echo "$report" > bench/RESULTS.md
 echo "written to bench/RESULTS.md" >&2

@@ -8,7 +8,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev fonts-liberation locales
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils qt6-translations-l10n
+  poppler-utils qt6-translations-l10n libreoffice-writer-nogui
+  # setpriv and setarch, useradd: the unprivileged test run and the fuzzing
+  # gate (both part of any Debian system, listed for what they give)
+  util-linux passwd
   "$@"
 )
 

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds Vexalor from scratch and runs every test: the test suite, the same
-# suite under the address and undefined-behaviour sanitizers, and each fuzz
-# target for a bounded time (FUZZ_SECONDS, default 60).
+# Builds Vexalor from scratch and runs every test: the test suite (and, when
+# run as root, its tests of refused file permissions again as an unprivileged
+# user), the same suite under the address and undefined-behaviour sanitizers,
+# and the fuzz targets on their seed corpus and for a fixed number of runs
+# from a fixed seed. The same commit gives the same verdict every time.
+# With CI=true (.ci/run sets it) a test that would skip for want of a tool or
+# a locale that scripts/deps.sh installs fails instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +18,11 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON >/
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
+if [ "$(id -u)" -eq 0 ]; then
+  echo "== tests of refused file permissions, as an unprivileged user"
+  scripts/test-unprivileged.sh build/test
+fi
+
 echo "== test suite under the address and undefined-behaviour sanitizers"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON \
   -DVEXALOR_SANITIZE=ON >/dev/null
@@ -23,7 +32,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
-echo "== fuzzing"
-scripts/fuzz.sh
+echo "== fuzzing: the seed corpus, then a fixed number of runs from a fixed seed"
+scripts/fuzz.sh --gate
 
 echo "All tests passed in $((SECONDS - start)) s."

@@ -54,7 +54,8 @@ void BM_Preview(benchmark::State& state) {
 }
 
 // Spawns the program, which reports as soon as its window is shown; the
-// figure is the wall time from the spawn to that report.
+// figure is the wall time from the spawn to that report. A probe that never
+// reports makes the benchmark fail, with what the probe said: no figure.
 void BM_Start(benchmark::State& state) {
     QTemporaryDir dir;
     double rssMb = 0;
@@ -63,12 +64,19 @@ void BM_Start(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         probe.start(QStringLiteral(VEXALOR_START_PROBE), {dir.filePath(QStringLiteral("s.ini"))});
-        probe.waitForReadyRead(30000);
+        const bool reported = probe.waitForReadyRead(30000);
         const double seconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
-        const QByteArray line = probe.readAllStandardOutput().trimmed();
-        rssMb = line.split(' ').value(1).toDouble() / 1024.0;
-        probe.waitForFinished(30000);
+        const QList<QByteArray> words = probe.readAllStandardOutput().trimmed().split(' ');
+        if (!probe.waitForFinished(30000))
+            probe.kill();
+        bool isNumber = false;
+        rssMb = words.value(1).toDouble(&isNumber) / 1024.0;
+        if (!reported || words.value(0) != "shown" || !isNumber || rssMb <= 0) {
+            const QByteArray said = probe.readAllStandardError().simplified().left(300);
+            state.SkipWithError(("the start probe did not report its window (" + said + ")").constData());
+            return; // no figure, no memory counter
+        }
     }
     state.counters["rss_mb"] = rssMb;
 }

@@ -4,6 +4,7 @@
 #include "app/richpane.h"
 #include "output/printing.h"
 #include "output/rtfreader.h"
+#include "tests/support/ci_skip.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -20,7 +21,6 @@
 #include <QtTest>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -77,13 +77,21 @@ private:
     QStringList jobs;
     int failAtJob = -1;
     QString oldCwd;
+    // The reference codes of the sheets made in the current test: the window
+    // draws them from the clock, so a failure names them to be made again.
+    QStringList drawn;
 
     template <typename T = QWidget> T* control(const char* name) const {
         return window->findChild<T*>(QLatin1String(name));
     }
     RichPane* upper() const { return control<RichPane>("RxRichEdit1"); }
     RichPane* lower() const { return control<RichPane>("RxRichEdit2"); }
-    void click(const char* name) { control<QPushButton>(name)->click(); }
+    void click(const char* name) {
+        control<QPushButton>(name)->click();
+        const QString ref = window->currentRef();
+        if (!ref.isEmpty() && (drawn.isEmpty() || drawn.last() != ref))
+            drawn << ref;
+    }
 
 private slots:
     void init() {
@@ -94,6 +102,7 @@ private slots:
         window->setSettingsPath(dir->filePath(QStringLiteral("vexalor.ini")));
         errors.clear();
         jobs.clear();
+        drawn.clear();
         failAtJob = -1;
         auto& s = window->services();
         s.saveFileName = [this](QWidget*, const QString& proposed) {
@@ -109,6 +118,9 @@ private slots:
         window->show();
     }
     void cleanup() {
+        if (QTest::currentTestFailed() && !drawn.isEmpty())
+            qWarning("sheets made in this test: %s (vexalor-cli sheet KIND --ref DIGITS makes one again)",
+                     qPrintable(drawn.join(QStringLiteral(", "))));
         window.reset();
         QDir::setCurrent(oldCwd);
     }
@@ -186,8 +198,8 @@ private slots:
         chosenName = dir->filePath(QStringLiteral("blocked/sheet.rtf"));
         click("btnEnregistre");
         QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(chosenName)});
-        if (geteuid() == 0)
-            QSKIP("permissions are not enforced for root");
+        if (!vx::test_support::PermissionsApply())
+            VX_QTEST_NEEDS_PERMISSIONS();
         // A read-only folder: the older files stay as they were.
         const QString folder = dir->filePath(QStringLiteral("ro"));
         QDir(dir->path()).mkpath(QStringLiteral("ro"));
@@ -255,7 +267,7 @@ private slots:
 
     void printToPdfHoldsTheSheet() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+            VX_QTEST_NEEDS("pdftotext (poppler-utils)");
         control<NumberField>("spMaxQuest")->setValue(40);
         control<NumberField>("spInterligne")->setValue(5);
         click("btnPuiss1");
@@ -279,7 +291,7 @@ private slots:
 
     void printToAPdfFileKeepsEveryCopy() {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+            VX_QTEST_NEEDS("pdftotext (poppler-utils)");
         control<NumberField>("spMaxQuest")->setValue(3);
         click("btnPuiss2");
         window->services().printTarget = [](QPrinter* printer) -> std::unique_ptr<vx::PrintTarget> {
@@ -382,8 +394,8 @@ private slots:
     }
 
     void previewDoesNothingInAnUnwritableFolder() {
-        if (geteuid() == 0)
-            QSKIP("permissions are not enforced for root");
+        if (!vx::test_support::PermissionsApply())
+            VX_QTEST_NEEDS_PERMISSIONS();
         click("btnPuiss1");
         QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         click("btnApercu");

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 #include "app/richpane.h"
+#include "tests/support/ci_skip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,8 +13,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -216,8 +215,8 @@ private slots:
     }
 
     void writeProtectedFileIsReadButNotWritten() {
-        if (geteuid() == 0)
-            QSKIP("permissions are not enforced for root");
+        if (!vx::test_support::PermissionsApply())
+            VX_QTEST_NEEDS_PERMISSIONS();
         writeIni("[TfrmVexalor]\nspSepar_Value=12\n");
         QFile::setPermissions(ini, QFileDevice::ReadOwner);
         QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -350,10 +349,17 @@ private slots:
     }
 
     void roundTripThroughARestart() {
+        // The driver built beside this test, or a copy of it named by the
+        // environment (the unprivileged run of scripts/test.sh copies both).
+        const QString driver = qEnvironmentVariable("SETTINGS_DRIVER_PATH", QStringLiteral(SETTINGS_DRIVER_PATH));
         const auto run = [&](const char* mode) {
             QProcess p;
-            p.start(QStringLiteral(SETTINGS_DRIVER_PATH), {QString::fromLatin1(mode), ini});
-            p.waitForFinished(60000);
+            p.start(driver, {QString::fromLatin1(mode), ini});
+            if (!p.waitForFinished(60000)) {
+                p.kill();
+                p.waitForFinished();
+                return QStringLiteral("%1 %2 did not finish: %3").arg(driver, QLatin1String(mode), p.errorString());
+            }
             return QString::fromUtf8(p.readAllStandardOutput());
         };
         run("write");

@@ -1,5 +1,7 @@
 #include "app/inistore.h"
 
+#include "tests/support/ci_skip.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -353,7 +355,7 @@ TEST_F(IniStore, SaveFailsAndKeepsTheFileWhenItIsWriteProtected) {
     write(path(), old);
     ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup));
     if (!permissionsEnforced(path()))
-        GTEST_SKIP() << "file permissions are not enforced here (running as root?)";
+        VX_GTEST_NEEDS_PERMISSIONS();
 
     IniFile ini = IniFile::Load(path());
     EXPECT_EQ(ini.value(u"S", u"k"), u"old"); // the values are still read
@@ -377,7 +379,7 @@ TEST_F(IniStore, SaveFailsAndKeepsTheFileInAReadOnlyFolder) {
     const bool saved = enforced && ini.save(&error);
     QFile::setPermissions(dir_.path(), folderRights);
     if (!enforced)
-        GTEST_SKIP() << "folder permissions are not enforced here (running as root?)";
+        VX_GTEST_NEEDS_PERMISSIONS();
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(error, expectedWriteError(path()));
@@ -390,7 +392,7 @@ TEST_F(IniStore, UnreadableFileReadsAsEmptyAndIsNotOverwritten) {
     {
         QFile probe(path());
         if (probe.open(QIODevice::ReadOnly))
-            GTEST_SKIP() << "file permissions are not enforced here (running as root?)";
+            VX_GTEST_NEEDS_PERMISSIONS();
     }
     QString error;
     IniFile ini = IniFile::Load(path(), &error);

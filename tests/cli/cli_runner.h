@@ -9,22 +9,48 @@
 namespace vx::test_support {
 
 struct CliResult {
-    int status; // the exit code, or -1 when the process crashed or hung
+    int status; // the exit code, or -1 when the process did not start, crashed or hung
     QByteArray out;
-    QByteArray err;
+    QByteArray err; // with a line of the runner's own when the status is -1
 };
 
-inline CliResult RunCli(const QStringList& args, const QByteArray& input = {},
-                        const QString& workingDir = {}) {
+// How long a run of vexalor-cli may take before it counts as hung.
+inline constexpr int kCliTimeoutMs = 60000;
+
+enum class Input { Close, KeepOpen };
+
+// Runs `program`, writes `input` to it and, unless told to keep it open,
+// closes its standard input. A run that does not end within `timeoutMs` is
+// killed and reported as status -1.
+inline CliResult RunProgram(const QString& program, const QStringList& args, const QByteArray& input,
+                            const QString& workingDir, int timeoutMs, Input inputEnd = Input::Close) {
     QProcess p;
     if (!workingDir.isEmpty())
         p.setWorkingDirectory(workingDir);
-    p.start(QStringLiteral(VEXALOR_CLI_PATH), args);
+    p.start(program, args);
+    if (!p.waitForStarted(-1)) // fails at once when the program is missing
+        return {-1, {}, "runner: " + program.toUtf8() + " did not start: " + p.errorString().toUtf8() + '\n'};
     p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    if (inputEnd == Input::Close)
+        p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(-1);
+        CliResult hung{-1, p.readAllStandardOutput(), p.readAllStandardError()};
+        hung.err += "runner: " + program.toUtf8() + " did not finish within " + QByteArray::number(timeoutMs) +
+                    " ms and was killed\n";
+        return hung;
+    }
+    CliResult r{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    if (r.status == -1)
+        r.err += "runner: " + program.toUtf8() + " crashed\n";
+    return r;
+}
+
+inline CliResult RunCli(const QStringList& args, const QByteArray& input = {},
+                        const QString& workingDir = {}, int timeoutMs = kCliTimeoutMs) {
+    return RunProgram(QStringLiteral(VEXALOR_CLI_PATH), args, input, workingDir, timeoutMs);
 }
 
 // The lines of a command's output, without the empty one after the last line end.

@@ -56,7 +56,8 @@ TEST(CliSheet, SameCodeSameBytesOtherCodeOtherSheet) {
 }
 
 TEST(CliSheet, JsonLineOfFortyDecompositions) {
-    const CliResult r = RunCli({"sheet", "decomp", "--questions", "40", "--format", "json"});
+    const CliResult r =
+        RunCli({"sheet", "decomp", "--ref", "240117", "--questions", "40", "--format", "json"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty());
     const QStringList lines = Lines(r.out);
@@ -64,7 +65,7 @@ TEST(CliSheet, JsonLineOfFortyDecompositions) {
     const QJsonObject o = ParseLine(lines[0]);
     EXPECT_EQ(o.keys(), (QStringList{"correction", "kind", "question", "ref"}));
     EXPECT_EQ(o["kind"].toString(), "decomp");
-    EXPECT_TRUE(QRegularExpression("^Decomp_[0-9]{6}$").match(o["ref"].toString()).hasMatch());
+    EXPECT_EQ(o["ref"].toString(), "Decomp_240117");
     const QString correction = o["correction"].toString();
     EXPECT_TRUE(correction.contains(" - Corrigé - "));
     // Forty rows, each with its two answers highlighted.
@@ -76,16 +77,21 @@ TEST(CliSheet, JsonLineOfFortyDecompositions) {
     }
 }
 
+// Codes drawn from the clock: a failure names them, so that the sheet at
+// fault can be made again with --ref.
 TEST(CliSheet, CountGivesDistinctCodes) {
     const CliResult r =
         RunCli({"sheet", "nbp10", "--count", "30", "--questions", "1", "--format", "json"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 30);
-    QSet<QString> refs;
+    QStringList refs;
     for (const QString& line : lines)
-        refs.insert(ParseLine(line)["ref"].toString());
-    EXPECT_EQ(refs.size(), 30);
+        refs << ParseLine(line)["ref"].toString();
+    SCOPED_TRACE("codes drawn: " + refs.join(' ').toStdString());
+    for (const QString& ref : refs)
+        EXPECT_TRUE(QRegularExpression("^NB_P10_[0-9]{6}$").match(ref).hasMatch()) << ref.toStdString();
+    EXPECT_EQ(QSet<QString>(refs.begin(), refs.end()).size(), 30);
 }
 
 TEST(CliSheet, RtfFilesAreTheMarkupOfTheSheet) {

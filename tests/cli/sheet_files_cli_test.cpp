@@ -1,6 +1,8 @@
 // vexalor-cli sheet --format pdf and txt, and --bundle: the files written,
-// read back with poppler's pdftotext and pdfinfo (skipped when missing).
+// read back with poppler's pdftotext and pdfinfo (skipped when missing, but
+// for CI).
 #include "cli_runner.h"
+#include "tests/support/ci_skip.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,7 +97,7 @@ CliResult RunWithoutPlatform(const QStringList& args) {
 
 TEST(CliSheetFiles, PdfIsTheSheetOnA4Pages) {
     if (!HavePoppler())
-        GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are needed";
+        VX_GTEST_NEEDS("pdftotext and pdfinfo (poppler-utils)");
     struct Case {
         QStringList args;
         QStringList files; // the question file first
@@ -188,6 +190,7 @@ TEST(CliSheetFiles, FileNames) {
         const CliResult r =
             RunCli(QStringList{"sheet"} + c.args + QStringList{"--out", tmp.path()});
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        SCOPED_TRACE("written: " + Lines(r.out).join(' ').toStdString()); // codes drawn, if any
         const QStringList files = FilesIn(tmp.path());
         if (c.files.isEmpty()) // three sheets, two files each
             EXPECT_EQ(files.size(), 6);
@@ -202,7 +205,7 @@ TEST(CliSheetFiles, FileNames) {
 // the very sheet its code makes again.
 TEST(CliSheetFiles, BundleHoldsEverySheetInOrder) {
     if (!HavePoppler())
-        GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are needed";
+        VX_GTEST_NEEDS("pdftotext and pdfinfo (poppler-utils)");
     struct Case {
         QStringList settings;
         int count;
@@ -221,6 +224,9 @@ TEST(CliSheetFiles, BundleHoldsEverySheetInOrder) {
                    c.settings);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         const QStringList written = Lines(r.out);
+        // The codes are drawn from the clock: the file names give the first
+        // and the last one, the trace below every one.
+        SCOPED_TRACE("written: " + written.join(' ').toStdString());
         ASSERT_EQ(written.size(), 2);
         const QString questionFile = QFileInfo(written[0]).fileName();
         const QRegularExpressionMatch m = name.match(questionFile);
@@ -248,6 +254,10 @@ TEST(CliSheetFiles, BundleHoldsEverySheetInOrder) {
         };
         const auto questions = sheetsOf(written[0], " - ");
         const auto corrections = sheetsOf(written[1], " - Corrigé - ");
+        QStringList drawn;
+        for (const auto& sheet : questions)
+            drawn << sheet.first;
+        SCOPED_TRACE("codes in the bundle: " + drawn.join(' ').toStdString());
         ASSERT_EQ(questions.size(), static_cast<size_t>(c.count));
         ASSERT_EQ(corrections.size(), questions.size());
         EXPECT_EQ(questions.front().first, m.captured(1));

@@ -1,5 +1,7 @@
 #include "toolkit/commune.h"
 
+#include "tests/support/ci_skip.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -159,7 +161,8 @@ TEST(RealConversions, IgnoreTheCLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
     if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        VX_GTEST_NEEDS("a locale with a decimal comma (the tests' build compiles fr_FR.UTF-8 with localedef "
+                       "from the locales package)");
     EXPECT_EQ(TrimmedFloatText(1.5), "1.5");
     EXPECT_EQ(FloatToText(1230), " 1.23000000000000E+0003");
     std::setlocale(LC_NUMERIC, saved.c_str());
