@@ -1,6 +1,8 @@
 // vexalor-cli sheet: reproducible sheets from a code, JSON lines, RTF files,
 // and bad arguments refused before anything is written.
 #include "markup/markup.h"
+#include "output/rtfreader.h"
+#include "output/rtfwriter.h"
 
 #include "cli_runner.h"
 
@@ -10,6 +12,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,11 +93,15 @@ TEST(CliSheet, CountGivesDistinctCodes) {
         refs << ParseLine(line)["ref"].toString();
     SCOPED_TRACE("codes drawn: " + refs.join(' ').toStdString());
     for (const QString& ref : refs)
-        EXPECT_TRUE(QRegularExpression("^NB_P10_[0-9]{6}$").match(ref).hasMatch()) << ref.toStdString();
+        EXPECT_TRUE(QRegularExpression("^NB_P10_[0-9]{6}$").match(ref).hasMatch())
+            << ref.toStdString();
     EXPECT_EQ(QSet<QString>(refs.begin(), refs.end()).size(), 30);
 }
 
-TEST(CliSheet, RtfFilesAreTheMarkupOfTheSheet) {
+// The RTF files hold the sheet as the window's panes hold it and save it:
+// the markup read into a document and written by the pane's writer, with
+// its A4 page.
+TEST(CliSheet, RtfFilesAreTheSheetAsTheWindowSavesIt) {
     QTemporaryDir tmp;
     const QString out = tmp.filePath("made/here"); // created when missing
     const CliResult r = RunCli({"sheet", "p10nb", "--ref", "551204", "--questions", "5", "--title",
@@ -109,8 +116,12 @@ TEST(CliSheet, RtfFilesAreTheMarkupOfTheSheet) {
     const CliResult json = RunCli({"sheet", "p10nb", "--ref", "551204", "--questions", "5",
                                    "--title", "Classe 4B", "--format", "json"});
     const QJsonObject o = ParseLine(Lines(json.out).value(0));
-    EXPECT_EQ(ReadFile(q).toStdString(), vx::MarkupToRtf(o["question"].toString().toStdString()));
-    EXPECT_EQ(ReadFile(c).toStdString(), vx::MarkupToRtf(o["correction"].toString().toStdString()));
+    EXPECT_EQ(ReadFile(q),
+              vx::WriteRtf(*vx::MarkupDocument(o["question"].toString().toStdString())));
+    EXPECT_EQ(ReadFile(c),
+              vx::WriteRtf(*vx::MarkupDocument(o["correction"].toString().toStdString())));
+    EXPECT_TRUE(ReadFile(q).contains("\\paperw11906\\paperh16838"));
+    EXPECT_FALSE(ReadFile(c).contains("\\highlight0"));
 }
 
 TEST(CliSheet, TableWritesOnlyItsQuestionSheet) {
@@ -119,7 +130,10 @@ TEST(CliSheet, TableWritesOnlyItsQuestionSheet) {
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(Lines(r.out), QStringList{"TNP_10.rtf"});
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TNP_10.rtf"});
-    EXPECT_TRUE(ReadFile(tmp.filePath("TNP_10.rtf")).endsWith("      2      3      5      7}"));
+    EXPECT_TRUE(
+        ReadFile(tmp.filePath("TNP_10.rtf"))
+            .endsWith(" {} {} {} {} {} 2 {} {} {} {} {} 3 {} {} {} {} {} 5 {} {} {} {} {} 7}"))
+        << ReadFile(tmp.filePath("TNP_10.rtf")).right(80).toStdString();
 
     const CliResult json = RunCli({"sheet", "table", "--bound", "10", "--format", "json"});
     const QJsonObject o = ParseLine(Lines(json.out).value(0));
@@ -131,8 +145,10 @@ TEST(CliSheet, HelpListsTheOptions) {
     const CliResult r = RunCli({"sheet", "--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option :
-         {"--questions", "--spacing", "--separator", "--bound", "--title", "--instruction", "--ref",
-          "--count", "--format", "--bundle", "--out", "json", "rtf", "pdf", "txt", "Windows-1252"})
+         {"--questions",   "--spacing",    "--separator", "--bound",  "--title",
+          "--instruction", "--ref",        "--count",     "--format", "--bundle",
+          "--out",         "--notation",   "json",        "rtf",      "pdf",
+          "txt",           "Windows-1252", "P1_",         "Decomp_",  "TNP_"})
         EXPECT_TRUE(r.out.contains(option)) << option;
 }
 
@@ -171,9 +187,14 @@ TEST(CliSheet, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"puiss1", "--ref", "12345"}, "--ref"},
         {{"puiss1", "--ref", "1234567"}, "--ref"},
         {{"puiss1", "--ref", "12a456"}, "--ref"},
-        {{"puiss1", "--ref", "P1_123456"}, "--ref"},
+        {{"puiss2", "--ref", "P1_123456"}, "puiss1"},
         {{"puiss1", "--ref", "١٢٣٤٥٦"}, "--ref"},
         {{"table", "--ref", "123456"}, "--ref"},
+        {{"--ref", "123456"}, "--ref"},
+        {{"--ref", "X1_123456"}, "--ref"},
+        {{"table", "--ref", "TNP_500", "--bound", "100"}, "--bound"},
+        {{"--ref", "P1_123456", "--count", "2"}, "--ref"},
+        {{"puiss1", "--notation", "french"}, "--notation"},
         {{"puiss1", "--ref", "123456", "--count", "2"}, "--ref"},
         {{"puiss1", "--format", "docx"}, "--format"},
         {{"puiss1", "--format", "PDF"}, "--format"},
@@ -197,6 +218,67 @@ TEST(CliSheet, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
     EXPECT_EQ(ReadFile(aFile), QByteArray());
+}
+
+// The code as printed on a sheet names the sheet: its kind comes from the
+// prefix, whose letter case does not matter, and the same sheet comes out as
+// from the kind and the six digits.
+TEST(CliSheet, CodeAsPrintedMakesTheSameSheet) {
+    const QStringList common = {"--questions", "3", "--format", "json"};
+    const CliResult digits = RunCli(QStringList{"sheet", "decomp", "--ref", "976804"} + common);
+    ASSERT_EQ(digits.status, 0) << digits.err.toStdString();
+    for (const QStringList& args : {QStringList{"sheet", "--ref", "Decomp_976804"},
+                                    QStringList{"sheet", "decomp", "--ref", "decomp_976804"},
+                                    QStringList{"sheet", "--ref", " DECOMP_976804 "}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult r = RunCli(args + common);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, digits.out);
+    }
+    const CliResult table = RunCli({"sheet", "--ref", "TNP_500", "--format", "json"});
+    ASSERT_EQ(table.status, 0) << table.err.toStdString();
+    const QJsonObject o = ParseLine(Lines(table.out).value(0));
+    EXPECT_EQ(o["ref"].toString(), "TNP_500");
+    EXPECT_TRUE(o["question"].toString().contains(QStringLiteral("jusqu'à 500")));
+}
+
+TEST(CliSheet, FrenchNotationKeepsTheItems) {
+    const QStringList args = {"sheet",       "p10nb", "--ref",    "314159",
+                              "--questions", "6",     "--format", "json"};
+    const QJsonObject point = ParseLine(Lines(RunCli(args).out).value(0));
+    const QJsonObject french =
+        ParseLine(Lines(RunCli(args + QStringList{"--notation", "fr"}).out).value(0));
+    EXPECT_EQ(point,
+              ParseLine(Lines(RunCli(args + QStringList{"--notation", "point"}).out).value(0)));
+    EXPECT_EQ(french["ref"], point["ref"]);
+    QString converted = point["correction"].toString();
+    converted.replace(QStringLiteral(" x "), QStringLiteral(" × "));
+    converted.replace(QRegularExpression(QStringLiteral("(\\d)\\.(\\d)")),
+                      QStringLiteral("\\1,\\2"));
+    EXPECT_EQ(french["correction"].toString(), converted);
+    EXPECT_TRUE(converted.contains(QStringLiteral("×")));
+}
+
+TEST(CliSheet, TitleAndInstructionPrintAsTyped) {
+    QTemporaryDir tmp;
+    const CliResult r = RunCli({"sheet", "puiss2", "--ref", "123456", "--questions", "1",
+                                "--format", "txt", "--title", "4eB Interro (durée < 10 min)",
+                                "--instruction", "a <b> c", "--out", tmp.path()});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QString text = QString::fromLatin1(ReadFile(tmp.filePath("P2_123456.txt")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("4eB Interro (durée < 10 min)")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\na <b> c\r\n"))) << text.toStdString();
+}
+
+// Progress goes to a terminal only: piped, a long run says nothing.
+TEST(CliSheet, NoProgressWhenNotATerminal) {
+    QTemporaryDir tmp;
+    const CliResult r = RunCli({"sheet", "nbp10", "--count", "40", "--questions", "40", "--bundle",
+                                "--format", "pdf", "--out", tmp.path()});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("laid out")) << r.err.toStdString();
+    EXPECT_EQ(Lines(r.out).size(), 2);
 }
 
 } // namespace
