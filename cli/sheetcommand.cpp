@@ -503,7 +503,6 @@ int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, con
     return WriteFiles(files);
 }
 
-
 // Through the document a pane holds and the RTF writer of the window's
 // saves, so both give the same bytes: A4 pages with their margins, and
 // highlights that every word processor reads alike.

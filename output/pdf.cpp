@@ -30,7 +30,6 @@ namespace {
 // resolution, so this changes no line or page break.
 constexpr int kPdfDpi = 1200;
 
-
 QString Failure(const QString& path, const QString& why) {
     return QStringLiteral("%1: %2").arg(QFileInfo(path).absoluteFilePath(), why);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Vexalor from scratch and runs every test: the test suite (and, when
+# Builds Vexalor from scratch and runs every test: the formatting of every
+# tracked C++ file (clang-format), the test suite (and, when
 # run as root, its tests of refused file permissions again as an unprivileged
 # user), the same suite under the address and undefined-behaviour sanitizers,
 # and the fuzz targets on their seed corpus and for a fixed number of runs
@@ -9,9 +10,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
+scripts/deps.sh clang-format
 jobs=$(nproc)
 start=$SECONDS
+
+echo "== formatting (clang-format, .clang-format)"
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+  echo "Some files are not formatted: run  git ls-files '*.cpp' '*.h' | xargs clang-format -i" >&2
+  exit 1
+fi
 
 echo "== test suite"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON >/dev/null

@@ -74,7 +74,8 @@ void BM_Start(benchmark::State& state) {
         rssMb = words.value(1).toDouble(&isNumber) / 1024.0;
         if (!reported || words.value(0) != "shown" || !isNumber || rssMb <= 0) {
             const QByteArray said = probe.readAllStandardError().simplified().left(300);
-            state.SkipWithError(("the start probe did not report its window (" + said + ")").constData());
+            state.SkipWithError(
+                ("the start probe did not report its window (" + said + ")").constData());
             return; // no figure, no memory counter
         }
     }

@@ -21,10 +21,13 @@ int main(int argc, char** argv) {
     TfrmVexalor window;
     window.setSettingsPath(args[2]);
     window.show();
-    auto field = [&](const char* name) { return window.findChild<NumberField*>(QLatin1String(name)); };
+    auto field = [&](const char* name) {
+        return window.findChild<NumberField*>(QLatin1String(name));
+    };
     auto* cb1 = window.findChild<QComboBox*>(QStringLiteral("cb1"));
     if (args[1] == QLatin1String("write")) {
-        window.findChild<QLineEdit*>(QStringLiteral("edtTitre"))->setText(QStringLiteral("\"Classe 4B\" été"));
+        window.findChild<QLineEdit*>(QStringLiteral("edtTitre"))
+            ->setText(QStringLiteral("\"Classe 4B\" été"));
         field("spMaxQuest")->setValue(33);
         field("spedtCorriges")->setValue(2);
         field("spedtSujets")->setValue(3);
@@ -42,8 +45,8 @@ int main(int argc, char** argv) {
     }
     QStringList out;
     out << window.findChild<QLineEdit*>(QStringLiteral("edtTitre"))->text();
-    for (const char* name : {"spMaxQuest", "spedtCorriges", "spedtSujets", "spSepar", "spInterligne",
-                             "spMaxPremier"})
+    for (const char* name :
+         {"spMaxQuest", "spedtCorriges", "spedtSujets", "spSepar", "spInterligne", "spMaxPremier"})
         out << QString::number(field(name)->value());
     out << QString::number(field("spMaxPremier")->singleStep());
     for (int i = 0; i < cb1->count(); ++i)

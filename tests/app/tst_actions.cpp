@@ -28,10 +28,10 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TfrmVexalor> window;
     QStringList errors;
-    QStringList texts;            // what the input box answers, in turn
-    std::optional<int> number;    // what the number box answers
-    QString pdfName;              // what the PDF save dialog answers
-    QString proposed;             // what it proposed
+    QStringList texts;         // what the input box answers, in turn
+    std::optional<int> number; // what the number box answers
+    QString pdfName;           // what the PDF save dialog answers
+    QString proposed;          // what it proposed
     int progressCalls = 0;
     bool cancelProgress = false;
 
@@ -43,7 +43,9 @@ private:
     }
     RichPane* upper() const { return control<RichPane>("RxRichEdit1"); }
     RichPane* lower() const { return control<RichPane>("RxRichEdit2"); }
-    void keys(QKeyCombination combination) { QTest::keyClick(window.get(), combination.key(), combination.keyboardModifiers()); }
+    void keys(QKeyCombination combination) {
+        QTest::keyClick(window.get(), combination.key(), combination.keyboardModifiers());
+    }
 
     // The PDF's text, page by page.
     static QStringList PdfPages(const QString& path) {
@@ -73,11 +75,13 @@ private slots:
         auto& s = window->services();
         s.showError = [this](QWidget*, const QString& message) { errors << message; };
         s.askText = [this](QWidget*, const QString& title, const QString& prompt) {
-            if (title != QStringLiteral("Refaire une feuille") || prompt != QStringLiteral("Code de la feuille"))
+            if (title != QStringLiteral("Refaire une feuille") ||
+                prompt != QStringLiteral("Code de la feuille"))
                 return QStringLiteral("<wrong box>");
             return texts.isEmpty() ? QString() : texts.takeFirst();
         };
-        s.askNumber = [this](QWidget*, const QString&, const QString&, int value, int min, int max) {
+        s.askNumber = [this](QWidget*, const QString&, const QString&, int value, int min,
+                             int max) {
             if (value != 30 || min != 1 || max != 500)
                 return std::optional<int>();
             return number;
@@ -120,10 +124,14 @@ private slots:
     void remakeFromCode_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("ref");
-        QTest::newRow("as printed") << "P1_070319" << "P1_070319";
-        QTest::newRow("prefix in small letters, blanks around") << "  decomp_123456 " << "Decomp_123456";
-        QTest::newRow("powers of ten") << "nb_p10_551204" << "NB_P10_551204";
-        QTest::newRow("table") << "TNP_500" << "TNP_500";
+        QTest::newRow("as printed") << "P1_070319"
+                                    << "P1_070319";
+        QTest::newRow("prefix in small letters, blanks around") << "  decomp_123456 "
+                                                                << "Decomp_123456";
+        QTest::newRow("powers of ten") << "nb_p10_551204"
+                                       << "NB_P10_551204";
+        QTest::newRow("table") << "TNP_500"
+                               << "TNP_500";
     }
 
     void remakeFromCode() {
@@ -148,7 +156,8 @@ private slots:
             // The same sheet as the core makes of that code with these settings.
             const auto parsed = vx::ParseReference(ref.toStdString());
             QVERIFY(parsed);
-            const vx::Sheet expected = vx::GenerateSheet(parsed->kind, window->sheetSettings(), parsed->ref);
+            const vx::Sheet expected =
+                vx::GenerateSheet(parsed->kind, window->sheetSettings(), parsed->ref);
             QCOMPARE(window->currentSheet().question, expected.question);
         }
     }
@@ -176,9 +185,14 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("ref");
         for (const vx::KindInfo& info : vx::Kinds()) {
-            const QString name = QString::fromLatin1(info.name.data(), static_cast<qsizetype>(info.name.size()));
-            const QString prefix = QString::fromLatin1(info.prefix.data(), static_cast<qsizetype>(info.prefix.size()));
-            QTest::newRow(qPrintable(name)) << name << prefix + (vx::IsExercise(info.kind) ? QStringLiteral("976804") : QStringLiteral("1234"));
+            const QString name =
+                QString::fromLatin1(info.name.data(), static_cast<qsizetype>(info.name.size()));
+            const QString prefix =
+                QString::fromLatin1(info.prefix.data(), static_cast<qsizetype>(info.prefix.size()));
+            QTest::newRow(qPrintable(name))
+                << name
+                << prefix + (vx::IsExercise(info.kind) ? QStringLiteral("976804")
+                                                       : QStringLiteral("1234"));
         }
     }
 
@@ -195,14 +209,15 @@ private slots:
         QVERIFY(errors.isEmpty());
         QProcess cli;
         cli.start(QStringLiteral(VEXALOR_CLI_PATH),
-                  {"sheet", kind, "--ref", ref, "--format", "json", "--questions", "13", "--spacing", "3",
-                   "--separator", "40", "--title", QStringLiteral("Classe 4B \"été\""), "--instruction",
-                   QStringLiteral("Écrire")});
+                  {"sheet", kind, "--ref", ref, "--format", "json", "--questions", "13",
+                   "--spacing", "3", "--separator", "40", "--title",
+                   QStringLiteral("Classe 4B \"été\""), "--instruction", QStringLiteral("Écrire")});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
         const QJsonObject json = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
         QCOMPARE(json.value(QStringLiteral("ref")).toString(), ref);
-        QCOMPARE(QString::fromStdString(window->currentSheet().question), json.value(QStringLiteral("question")).toString());
+        QCOMPARE(QString::fromStdString(window->currentSheet().question),
+                 json.value(QStringLiteral("question")).toString());
         QCOMPARE(QString::fromStdString(window->currentSheet().correction),
                  json.value(QStringLiteral("correction")).toString());
     }
@@ -247,7 +262,8 @@ private slots:
         blocker.close();
         pdfName = dir->filePath(QStringLiteral("blocked/feuille.pdf"));
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
-        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(pdfName)});
+        QCOMPARE(errors,
+                 QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(pdfName)});
     }
 
     void versionsForAClass() {
@@ -259,7 +275,9 @@ private slots:
         pdfName = dir->filePath(QStringLiteral("classe.pdf"));
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
-        QVERIFY(QRegularExpression(QStringLiteral("^NB_P10_\\d{6}-NB_P10_\\d{6}\\.pdf$")).match(proposed).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^NB_P10_\\d{6}-NB_P10_\\d{6}\\.pdf$"))
+                    .match(proposed)
+                    .hasMatch());
         const QStringList questions = PdfPages(pdfName);
         const QStringList corrections = PdfPages(dir->filePath(QStringLiteral("classe_Cor.pdf")));
         QCOMPARE(questions.size(), 4);
@@ -274,8 +292,10 @@ private slots:
             refs << ref;
         }
         QCOMPARE(refs.size(), 4);
-        QCOMPARE(proposed, questions.first().section(QLatin1Char(' '), 0, 0).trimmed() + QLatin1Char('-') +
-                               questions.last().section(QLatin1Char(' '), 0, 0).trimmed() + QStringLiteral(".pdf"));
+        QCOMPARE(proposed, questions.first().section(QLatin1Char(' '), 0, 0).trimmed() +
+                               QLatin1Char('-') +
+                               questions.last().section(QLatin1Char(' '), 0, 0).trimmed() +
+                               QStringLiteral(".pdf"));
         QVERIFY(progressCalls > 0);
     }
 
@@ -304,7 +324,8 @@ private slots:
         cancelProgress = true;
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
         QVERIFY(errors.isEmpty());
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files).filter(QStringLiteral(".pdf")), QStringList());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files).filter(QStringLiteral(".pdf")),
+                 QStringList());
     }
 
     void saveAndPrintShortcutsFollowTheirButtons() {

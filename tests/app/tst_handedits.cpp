@@ -68,7 +68,8 @@ private slots:
         const QString ref = window->currentRef();
         const QString edited = upper()->toPlainText();
         control<QPushButton>("btnDecomp")->click();
-        QCOMPARE(questions, QStringList{QStringLiteral("Les modifications faites à la main seront perdues. Continuer ?")});
+        QCOMPARE(questions, QStringList{QStringLiteral(
+                                "Les modifications faites à la main seront perdues. Continuer ?")});
         QCOMPARE(upper()->toPlainText(), edited); // "no" keeps the edits
         QCOMPARE(window->currentRef(), ref);
         answer = true;

@@ -7,14 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QMenu>
-#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -53,7 +53,8 @@ private:
         return count;
     }
     static bool IsYellow(const QTextCharFormat& f) {
-        return f.background().style() != Qt::NoBrush && f.background().color() == QColor(255, 255, 0);
+        return f.background().style() != Qt::NoBrush &&
+               f.background().color() == QColor(255, 255, 0);
     }
     static bool IsSuper(const QTextCharFormat& f) {
         return f.verticalAlignment() == QTextCharFormat::AlignSuperScript;
@@ -73,7 +74,8 @@ private slots:
         QStringList texts;
         for (const QAction* a : menu->actions())
             texts << a->text();
-        QVERIFY2(texts.join(u'|').contains(QStringLiteral("Tout sélectionner")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.join(u'|').contains(QStringLiteral("Tout sélectionner")),
+                 qPrintable(texts.join(u'|')));
     }
 
     void init() {
@@ -103,42 +105,63 @@ private slots:
         const QString title = QStringLiteral("Nom :") + QString(29, QLatin1Char(' ')) +
                               QStringLiteral("Prénom :") + QString(31, QLatin1Char(' ')) +
                               QStringLiteral("Classe :");
-        QTest::newRow("edtRef") << "edtRef" << true << true << "" << "";
+        QTest::newRow("edtRef") << "edtRef" << true << true << ""
+                                << "";
         QTest::newRow("edtTitre") << "edtTitre" << true << true << title
                                   << "Titre (à modifier éventuellement)";
         QTest::newRow("ckbEdite") << "ckbEdite" << true << true << "Edite"
                                   << "Possibilité d'écrire, modifier sujet/corrigé";
-        QTest::newRow("btnNouvTexte") << "btnNouvTexte" << true << true << "A" << "Ajouter un nouveau texte";
+        QTest::newRow("btnNouvTexte") << "btnNouvTexte" << true << true << "A"
+                                      << "Ajouter un nouveau texte";
         QTest::newRow("btnEffaceTexte") << "btnEffaceTexte" << true << true << "E"
                                         << "Effacer le texte sélectionné";
-        QTest::newRow("Label1") << "Label1" << true << true << "Nb questions" << "";
+        QTest::newRow("Label1") << "Label1" << true << true << "Nb questions"
+                                << "";
         QTest::newRow("btnPuiss1") << "btnPuiss1" << true << true << "Puiss 1"
                                    << "Caluls élémentaires de puissances";
         QTest::newRow("btnPuiss2") << "btnPuiss2" << true << true << "Puiss 2"
                                    << "Calculs de produits de puissances";
         QTest::newRow("btnDecomp") << "btnDecomp" << true << true << "Décomposition"
                                    << "Décomposition en produits de facteurs premiers";
-        QTest::newRow("btnPuiss2Nb") << "btnPuiss2Nb" << true << true << "Puiss10 -> Nb" << "";
-        QTest::newRow("btnNb2Puiss") << "btnNb2Puiss" << true << true << "Nb -> Puiss10" << "";
-        QTest::newRow("btnTable") << "btnTable" << true << true << "Table " << "Table des nombres premiers";
-        QTest::newRow("Label6") << "Label6" << true << true << "Max Premier" << "Nombre premier maximal";
+        QTest::newRow("btnPuiss2Nb") << "btnPuiss2Nb" << true << true << "Puiss10 -> Nb"
+                                     << "";
+        QTest::newRow("btnNb2Puiss") << "btnNb2Puiss" << true << true << "Nb -> Puiss10"
+                                     << "";
+        QTest::newRow("btnTable") << "btnTable" << true << true << "Table "
+                                  << "Table des nombres premiers";
+        QTest::newRow("Label6") << "Label6" << true << true << "Max Premier"
+                                << "Nombre premier maximal";
         QTest::newRow("Label9") << "Label9" << true << true
-                                << "Consultez les ouvrages de mathématiques des Editions KESTRAVEL" << "";
-        QTest::newRow("Label5") << "Label5" << true << true << "Car. séparation" << "";
-        QTest::newRow("Label7") << "Label7" << true << true << "Interligne" << "";
-        QTest::newRow("btnEnregistre") << "btnEnregistre" << false << true << "Enregistrer"
-                                       << "Enregistrer le questionnaire et le corrigé dans un fichier .RTF";
-        QTest::newRow("BitBtn1") << "BitBtn1" << true << true << "" << "Contact mail";
-        QTest::newRow("BitBtn2") << "BitBtn2" << true << true << "" << "Trouver les mises à jour";
-        QTest::newRow("btnImprime") << "btnImprime" << false << true << "Imprimer"
-                                    << "Imprimer le questionnaire (et le corrigé) en 1 ou plusieurs exemplaires";
-        QTest::newRow("btnChoixImp") << "btnChoixImp" << true << true << "CI" << "Choix de l'imprimante";
-        QTest::newRow("btnApercu") << "btnApercu" << false << true << "A" << "Aperçu avant impression";
-        QTest::newRow("Label3") << "Label3" << true << true << "Sujets" << "";
-        QTest::newRow("Label4") << "Label4" << true << true << "Corrigés" << "";
-        QTest::newRow("Shape1") << "Shape1" << true << false << "" << "";
-        QTest::newRow("ScrollBox1") << "ScrollBox1" << true << false << "" << "";
-        QTest::newRow("Panel2") << "Panel2" << true << false << "" << "";
+                                << "Consultez les ouvrages de mathématiques des Editions KESTRAVEL"
+                                << "";
+        QTest::newRow("Label5") << "Label5" << true << true << "Car. séparation"
+                                << "";
+        QTest::newRow("Label7") << "Label7" << true << true << "Interligne"
+                                << "";
+        QTest::newRow("btnEnregistre")
+            << "btnEnregistre" << false << true << "Enregistrer"
+            << "Enregistrer le questionnaire et le corrigé dans un fichier .RTF";
+        QTest::newRow("BitBtn1") << "BitBtn1" << true << true << ""
+                                 << "Contact mail";
+        QTest::newRow("BitBtn2") << "BitBtn2" << true << true << ""
+                                 << "Trouver les mises à jour";
+        QTest::newRow("btnImprime")
+            << "btnImprime" << false << true << "Imprimer"
+            << "Imprimer le questionnaire (et le corrigé) en 1 ou plusieurs exemplaires";
+        QTest::newRow("btnChoixImp") << "btnChoixImp" << true << true << "CI"
+                                     << "Choix de l'imprimante";
+        QTest::newRow("btnApercu") << "btnApercu" << false << true << "A"
+                                   << "Aperçu avant impression";
+        QTest::newRow("Label3") << "Label3" << true << true << "Sujets"
+                                << "";
+        QTest::newRow("Label4") << "Label4" << true << true << "Corrigés"
+                                << "";
+        QTest::newRow("Shape1") << "Shape1" << true << false << ""
+                                << "";
+        QTest::newRow("ScrollBox1") << "ScrollBox1" << true << false << ""
+                                    << "";
+        QTest::newRow("Panel2") << "Panel2" << true << false << ""
+                                << "";
     }
 
     void startState() {
@@ -165,9 +188,10 @@ private slots:
             const char* name;
             int min, max, value, step;
         };
-        for (const Range& r : {Range{"spMaxQuest", 1, 40, 20, 1}, Range{"spMaxPremier", 10, 9999, 100, 100},
-                               Range{"spSepar", 0, 200, 160, 1}, Range{"spInterligne", 0, 5, 1, 1},
-                               Range{"spedtSujets", 0, 99, 1, 1}, Range{"spedtCorriges", 0, 99, 0, 1}}) {
+        for (const Range& r :
+             {Range{"spMaxQuest", 1, 40, 20, 1}, Range{"spMaxPremier", 10, 9999, 100, 100},
+              Range{"spSepar", 0, 200, 160, 1}, Range{"spInterligne", 0, 5, 1, 1},
+              Range{"spedtSujets", 0, 99, 1, 1}, Range{"spedtCorriges", 0, 99, 0, 1}}) {
             NumberField* f = field(r.name);
             QCOMPARE(f->minimum(), r.min);
             QCOMPARE(f->maximum(), r.max);
@@ -175,7 +199,8 @@ private slots:
             QCOMPARE(f->singleStep(), r.step);
             QCOMPARE(f->palette().color(QPalette::Base), QColor(236, 255, 255));
         }
-        QCOMPARE(field("spMaxPremier")->toolTip(), QStringLiteral("clic : variation 1 <-> 10 <-> 100"));
+        QCOMPARE(field("spMaxPremier")->toolTip(),
+                 QStringLiteral("clic : variation 1 <-> 10 <-> 100"));
         auto* cb1 = control<QComboBox>("cb1");
         QCOMPARE(cb1->currentText(), QStringLiteral("Calculer"));
         QCOMPARE(cb1->count(), 5);
@@ -189,7 +214,8 @@ private slots:
         QVERIFY(!control<QCheckBox>("ckbEdite")->isChecked());
         QVERIFY(!window->editMode());
         QCOMPARE(window->currentRef(), QString());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Vexalor Feuilles d'exercices sur les puissances"));
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("Vexalor Feuilles d'exercices sur les puissances"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field("spMaxQuest")));
         QCOMPARE(pane("RxRichEdit1")->height(), 166);
         QCOMPARE(pane("RxRichEdit2")->height(), 218);
@@ -317,13 +343,27 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("value");
-        QTest::newRow("letters refused") << "spSepar" << "1a2" << "12" << 12;
-        QTest::newRow("above the range") << "spSepar" << "999" << "200" << 200;
-        QTest::newRow("two characters at most") << "spMaxQuest" << "999" << "40" << 40;
-        QTest::newRow("below the range") << "spMaxQuest" << "0" << "1" << 1;
-        QTest::newRow("a sign alone reads as the minimum") << "spMaxPremier" << "-" << "10" << 10;
-        QTest::newRow("a decimal reads as the minimum") << "spInterligne" << "2.5" << "0" << 0;
-        QTest::newRow("negative number") << "spedtSujets" << "-5" << "0" << 0;
+        QTest::newRow("letters refused") << "spSepar"
+                                         << "1a2"
+                                         << "12" << 12;
+        QTest::newRow("above the range") << "spSepar"
+                                         << "999"
+                                         << "200" << 200;
+        QTest::newRow("two characters at most") << "spMaxQuest"
+                                                << "999"
+                                                << "40" << 40;
+        QTest::newRow("below the range") << "spMaxQuest"
+                                         << "0"
+                                         << "1" << 1;
+        QTest::newRow("a sign alone reads as the minimum") << "spMaxPremier"
+                                                           << "-"
+                                                           << "10" << 10;
+        QTest::newRow("a decimal reads as the minimum") << "spInterligne"
+                                                        << "2.5"
+                                                        << "0" << 0;
+        QTest::newRow("negative number") << "spedtSujets"
+                                         << "-5"
+                                         << "0" << 0;
     }
 
     void numberFieldRules() {
@@ -371,9 +411,12 @@ private slots:
         for (const vx::KindInfo& info : vx::Kinds()) {
             if (!vx::IsExercise(info.kind))
                 continue;
-            const QString caption = QString::fromUtf8(info.caption.data(), static_cast<qsizetype>(info.caption.size()));
+            const QString caption =
+                QString::fromUtf8(info.caption.data(), static_cast<qsizetype>(info.caption.size()));
             QTest::newRow(qPrintable(caption))
-                << caption << QString::fromLatin1(info.prefix.data(), static_cast<qsizetype>(info.prefix.size()));
+                << caption
+                << QString::fromLatin1(info.prefix.data(),
+                                       static_cast<qsizetype>(info.prefix.size()));
         }
     }
 
@@ -385,7 +428,9 @@ private slots:
         buttonOf(caption)->click();
         QVERIFY(control("ScrollBox1")->isHidden());
         const QString ref = window->currentRef();
-        QVERIFY(QRegularExpression(QStringLiteral("^") + prefix + QStringLiteral("\\d{6}$")).match(ref).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^") + prefix + QStringLiteral("\\d{6}$"))
+                    .match(ref)
+                    .hasMatch());
         QCOMPARE(control<QLineEdit>("edtRef")->text(), ref);
         QVERIFY(control("btnEnregistre")->isEnabled());
         QVERIFY(control("btnImprime")->isEnabled());
@@ -394,7 +439,9 @@ private slots:
         QVERIFY(question.startsWith(ref + QStringLiteral(" - Nom :")));
         QVERIFY(question.contains(QStringLiteral("7°) ")));
         QVERIFY(!question.contains(QStringLiteral("8°) ")));
-        QVERIFY(pane("RxRichEdit2")->toPlainText().startsWith(ref + QStringLiteral(" - Corrigé - Nom :")));
+        QVERIFY(pane("RxRichEdit2")
+                    ->toPlainText()
+                    .startsWith(ref + QStringLiteral(" - Corrigé - Nom :")));
         // Answers are highlighted in yellow in the correction only.
         QCOMPARE(countChars(pane("RxRichEdit1")->document(), IsYellow), 0);
         QVERIFY(countChars(pane("RxRichEdit2")->document(), IsYellow) >= 14);
@@ -505,8 +552,8 @@ private slots:
         control("edtTitre")->setFocus();
         const QPoint at = f->rect().center();
         const auto turn = [&] {
-            QWheelEvent wheel(at, f->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, f->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(f, &wheel);
         };
         turn();
@@ -535,7 +582,9 @@ private slots:
 
     void instructionTexts() {
         auto* cb1 = control<QComboBox>("cb1");
-        answers << "Calculer" << "Calculer" << "";
+        answers << "Calculer"
+                << "Calculer"
+                << "";
         for (int i = 0; i < 3; ++i)
             control<QPushButton>("btnNouvTexte")->click();
         QCOMPARE(askedWith, QStringLiteral("Nouveau texte|Entrez votre texte"));
@@ -551,7 +600,8 @@ private slots:
         cb1->setCurrentIndex(0);
         control<QPushButton>("btnEffaceTexte")->click();
         QCOMPARE(cb1->count(), 7);
-        QCOMPARE(cb1->itemText(0), QStringLiteral("Calculer les produits de puissances suivants :"));
+        QCOMPARE(cb1->itemText(0),
+                 QStringLiteral("Calculer les produits de puissances suivants :"));
         cb1->setCurrentIndex(-1);
         control<QPushButton>("btnEffaceTexte")->click();
         QCOMPARE(cb1->count(), 7);
@@ -614,7 +664,8 @@ private slots:
                  QStringLiteral("/fr/catalogue/lycee-professionnel-gen/cap/mathematiques.html"));
         QCOMPARE(QUrl(openedUrls[2]).query(), QStringLiteral("origine=tovrek"));
         for (const QString& url : openedUrls)
-            QVERIFY(url.startsWith(QStringLiteral("mailto:")) || QUrl(url).host().endsWith(QStringLiteral(".example")));
+            QVERIFY(url.startsWith(QStringLiteral("mailto:")) ||
+                    QUrl(url).host().endsWith(QStringLiteral(".example")));
     }
 
     void closeDeletesTheTemporaryFiles() {

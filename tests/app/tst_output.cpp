@@ -30,7 +30,8 @@ public:
     QStringList* jobs;
     int failAtJob = -1; // the job (from 0) whose start fails
 
-    explicit RecordingTarget(QStringList* log) : jobs(log), image_(400, 400, QImage::Format_RGB32) {}
+    explicit RecordingTarget(QStringList* log)
+        : jobs(log), image_(400, 400, QImage::Format_RGB32) {}
     vx::PageArea printableArea() const override { return {20300, 28700}; }
     qreal dpiX() const override { return 72; }
     qreal dpiY() const override { return 72; }
@@ -119,7 +120,8 @@ private slots:
     }
     void cleanup() {
         if (QTest::currentTestFailed() && !drawn.isEmpty())
-            qWarning("sheets made in this test: %s (vexalor-cli sheet KIND --ref DIGITS makes one again)",
+            qWarning("sheets made in this test: %s (vexalor-cli sheet KIND --ref DIGITS makes one "
+                     "again)",
                      qPrintable(drawn.join(QStringLiteral(", "))));
         window.reset();
         QDir::setCurrent(oldCwd);
@@ -129,10 +131,18 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("questions");
         QTest::addColumn<QString>("corrections");
-        QTest::newRow("rtf") << "sheet.rtf" << "sheet.rtf" << "sheet_Cor.rtf";
-        QTest::newRow("no extension") << "sheet" << "sheet" << "sheet_Cor.rtf";
-        QTest::newRow("dotted folder") << "v.1/sheet.rtf" << "v.1/sheet.rtf" << "v.1/sheet_Cor.rtf";
-        QTest::newRow("txt") << "sheet.txt" << "sheet.txt" << "sheet_Cor.rtf";
+        QTest::newRow("rtf") << "sheet.rtf"
+                             << "sheet.rtf"
+                             << "sheet_Cor.rtf";
+        QTest::newRow("no extension") << "sheet"
+                                      << "sheet"
+                                      << "sheet_Cor.rtf";
+        QTest::newRow("dotted folder") << "v.1/sheet.rtf"
+                                       << "v.1/sheet.rtf"
+                                       << "v.1/sheet_Cor.rtf";
+        QTest::newRow("txt") << "sheet.txt"
+                             << "sheet.txt"
+                             << "sheet_Cor.rtf";
     }
 
     void saveWritesBothFiles() {
@@ -176,7 +186,8 @@ private slots:
         bool superscript = false;
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it)
-                superscript |= it.fragment().charFormat().verticalAlignment() == QTextCharFormat::AlignSuperScript;
+                superscript |= it.fragment().charFormat().verticalAlignment() ==
+                               QTextCharFormat::AlignSuperScript;
         QVERIFY(superscript);
     }
 
@@ -197,7 +208,8 @@ private slots:
         blocker.close();
         chosenName = dir->filePath(QStringLiteral("blocked/sheet.rtf"));
         click("btnEnregistre");
-        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(chosenName)});
+        QCOMPARE(errors,
+                 QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(chosenName)});
         if (!vx::test_support::PermissionsApply())
             VX_QTEST_NEEDS_PERMISSIONS();
         // A read-only folder: the older files stay as they were.
@@ -216,7 +228,8 @@ private slots:
         QFile old(chosenName);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("older"));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
     }
 
     void saveToAVanishedFolder() {
@@ -231,7 +244,8 @@ private slots:
             return chosenName;
         };
         click("btnEnregistre");
-        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(chosenName)});
+        QCOMPARE(errors,
+                 QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(chosenName)});
         QVERIFY(!QFile::exists(chosenName));
     }
 
@@ -308,7 +322,8 @@ private slots:
         p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));
         // Each copy on pages of its own, in order: two sheets, then the correction.
-        const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+        const QStringList pages =
+            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
         const QString ref = window->currentRef();
         QStringList heads;
         for (const QString& page : pages) {
@@ -399,7 +414,8 @@ private slots:
         click("btnPuiss1");
         QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         click("btnApercu");
-        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
         QVERIFY(!QFile::exists(QStringLiteral("Temp0.svg")));
         QVERIFY(control("ScrollBox1")->isHidden());
     }

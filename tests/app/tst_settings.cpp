@@ -63,20 +63,37 @@ private slots:
         QCOMPARE(file.value(u"TfrmVexalor", u"ckbEdite_Checked"), QStringLiteral("False"));
         QCOMPARE(file.value(u"TfrmVexalor", u"cb1_Text"), QStringLiteral("Calculer"));
         QCOMPARE(file.value(u"TfrmVexalor.cb1_Items", u"Count"), QStringLiteral("5"));
-        QCOMPARE(file.value(u"TfrmVexalor.cb1_Items", u"Item4"), QStringLiteral("Ecrire sous la forme scientifique"));
+        QCOMPARE(file.value(u"TfrmVexalor.cb1_Items", u"Item4"),
+                 QStringLiteral("Ecrire sous la forme scientifique"));
         QVERIFY(!file.contains(u"TfrmVexalor.cb1_Items", u"Item5"));
         // Keys in the order of writing.
         const QByteArray text = readIni();
         QStringList order;
-        for (const char* key : {"FormVersion=", "Flags=", "ShowCmd=", "PixelsPerInch=", "MinMaxPos(",
-                                "MinMaxPos=", "NormPos(", "NormPos=", "Visible=", "edtTitre_Text=",
-                                "spMaxQuest_Value=", "RxRichEdit1_Height=", "spedtCorriges_Value=",
-                                "spedtSujets_Value=", "spSepar_Value=", "spInterligne_Value=", "cb1_Text=",
-                                "spMaxPremier_Value=", "spMaxPremier_Increment=", "RxRichEdit2_Height=",
+        for (const char* key : {"FormVersion=",
+                                "Flags=",
+                                "ShowCmd=",
+                                "PixelsPerInch=",
+                                "MinMaxPos(",
+                                "MinMaxPos=",
+                                "NormPos(",
+                                "NormPos=",
+                                "Visible=",
+                                "edtTitre_Text=",
+                                "spMaxQuest_Value=",
+                                "RxRichEdit1_Height=",
+                                "spedtCorriges_Value=",
+                                "spedtSujets_Value=",
+                                "spSepar_Value=",
+                                "spInterligne_Value=",
+                                "cb1_Text=",
+                                "spMaxPremier_Value=",
+                                "spMaxPremier_Increment=",
+                                "RxRichEdit2_Height=",
                                 "ckbEdite_Checked="})
             order << QString::number(text.indexOf(key));
         QStringList sorted = order;
-        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
         QCOMPARE(order, sorted);
         QVERIFY(!order.contains(QStringLiteral("-1")));
     }
@@ -86,13 +103,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("value");
         QTest::addColumn<bool>("indicator");
-        QTest::newRow("above the range") << QByteArray("spMaxQuest_Value=99") << "spMaxQuest" << 40 << true;
-        QTest::newRow("not a number") << QByteArray("spMaxQuest_Value=abc") << "spMaxQuest" << 1 << true;
-        QTest::newRow("the default") << QByteArray("spMaxQuest_Value=20") << "spMaxQuest" << 20 << false;
-        QTest::newRow("blanks around") << QByteArray("spSepar_Value=  12  ") << "spSepar" << 12 << true;
-        QTest::newRow("copies do not show the indicator") << QByteArray("spedtSujets_Value=7") << "spedtSujets"
-                                                          << 7 << false;
-        QTest::newRow("bound below its range") << QByteArray("spMaxPremier_Value=3") << "spMaxPremier" << 10 << true;
+        QTest::newRow("above the range")
+            << QByteArray("spMaxQuest_Value=99") << "spMaxQuest" << 40 << true;
+        QTest::newRow("not a number")
+            << QByteArray("spMaxQuest_Value=abc") << "spMaxQuest" << 1 << true;
+        QTest::newRow("the default")
+            << QByteArray("spMaxQuest_Value=20") << "spMaxQuest" << 20 << false;
+        QTest::newRow("blanks around")
+            << QByteArray("spSepar_Value=  12  ") << "spSepar" << 12 << true;
+        QTest::newRow("copies do not show the indicator")
+            << QByteArray("spedtSujets_Value=7") << "spedtSujets" << 7 << false;
+        QTest::newRow("bound below its range")
+            << QByteArray("spMaxPremier_Value=3") << "spMaxPremier" << 10 << true;
     }
 
     void restoredValues() {
@@ -110,7 +132,8 @@ private slots:
         writeIni("[TfrmVexalor]\nedtTitre_Text=Classe 4B\ncb1_Text=\"\"Entre guillemets\"\"\n");
         auto w = start();
         QCOMPARE(control<QLineEdit>(w.get(), "edtTitre")->text(), QStringLiteral("Classe 4B"));
-        QCOMPARE(control<QComboBox>(w.get(), "cb1")->currentText(), QStringLiteral("\"Entre guillemets\""));
+        QCOMPARE(control<QComboBox>(w.get(), "cb1")->currentText(),
+                 QStringLiteral("\"Entre guillemets\""));
         QVERIFY(!control(w.get(), "Shape1")->isHidden());
     }
 
@@ -169,8 +192,8 @@ private slots:
         QFETCH(int, density);
         QFETCH(QByteArray, normPos);
         QFETCH(bool, placed);
-        writeIni("[TfrmVexalor]\nPixelsPerInch=" + QByteArray::number(density) + "\nNormPos=" + normPos +
-                 "\nspSepar_Value=50\n");
+        writeIni("[TfrmVexalor]\nPixelsPerInch=" + QByteArray::number(density) +
+                 "\nNormPos=" + normPos + "\nspSepar_Value=50\n");
         auto w = start();
         QCOMPARE(control<NumberField>(w.get(), "spSepar")->value(), 50);
         QCOMPARE(w->geometry() == QRect(30, 40, 900, 660), placed);
@@ -183,14 +206,16 @@ private slots:
     }
 
     void otherSectionsAndCommentsAreKept() {
-        writeIni("; réglages\n[Autre]\ncle=valeur\n\n[TfrmVexalor]\n; note\nspSepar_Value=12\nInconnue=1\n");
+        writeIni("; réglages\n[Autre]\ncle=valeur\n\n[TfrmVexalor]\n; "
+                 "note\nspSepar_Value=12\nInconnue=1\n");
         {
             auto w = start();
             control<NumberField>(w.get(), "spSepar")->setValue(13);
             w->close();
         }
         const QByteArray text = readIni();
-        QVERIFY(text.startsWith("; réglages\n[Autre]\ncle=valeur\n\n[TfrmVexalor]\n; note\nspSepar_Value=13\nInconnue=1\n"));
+        QVERIFY(text.startsWith("; réglages\n[Autre]\ncle=valeur\n\n[TfrmVexalor]\n; "
+                                "note\nspSepar_Value=13\nInconnue=1\n"));
     }
 
     void destroyedWithoutCloseWritesVisible1() {
@@ -208,7 +233,8 @@ private slots:
             auto w = start();
             w->close();
             QCOMPARE(errors.size(), 1);
-            QCOMPARE(errors[0], QStringLiteral("Impossible d'écrire dans %1").arg(QFileInfo(ini).absoluteFilePath()));
+            QCOMPARE(errors[0], QStringLiteral("Impossible d'écrire dans %1")
+                                    .arg(QFileInfo(ini).absoluteFilePath()));
         }
         // Nothing counted as written, so destruction tried once more.
         QCOMPARE(errors.size(), 2);
@@ -226,7 +252,8 @@ private slots:
             w->close();
             QVERIFY(!errors.isEmpty());
         }
-        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
         QCOMPARE(readIni(), QByteArray("[TfrmVexalor]\nspSepar_Value=12\n"));
     }
 
@@ -238,8 +265,9 @@ private slots:
             binary[i] = static_cast<char>(i * 37 % 256);
         QTest::newRow("binary") << binary << true;
         QTest::newRow("100 MB") << QByteArray(100 << 20, 'x') << true;
-        QTest::newRow("1 MB line") << ("[TfrmVexalor]\nedtTitre_Text=" + QByteArray(1 << 20, 'a') + "\nspSepar_Value=9\n")
-                                   << false;
+        QTest::newRow("1 MB line")
+            << ("[TfrmVexalor]\nedtTitre_Text=" + QByteArray(1 << 20, 'a') + "\nspSepar_Value=9\n")
+            << false;
     }
 
     void foreignSettingsFiles() {
@@ -258,14 +286,16 @@ private slots:
                 QCOMPARE(control<NumberField>(w.get(), "spSepar")->value(), 160);
                 // Said once, at start, with the cause and where the file went.
                 QCOMPARE(errors.size(), 1);
-                QVERIFY2(errors[0].contains(QStringLiteral("vexalor.ini.bad2")), qPrintable(errors[0]));
+                QVERIFY2(errors[0].contains(QStringLiteral("vexalor.ini.bad2")),
+                         qPrintable(errors[0]));
                 QVERIFY2(errors[0].contains(QStringLiteral("n'est pas un fichier texte")) ||
                              errors[0].contains(QStringLiteral("trop grand")),
                          qPrintable(errors[0]));
             } else {
                 // The long value is read cut to 2047 characters.
                 QCOMPARE(control<NumberField>(w.get(), "spSepar")->value(), 9);
-                QCOMPARE(control<QLineEdit>(w.get(), "edtTitre")->text(), QString(2047, QLatin1Char('a')));
+                QCOMPARE(control<QLineEdit>(w.get(), "edtTitre")->text(),
+                         QString(2047, QLatin1Char('a')));
             }
             w->close();
         }
@@ -275,7 +305,8 @@ private slots:
             QFile kept(aside);
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QVERIFY(kept.readAll() == content);
-            QCOMPARE(vx::IniFile::Load(ini).value(u"TfrmVexalor", u"spSepar_Value"), QStringLiteral("160"));
+            QCOMPARE(vx::IniFile::Load(ini).value(u"TfrmVexalor", u"spSepar_Value"),
+                     QStringLiteral("160"));
             auto again = start();
             again->close();
             QCOMPARE(errors.size(), 1);
@@ -338,7 +369,8 @@ private slots:
 
     void windowOffEveryScreenComesBack() {
         QFETCH(QByteArray, normPos);
-        writeIni("[TfrmVexalor]\nPixelsPerInch=" + QByteArray::number(dpi()) + "\nNormPos=" + normPos + "\n");
+        writeIni("[TfrmVexalor]\nPixelsPerInch=" + QByteArray::number(dpi()) +
+                 "\nNormPos=" + normPos + "\n");
         auto w = start();
         const QRect area = w->screen()->availableGeometry();
         QVERIFY2(area.intersects(w->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
@@ -351,24 +383,39 @@ private slots:
     void roundTripThroughARestart() {
         // The driver built beside this test, or a copy of it named by the
         // environment (the unprivileged run of scripts/test.sh copies both).
-        const QString driver = qEnvironmentVariable("SETTINGS_DRIVER_PATH", QStringLiteral(SETTINGS_DRIVER_PATH));
+        const QString driver =
+            qEnvironmentVariable("SETTINGS_DRIVER_PATH", QStringLiteral(SETTINGS_DRIVER_PATH));
         const auto run = [&](const char* mode) {
             QProcess p;
             p.start(driver, {QString::fromLatin1(mode), ini});
             if (!p.waitForFinished(60000)) {
                 p.kill();
                 p.waitForFinished();
-                return QStringLiteral("%1 %2 did not finish: %3").arg(driver, QLatin1String(mode), p.errorString());
+                return QStringLiteral("%1 %2 did not finish: %3")
+                    .arg(driver, QLatin1String(mode), p.errorString());
             }
             return QString::fromUtf8(p.readAllStandardOutput());
         };
         run("write");
         const QStringList lines = run("read").split(QLatin1Char('\n'));
-        const QStringList expected = {
-            QStringLiteral("\"Classe 4B\" été"), "33", "2", "3", "77", "4", "1234", "10",
-            "Calculer les puissances suivantes :", "Calculer les produits de puissances suivants :",
-            "Décomposer en produits de facteurs premiers", "Ecrire sous la forme décimale",
-            "Ecrire sous la forme scientifique", "'Ajouté'", "Réduire", "120", "edit", "40,50,900,640"};
+        const QStringList expected = {QStringLiteral("\"Classe 4B\" été"),
+                                      "33",
+                                      "2",
+                                      "3",
+                                      "77",
+                                      "4",
+                                      "1234",
+                                      "10",
+                                      "Calculer les puissances suivantes :",
+                                      "Calculer les produits de puissances suivants :",
+                                      "Décomposer en produits de facteurs premiers",
+                                      "Ecrire sous la forme décimale",
+                                      "Ecrire sous la forme scientifique",
+                                      "'Ajouté'",
+                                      "Réduire",
+                                      "120",
+                                      "edit",
+                                      "40,50,900,640"};
         QCOMPARE(lines, expected);
     }
 };

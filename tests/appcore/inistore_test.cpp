@@ -69,7 +69,8 @@ TEST(IniText, CarriageReturnEndingTheFileIsALineEnd) {
 TEST(IniText, StrayCarriageReturnsBeforeTheEndReadTheSameAfterAWrite) {
     const QByteArray inputs[] = {
         QByteArray::fromBase64(
-            "JwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsBgAoKCgoKCltU"
+            "JwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsLCwsBgAoKCgoKCl"
+            "tU"
             "ZnJtVmV4YWxvcl0KRm9ybXJlZ1ZlCkYwCmVkdFRpdHJlX1RleHQ9bGEgZm9yCwsLCwkNDQ=="),
         "[TfrmVexalor]\nedtTitre_Text=\"4B\"\r\r",
         "[TfrmVexalor]\nedtTitre_Text=x \r\r\nspSepar_Value=3\r",
@@ -92,7 +93,8 @@ TEST(IniText, ReplaceSectionWritesTheListAnewAtTheEnd) {
                               {QStringLiteral("Item0"), QStringLiteral("\"quoted\"")},
                               {QStringLiteral("Item1"), QStringLiteral("a=b")},
                               {QStringLiteral("bad=key"), QStringLiteral("x")}});
-    EXPECT_EQ(ini.toBytes(), QByteArray("[TfrmVexalor]\nk=1\n\n[L]\nCount=2\nItem0=\"\"quoted\"\"\nItem1=a=b\n"));
+    EXPECT_EQ(ini.toBytes(),
+              QByteArray("[TfrmVexalor]\nk=1\n\n[L]\nCount=2\nItem0=\"\"quoted\"\"\nItem1=a=b\n"));
     const QHash<QString, QString> values = IniFile::Parse(ini.toBytes()).values(u"l");
     EXPECT_EQ(values.size(), 3);
     EXPECT_EQ(values.value(QStringLiteral("item0")), QStringLiteral("\"quoted\""));
@@ -101,7 +103,8 @@ TEST(IniText, ReplaceSectionWritesTheListAnewAtTheEnd) {
 }
 
 TEST(IniText, ValuesOfASectionReadAsValueDoes) {
-    const IniFile ini = IniFile::Parse("[S]\n Key = 'x' \nkey=second\nother=  y\r\n; k=comment\n[T]\nz=1\n");
+    const IniFile ini =
+        IniFile::Parse("[S]\n Key = 'x' \nkey=second\nother=  y\r\n; k=comment\n[T]\nz=1\n");
     const QHash<QString, QString> values = ini.values(u"s");
     EXPECT_EQ(values.size(), 2);
     EXPECT_EQ(values.value(QStringLiteral("key")), ini.value(u"S", u"KEY"));

@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A third monitor unplugged: onto the nearest screen, inside it.
         PlacementCase{"BeyondTheRightScreen", 5000, 5000, 5792, 5566, QRect(2408, 418, 792, 566)},
         PlacementCase{"AboveTheFirstScreen", 100, -3000, 892, -2434, QRect(100, 0, 792, 566)},
-        PlacementCase{"LargerThanTheScreenItLandsOn", 4000, 0, 6000, 1500, QRect(1920, 0, 1280, 984)},
+        PlacementCase{"LargerThanTheScreenItLandsOn", 4000, 0, 6000, 1500,
+                      QRect(1920, 0, 1280, 984)},
         PlacementCase{"HugeValuesDoNotOverflow", -2147483648LL, 10, 2147483647LL, 600,
                       QRect(0, 10, 1920, 590)},
         PlacementCase{"BeyondInt", -9000000000000LL, -9000000000000LL, 9000000000000LL,

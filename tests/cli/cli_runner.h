@@ -22,14 +22,18 @@ enum class Input { Close, KeepOpen };
 // Runs `program`, writes `input` to it and, unless told to keep it open,
 // closes its standard input. A run that does not end within `timeoutMs` is
 // killed and reported as status -1.
-inline CliResult RunProgram(const QString& program, const QStringList& args, const QByteArray& input,
-                            const QString& workingDir, int timeoutMs, Input inputEnd = Input::Close) {
+inline CliResult RunProgram(const QString& program, const QStringList& args,
+                            const QByteArray& input, const QString& workingDir, int timeoutMs,
+                            Input inputEnd = Input::Close) {
     QProcess p;
     if (!workingDir.isEmpty())
         p.setWorkingDirectory(workingDir);
     p.start(program, args);
     if (!p.waitForStarted(-1)) // fails at once when the program is missing
-        return {-1, {}, "runner: " + program.toUtf8() + " did not start: " + p.errorString().toUtf8() + '\n'};
+        return {-1,
+                {},
+                "runner: " + program.toUtf8() + " did not start: " + p.errorString().toUtf8() +
+                    '\n'};
     p.write(input);
     if (inputEnd == Input::Close)
         p.closeWriteChannel();
@@ -37,12 +41,12 @@ inline CliResult RunProgram(const QString& program, const QStringList& args, con
         p.kill();
         p.waitForFinished(-1);
         CliResult hung{-1, p.readAllStandardOutput(), p.readAllStandardError()};
-        hung.err += "runner: " + program.toUtf8() + " did not finish within " + QByteArray::number(timeoutMs) +
-                    " ms and was killed\n";
+        hung.err += "runner: " + program.toUtf8() + " did not finish within " +
+                    QByteArray::number(timeoutMs) + " ms and was killed\n";
         return hung;
     }
-    CliResult r{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+    CliResult r{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                p.readAllStandardOutput(), p.readAllStandardError()};
     if (r.status == -1)
         r.err += "runner: " + program.toUtf8() + " crashed\n";
     return r;

@@ -21,9 +21,24 @@ TEST(CliRunner, RunsThatDoNotEndWellReportMinusOne) {
     };
     const Case cases[] = {
         // Reads its standard input to the end, which never comes.
-        {"hang", QStringLiteral(VEXALOR_CLI_PATH), {"rtf"}, Input::KeepOpen, 300, "did not finish within 300 ms"},
-        {"crash", "sh", {"-c", "kill -SEGV $$"}, Input::Close, vx::test_support::kCliTimeoutMs, "crashed"},
-        {"missing program", "vexalor-no-such-program", {}, Input::Close, vx::test_support::kCliTimeoutMs, "did not start"},
+        {"hang",
+         QStringLiteral(VEXALOR_CLI_PATH),
+         {"rtf"},
+         Input::KeepOpen,
+         300,
+         "did not finish within 300 ms"},
+        {"crash",
+         "sh",
+         {"-c", "kill -SEGV $$"},
+         Input::Close,
+         vx::test_support::kCliTimeoutMs,
+         "crashed"},
+        {"missing program",
+         "vexalor-no-such-program",
+         {},
+         Input::Close,
+         vx::test_support::kCliTimeoutMs,
+         "did not start"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

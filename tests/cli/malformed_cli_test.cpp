@@ -39,8 +39,8 @@ TEST(CliMalformed, TenThousandCharacterTitle) {
     QString title;
     for (int i = 0; i < 1000; ++i)
         title += QStringLiteral("Prénom {}\\");
-    const auto r = RunCli({"sheet", "puiss1", "--ref", "102030", "--questions", "2", "--format", "json",
-                           "--title", title});
+    const auto r = RunCli({"sheet", "puiss1", "--ref", "102030", "--questions", "2", "--format",
+                           "json", "--title", title});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QJsonObject sheet = QJsonDocument::fromJson(r.out).object();
     EXPECT_TRUE(sheet.value("question").toString().contains(title));

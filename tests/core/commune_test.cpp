@@ -7,11 +7,11 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
-#include <vector>
-#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vx {
 namespace {
@@ -78,23 +78,30 @@ struct GroupCase {
 };
 
 class GroupInt : public ::testing::TestWithParam<GroupCase> {};
-TEST_P(GroupInt, FromTheRight) { EXPECT_EQ(GroupIntDigits(GetParam().input), GetParam().output); }
-INSTANTIATE_TEST_SUITE_P(Cases, GroupInt,
-                         ::testing::Values(GroupCase{"1234", "1 234"}, GroupCase{"123456", "123 456"},
-                                           GroupCase{"1234567", "1 234 567"},
-                                           GroupCase{"1000000", "1 000 000"}, GroupCase{"123", "123"},
-                                           GroupCase{"7", "7"}, GroupCase{"", ""}));
+TEST_P(GroupInt, FromTheRight) {
+    EXPECT_EQ(GroupIntDigits(GetParam().input), GetParam().output);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupInt,
+    ::testing::Values(GroupCase{"1234", "1 234"}, GroupCase{"123456", "123 456"},
+                      GroupCase{"1234567", "1 234 567"}, GroupCase{"1000000", "1 000 000"},
+                      GroupCase{"123", "123"}, GroupCase{"7", "7"}, GroupCase{"", ""}));
 
 class GroupFrac : public ::testing::TestWithParam<GroupCase> {};
-TEST_P(GroupFrac, FromTheLeft) { EXPECT_EQ(GroupFracDigits(GetParam().input), GetParam().output); }
+TEST_P(GroupFrac, FromTheLeft) {
+    EXPECT_EQ(GroupFracDigits(GetParam().input), GetParam().output);
+}
 INSTANTIATE_TEST_SUITE_P(Cases, GroupFrac,
-                         ::testing::Values(GroupCase{"1234", "123 4"}, GroupCase{"123456", "123 456"},
+                         ::testing::Values(GroupCase{"1234", "123 4"},
+                                           GroupCase{"123456", "123 456"},
                                            GroupCase{"1234567", "123 456 7"},
                                            GroupCase{"00001", "000 01"}, GroupCase{"12", "12"},
                                            GroupCase{"", ""}));
 
 class Group : public ::testing::TestWithParam<GroupCase> {};
-TEST_P(Group, BothSidesOfThePoint) { EXPECT_EQ(GroupDigits(GetParam().input), GetParam().output); }
+TEST_P(Group, BothSidesOfThePoint) {
+    EXPECT_EQ(GroupDigits(GetParam().input), GetParam().output);
+}
 INSTANTIATE_TEST_SUITE_P(
     Cases, Group,
     ::testing::Values(GroupCase{"1234567.1234567", "1 234 567.123 456 7"},
@@ -102,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{"1000", "1 000"}, GroupCase{"3.1415926535", "3.141 592 653 5"},
                       GroupCase{"100", "100"}, GroupCase{"1234.5678", "1 234.567 8"},
                       GroupCase{"1234.", "1 234."}, GroupCase{".5", ".5"},
-                      GroupCase{"-1234", "-1 234"}, GroupCase{"-123", "- 123"},
-                      GroupCase{"", ""}));
+                      GroupCase{"-1234", "-1 234"}, GroupCase{"-123", "- 123"}, GroupCase{"", ""}));
 
 TEST(ExponentText, OneIsEmpty) {
     EXPECT_EQ(ExponentText(1), "");
@@ -125,19 +131,19 @@ TEST_P(FloatToTextCase, Fixed23Characters) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, FloatToTextCase,
-    ::testing::Values(FloatCase{1, " 1.00000000000000E+0000"}, FloatCase{1230, " 1.23000000000000E+0003"},
-                      FloatCase{0.05, " 5.00000000000000E-0002"}, FloatCase{0, " 0.00000000000000E+0000"},
-                      FloatCase{-2.5, "-2.50000000000000E+0000"},
-                      FloatCase{1e16, " 1.00000000000000E+0016"},
-                      FloatCase{1e-12, " 1.00000000000000E-0012"},
-                      // 0.1 + 0.2 differs from 0.3 beyond the 15th digit only.
-                      FloatCase{0.1 + 0.2, " 3.00000000000000E-0001"},
-                      // A rounding that carries into the exponent.
-                      FloatCase{9.9999999999999999e5, " 1.00000000000000E+0006"},
-                      // Exact halves (16 digits, exact in a double) go away from zero.
-                      FloatCase{1234567890123455.0, " 1.23456789012346E+0015"},
-                      FloatCase{-1234567890123455.0, "-1.23456789012346E+0015"},
-                      FloatCase{1e300, " 1.00000000000000E+0300"}));
+    ::testing::Values(
+        FloatCase{1, " 1.00000000000000E+0000"}, FloatCase{1230, " 1.23000000000000E+0003"},
+        FloatCase{0.05, " 5.00000000000000E-0002"}, FloatCase{0, " 0.00000000000000E+0000"},
+        FloatCase{-2.5, "-2.50000000000000E+0000"}, FloatCase{1e16, " 1.00000000000000E+0016"},
+        FloatCase{1e-12, " 1.00000000000000E-0012"},
+        // 0.1 + 0.2 differs from 0.3 beyond the 15th digit only.
+        FloatCase{0.1 + 0.2, " 3.00000000000000E-0001"},
+        // A rounding that carries into the exponent.
+        FloatCase{9.9999999999999999e5, " 1.00000000000000E+0006"},
+        // Exact halves (16 digits, exact in a double) go away from zero.
+        FloatCase{1234567890123455.0, " 1.23456789012346E+0015"},
+        FloatCase{-1234567890123455.0, "-1.23456789012346E+0015"},
+        FloatCase{1e300, " 1.00000000000000E+0300"}));
 
 class TrimmedCase : public ::testing::TestWithParam<FloatCase> {};
 TEST_P(TrimmedCase, TwelveDecimalsTrimmed) {
@@ -161,8 +167,9 @@ TEST(RealConversions, IgnoreTheCLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
     if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        VX_GTEST_NEEDS("a locale with a decimal comma (the tests' build compiles fr_FR.UTF-8 with localedef "
-                       "from the locales package)");
+        VX_GTEST_NEEDS(
+            "a locale with a decimal comma (the tests' build compiles fr_FR.UTF-8 with localedef "
+            "from the locales package)");
     EXPECT_EQ(TrimmedFloatText(1.5), "1.5");
     EXPECT_EQ(FloatToText(1230), " 1.23000000000000E+0003");
     std::setlocale(LC_NUMERIC, saved.c_str());
@@ -201,7 +208,8 @@ namespace {
 // near-ties at the 15th digit, and random bit patterns.
 std::string ReferenceDigits(double x) {
     char buf[1200];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 800);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 800);
     std::string text(buf, res.ptr);
     std::string digits;
     for (const char c : text.substr(0, text.find('e')))
@@ -241,7 +249,8 @@ TEST(FloatToText, AgreesWithTheFullExpansion) {
         std::memcpy(&v, &bits, sizeof v);
         values.push_back(v);
         // Exact ties at the 16th digit: integers of 16 digits ending in 5.
-        values.push_back(static_cast<double>(1000000000000000 + (engine() % 900000000000000) * 10 + 5));
+        values.push_back(
+            static_cast<double>(1000000000000000 + (engine() % 900000000000000) * 10 + 5));
         // Values a hair either side of a tie.
         const double tie = static_cast<double>(1000000000000005 + (engine() % 1000) * 10);
         values.push_back(std::nextafter(tie, 0.0));

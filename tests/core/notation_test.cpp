@@ -14,7 +14,8 @@ namespace {
 TEST(FrenchNotation, CommaBetweenDigitsAndTimesSign) {
     EXPECT_EQ(FrenchNotation("6.06 x 10<sup>6</sup> = <cf=jaune>0.002 7<cf=auto><br>"),
               "6,06 × 10<sup>6</sup> = <cf=jaune>0,002 7<cf=auto><br>");
-    EXPECT_EQ(FrenchNotation("2<sup>2</sup> x 3<sup></sup> x 5 ="), "2<sup>2</sup> × 3<sup></sup> × 5 =");
+    EXPECT_EQ(FrenchNotation("2<sup>2</sup> x 3<sup></sup> x 5 ="),
+              "2<sup>2</sup> × 3<sup></sup> × 5 =");
     // Only a point between two digits, only " x " between blanks.
     EXPECT_EQ(FrenchNotation(". 1. .2 x1 1x 1 x"), ". 1. .2 x1 1x 1 x");
     EXPECT_EQ(FrenchNotation(""), "");
@@ -35,7 +36,8 @@ TEST(FrenchNotation, SameSheetWrittenTheFrenchWay) {
         const Sheet b = GenerateSheet(kind, french, ref);
         const std::string header = QuestionHeader(kind, ref, point.title, point.instruction);
         ASSERT_EQ(b.question.substr(0, header.size()), header);
-        EXPECT_EQ(b.question.substr(header.size()), FrenchNotation(a.question.substr(header.size())));
+        EXPECT_EQ(b.question.substr(header.size()),
+                  FrenchNotation(a.question.substr(header.size())));
         const std::string corrHeader = CorrectionHeader(kind, ref, point.title, point.instruction);
         EXPECT_EQ(b.correction.substr(corrHeader.size()),
                   FrenchNotation(a.correction.substr(corrHeader.size())));
@@ -47,10 +49,13 @@ TEST(TypedText, AngleBracketsPrintAsTyped) {
     EXPECT_EQ(EscapeMarkupText("4eB Interro (durée < 10 min)"), "4eB Interro (durée <lt> 10 min)");
     EXPECT_EQ(EscapeMarkupText("a<b>c</b>"), "a<lt>b>c<lt>/b>");
     EXPECT_EQ(EscapeMarkupText("Nom :  > Prénom"), "Nom :  > Prénom");
-    const std::string header = QuestionHeader(Kind::Puiss1, "P1_070319", "durée < 10 min", "x <b> y");
+    const std::string header =
+        QuestionHeader(Kind::Puiss1, "P1_070319", "durée < 10 min", "x <b> y");
     const std::string rtf = MarkupToRtf(header);
     // The title's text reaches the RTF whole, the underline ends after it.
-    EXPECT_NE(rtf.find("\\b \\ul dur\xe9" "e < 10 min \\ul0 \\b0 \\par \\par x <b> y\\par "), std::string::npos)
+    EXPECT_NE(rtf.find("\\b \\ul dur\xe9"
+                       "e < 10 min \\ul0 \\b0 \\par \\par x <b> y\\par "),
+              std::string::npos)
         << rtf;
 }
 

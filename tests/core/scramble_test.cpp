@@ -16,7 +16,8 @@ TEST(RotateByte, RotatesRightModulo8) {
         for (int n : {0, 8, 16, -8, 800}) {
             ASSERT_EQ(RotateByte(static_cast<std::uint8_t>(b), n), b);
         }
-        ASSERT_EQ(RotateByte(static_cast<std::uint8_t>(b), 3), RotateByte(static_cast<std::uint8_t>(b), -5));
+        ASSERT_EQ(RotateByte(static_cast<std::uint8_t>(b), 3),
+                  RotateByte(static_cast<std::uint8_t>(b), -5));
     }
 }
 

@@ -349,8 +349,7 @@ TEST_P(RandomSheets, ReadBackRowByRow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKinds, RandomSheets,
-                         ::testing::ValuesIn(test_support::ExerciseKinds()),
+INSTANTIATE_TEST_SUITE_P(AllKinds, RandomSheets, ::testing::ValuesIn(test_support::ExerciseKinds()),
                          [](const auto& info) { return std::string(KindName(info.param)); });
 
 // The checks above do catch faulty rows.

@@ -8,10 +8,10 @@ namespace {
 TEST(Utf8, FirstInvalidByte) {
     EXPECT_EQ(FirstInvalidUtf8("abc é 😀"), std::nullopt);
     EXPECT_EQ(FirstInvalidUtf8("ab\xE9"), 2u);
-    EXPECT_EQ(FirstInvalidUtf8("\xC0\xAF"), 0u);          // overlong "/"
-    EXPECT_EQ(FirstInvalidUtf8("x\xED\xA0\x80"), 1u);     // surrogate
+    EXPECT_EQ(FirstInvalidUtf8("\xC0\xAF"), 0u);           // overlong "/"
+    EXPECT_EQ(FirstInvalidUtf8("x\xED\xA0\x80"), 1u);      // surrogate
     EXPECT_EQ(FirstInvalidUtf8("xy\xF4\x90\x80\x80"), 2u); // above U+10FFFF
-    EXPECT_EQ(FirstInvalidUtf8("abc\xE2\x82"), 3u);       // truncated
+    EXPECT_EQ(FirstInvalidUtf8("abc\xE2\x82"), 3u);        // truncated
 }
 
 TEST(Cp1252, RoundTripsEveryByte) {

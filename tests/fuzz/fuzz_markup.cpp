@@ -8,7 +8,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string rtf = vx::MarkupToRtf(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string rtf =
+        vx::MarkupToRtf(std::string_view(reinterpret_cast<const char*>(data), size));
     if (rtf.compare(0, vx::kRtfHeader.size(), vx::kRtfHeader) != 0 || rtf.back() != '}')
         std::abort();
     long depth = 0;

@@ -16,10 +16,10 @@ namespace {
 
 const char* const kFamilies[] = {"Arial", "Times New Roman", "Courier New", "Symbol"};
 const int kSizes[] = {12, 9, 10, 11, 14, 18, 24};
-const QColor kColours[] = {QColor(0, 0, 0), QColor(128, 0, 0), QColor(255, 255, 0), QColor(0, 0, 255),
-                           QColor(12, 34, 56)};
-const char16_t* const kPieces[] = {u"a", u"Puiss", u" ", u"1°) ", u"é", u"€", u"α", u"😀",
-                                   u"{", u"}", u"\\", u"\t", u"2 401", u"x", u"\u00a0", u"'"};
+const QColor kColours[] = {QColor(0, 0, 0), QColor(128, 0, 0), QColor(255, 255, 0),
+                           QColor(0, 0, 255), QColor(12, 34, 56)};
+const char16_t* const kPieces[] = {u"a", u"Puiss", u" ",  u"1°) ", u"é",     u"€", u"α",      u"😀",
+                                   u"{", u"}",     u"\\", u"\t",   u"2 401", u"x", u"\u00a0", u"'"};
 
 // Reads the input as a list of edits: pieces of text, paragraph breaks and
 // format changes.
@@ -71,8 +71,10 @@ QString Describe(const QTextCharFormat& f) {
         .arg(f.verticalAlignment())
         .arg(f.fontFamilies().toStringList().value(0))
         .arg(f.fontPointSize())
-        .arg(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name() : QStringLiteral("auto"))
-        .arg(f.background().style() != Qt::NoBrush ? f.background().color().name() : QStringLiteral("none"));
+        .arg(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name()
+                                                         : QStringLiteral("auto"))
+        .arg(f.background().style() != Qt::NoBrush ? f.background().color().name()
+                                                   : QStringLiteral("none"));
 }
 
 // Each character of the document with its format.
@@ -108,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (qsizetype i = 0; i < qMax(want.size(), got.size()); ++i) {
             if (want.value(i) != got.value(i)) {
                 std::fprintf(stderr, "character %lld differs:\n  written %s\n  read    %s\n",
-                             static_cast<long long>(i), qPrintable(want.value(i)), qPrintable(got.value(i)));
+                             static_cast<long long>(i), qPrintable(want.value(i)),
+                             qPrintable(got.value(i)));
                 break;
             }
         }

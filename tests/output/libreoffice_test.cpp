@@ -70,15 +70,18 @@ TEST(SavedRtf, LibreOfficeLaysItOutAsOurPdf) {
             rtf.close();
             rtfFiles << rtf.fileName();
             QString error;
-            ASSERT_TRUE(WritePdf(base + QStringLiteral(".pdf"), {doc.get()}, QStringLiteral("t"), &error))
+            ASSERT_TRUE(
+                WritePdf(base + QStringLiteral(".pdf"), {doc.get()}, QStringLiteral("t"), &error))
                 << error.toStdString();
         }
     }
     // One LibreOffice run for every file, with a profile of its own.
     QProcess lo;
-    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                                  QStringLiteral("--outdir"), dir.filePath(QStringLiteral("lo"))} +
+    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") +
+                                      dir.filePath(QStringLiteral("profile")),
+                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                  QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                                  dir.filePath(QStringLiteral("lo"))} +
                           rtfFiles);
     ASSERT_TRUE(lo.waitForFinished(300000)) << "LibreOffice did not finish";
     for (const QString& rtf : rtfFiles) {
@@ -86,7 +89,8 @@ TEST(SavedRtf, LibreOfficeLaysItOutAsOurPdf) {
         SCOPED_TRACE(name.toStdString());
         const QStringList ours = PdfPages(dir.filePath(name));
         const QStringList theirs = PdfPages(dir.filePath(QStringLiteral("lo/") + name));
-        ASSERT_FALSE(theirs.isEmpty()) << "LibreOffice wrote no PDF: " << lo.readAllStandardError().toStdString();
+        ASSERT_FALSE(theirs.isEmpty())
+            << "LibreOffice wrote no PDF: " << lo.readAllStandardError().toStdString();
         ASSERT_EQ(theirs.size(), ours.size());
         for (qsizetype i = 0; i < ours.size(); ++i) {
             SCOPED_TRACE(i);

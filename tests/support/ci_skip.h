@@ -37,7 +37,9 @@ inline bool EnvironmentFlag(const char* name) {
 }
 
 // True under CI: .ci/run sets CI=true, whatever the CI machine does.
-inline bool InCi() { return EnvironmentFlag("CI"); }
+inline bool InCi() {
+    return EnvironmentFlag("CI");
+}
 
 // True when a permission test may not skip: the unprivileged run of
 // scripts/test.sh asks for it, and so does CI for any user but root.
@@ -49,7 +51,8 @@ inline bool PermissionTestsRequired() {
 // nor on file systems that ignore modes.
 inline bool PermissionsApply() {
     std::error_code error;
-    std::string dir = (std::filesystem::temp_directory_path(error) / "vx-permission-probe.XXXXXX").string();
+    std::string dir =
+        (std::filesystem::temp_directory_path(error) / "vx-permission-probe.XXXXXX").string();
     if (mkdtemp(dir.data()) == nullptr)
         return false;
     const std::string file = dir + "/probe";
@@ -70,40 +73,41 @@ inline bool PermissionsApply() {
 } // namespace vx::test_support
 
 #define VX_CI_SKIP_MESSAGE_(what) "needs " what
-#define VX_PERMISSION_SKIP_MESSAGE_                                                                          \
-    "refused file permissions do not apply here (running as root?); scripts/test.sh runs this test again as " \
+#define VX_PERMISSION_SKIP_MESSAGE_                                                                \
+    "refused file permissions do not apply here (running as root?); scripts/test.sh runs this "    \
+    "test again as "                                                                               \
     "an unprivileged user"
 
 // GoogleTest: skips, or fails under CI. `what` is a string literal.
-#define VX_GTEST_NEEDS(what)                                                                      \
-    do {                                                                                          \
-        if (::vx::test_support::InCi())                                                           \
-            FAIL() << VX_CI_SKIP_MESSAGE_(what) << "; CI=true, so a skip counts as a failure";    \
-        else                                                                                      \
-            GTEST_SKIP() << VX_CI_SKIP_MESSAGE_(what);                                            \
+#define VX_GTEST_NEEDS(what)                                                                       \
+    do {                                                                                           \
+        if (::vx::test_support::InCi())                                                            \
+            FAIL() << VX_CI_SKIP_MESSAGE_(what) << "; CI=true, so a skip counts as a failure";     \
+        else                                                                                       \
+            GTEST_SKIP() << VX_CI_SKIP_MESSAGE_(what);                                             \
     } while (0)
 
-#define VX_GTEST_NEEDS_PERMISSIONS()                                                              \
-    do {                                                                                          \
-        if (::vx::test_support::PermissionTestsRequired())                                        \
-            FAIL() << VX_PERMISSION_SKIP_MESSAGE_ << "; this run must not skip it";               \
-        else                                                                                      \
-            GTEST_SKIP() << VX_PERMISSION_SKIP_MESSAGE_;                                          \
+#define VX_GTEST_NEEDS_PERMISSIONS()                                                               \
+    do {                                                                                           \
+        if (::vx::test_support::PermissionTestsRequired())                                         \
+            FAIL() << VX_PERMISSION_SKIP_MESSAGE_ << "; this run must not skip it";                \
+        else                                                                                       \
+            GTEST_SKIP() << VX_PERMISSION_SKIP_MESSAGE_;                                           \
     } while (0)
 
 // Qt Test: the same.
-#define VX_QTEST_NEEDS(what)                                                                      \
-    do {                                                                                          \
-        if (::vx::test_support::InCi())                                                           \
-            QFAIL(VX_CI_SKIP_MESSAGE_(what) "; CI=true, so a skip counts as a failure");          \
-        else                                                                                      \
-            QSKIP(VX_CI_SKIP_MESSAGE_(what));                                                     \
+#define VX_QTEST_NEEDS(what)                                                                       \
+    do {                                                                                           \
+        if (::vx::test_support::InCi())                                                            \
+            QFAIL(VX_CI_SKIP_MESSAGE_(what) "; CI=true, so a skip counts as a failure");           \
+        else                                                                                       \
+            QSKIP(VX_CI_SKIP_MESSAGE_(what));                                                      \
     } while (0)
 
-#define VX_QTEST_NEEDS_PERMISSIONS()                                                              \
-    do {                                                                                          \
-        if (::vx::test_support::PermissionTestsRequired())                                        \
-            QFAIL(VX_PERMISSION_SKIP_MESSAGE_ "; this run must not skip it");                     \
-        else                                                                                      \
-            QSKIP(VX_PERMISSION_SKIP_MESSAGE_);                                                   \
+#define VX_QTEST_NEEDS_PERMISSIONS()                                                               \
+    do {                                                                                           \
+        if (::vx::test_support::PermissionTestsRequired())                                         \
+            QFAIL(VX_PERMISSION_SKIP_MESSAGE_ "; this run must not skip it");                      \
+        else                                                                                       \
+            QSKIP(VX_PERMISSION_SKIP_MESSAGE_);                                                    \
     } while (0)
