@@ -46,9 +46,35 @@ run() {
 run "$build/bench/vexalor_bench_core" --benchmark_filter='BM_Sheet'
 # The start figure carries a memory counter, which the CSV output wants in a
 # run of its own.
-run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_(Click|Preview)'
+run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_(Click|Remake|Versions|Preview)'
 run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_Start'
 run "$build/bench/vexalor_bench_cli" --benchmark_filter='bundle'
+
+# The TeX peer, when pdflatex is there (package texlive-latex-base): the same
+# class set as the command line's bundle (30 sheets of 40 questions and their
+# corrections, as a LaTeX document made from their markup by
+# bench/tex_peer.py), built by one lean pdflatex run. Its median goes beside
+# ours as a ratio.
+tex_ms=
+if command -v pdflatex > /dev/null && command -v python3 > /dev/null; then
+  "$build/cli/vexalor-cli" sheet puiss1 --questions 40 --count 30 --format json > "$work/peer.json"
+  python3 bench/tex_peer.py < "$work/peer.json" > "$work/peer.tex"
+  times=()
+  for _ in $(seq "$reps"); do
+    t0=$(date +%s%N)
+    if ! (cd "$work" && pdflatex -interaction=batchmode -halt-on-error peer.tex > /dev/null); then
+      echo "bench.sh: pdflatex failed on the TeX peer; see its log:" >&2
+      tail -n 20 "$work/peer.log" >&2
+      failures=$((failures + 1))
+      times=()
+      break
+    fi
+    times+=($(( ($(date +%s%N) - t0) / 1000 )))
+  done
+  if [ ${#times[@]} -gt 0 ]; then
+    tex_ms=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] / 1000 }')
+  fi
+fi
 
 # Every figure, measured or not, in a fixed order: key, label, goal, unit.
 table=$(awk -F, '
@@ -60,6 +86,8 @@ table=$(awk -F, '
     for (i = 1; i <= 6; i++) { key[++n] = "click/" kinds[i]; label[n] = "click " kinds[i] " until both panes are shown"; goal[n] = 16; unit[n] = "ms" }
     key[++n] = "preview"; label[n] = "preview of the largest question sheet"; goal[n] = 100; unit[n] = "ms"
     key[++n] = "start"; label[n] = "program start until the window is shown"; goal[n] = 150; unit[n] = "ms"
+    key[++n] = "remake"; label[n] = "a sheet made again from its code until both panes are shown"; goal[n] = 16; unit[n] = "ms"
+    key[++n] = "versions"; label[n] = "window: 30 versions of 40 questions, both PDF files written"; goal[n] = 300; unit[n] = "ms"
     key[++n] = "bundle"; label[n] = "vexalor-cli: 30 versions of 40 questions as a PDF bundle"; goal[n] = 3000; unit[n] = "ms"
     key[++n] = "rss"; label[n] = "resident memory when the window is shown"; goal[n] = 60; unit[n] = "MB"
   }
@@ -68,6 +96,8 @@ table=$(awk -F, '
     t = ms($3, $5)
     if (name ~ /^BM_Click\//)          { k = name; sub(/^BM_Click\//, "click/", k); value[k] = t }
     else if (name ~ /^BM_Preview/)     { value["preview"] = t }
+    else if (name ~ /^BM_Remake/)      { value["remake"] = t }
+    else if (name ~ /^BM_Versions/)    { value["versions"] = t }
     else if (name ~ /^BM_Start/)       { value["start"] = t; if ($NF + 0 > 0) value["rss"] = $NF + 0 }
     else if (name ~ /^BM_Cli\/bundle/) { value["bundle"] = t }
     else if (name ~ /^BM_Sheet\//)     { k = name; sub(/^BM_Sheet\//, "sheet/", k); value[k] = t }
@@ -84,6 +114,17 @@ table=$(awk -F, '
 ' "$csv")
 missing=$(grep -c '| not measured |$' <<< "$table" || true)
 
+bundle_ms=$(grep -E '^"?BM_Cli/bundle' "$csv" | awk -F, '{ v = $3; u = $5; gsub(/"/, "", u)
+  printf "%.2f", u == "us" ? v / 1000 : u == "ns" ? v / 1e6 : u == "s" ? v * 1000 : v; exit }')
+if [ -n "$tex_ms" ] && [ -n "$bundle_ms" ]; then
+  peer=$(awk -v ours="$bundle_ms" -v tex="$tex_ms" 'BEGIN {
+    printf "TeX peer: the same class set built by pdflatex (one lean pass of a document made by\n"
+    printf "bench/tex_peer.py from the same 30 sheets and corrections): %.2f ms; vexalor-cli %.2f ms;\n", tex, ours
+    printf "ratio vexalor-cli / pdflatex %.2f.", ours / tex }')
+else
+  peer="TeX peer: not measured (pdflatex, package texlive-latex-base, is not installed)."
+fi
+
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 mem=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
 os=$(. /etc/os-release && echo "$PRETTY_NAME")
@@ -99,6 +140,8 @@ Machine: $cpu, $(nproc) cores, $mem, $os, Qt $qt.
 | figure | median | goal | |
 |---|---|---|---|
 $table
+
+$peer
 MD
 )
 echo "$report"

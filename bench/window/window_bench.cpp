@@ -1,7 +1,9 @@
 // The window's own figures, offscreen: a click on each generator button at
 // the largest settings until both panes hold the new sheet and the window has
-// repainted; the preview of the largest question sheet; the start of the
-// program until its window is shown, with its memory.
+// repainted; a sheet made again from its code, the same way; the versions of
+// a class set from the dialog's OK until both PDF files are written; the
+// preview of the largest question sheet; the start of the program until its
+// window is shown, with its memory.
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 
@@ -35,6 +37,46 @@ void BM_Click(benchmark::State& state, const char* button) {
         // Until the window has painted the new sheet.
         window->repaint();
         QCoreApplication::processEvents();
+    }
+}
+
+// "Refaire une feuille depuis son code", answered at once.
+void BM_Remake(benchmark::State& state) {
+    auto window = LargestSettingsWindow();
+    window->services().askText = [](QWidget*, const QString&, const QString&) {
+        return QStringLiteral("P1_976804");
+    };
+    for (auto _ : state) {
+        window->actRefaireTriggered();
+        window->repaint();
+        QCoreApplication::processEvents();
+    }
+}
+
+// "Versions pour la classe": 30 versions of 40 questions, from the OK of the
+// number box to both files on disk; the save dialog answers at once.
+void BM_Versions(benchmark::State& state) {
+    QTemporaryDir dir;
+    auto window = LargestSettingsWindow();
+    window->findChild<NumberField*>(QStringLiteral("spInterligne"))->setValue(1);
+    window->findChild<NumberField*>(QStringLiteral("spSepar"))->setValue(160);
+    window->findChild<QPushButton*>(QStringLiteral("btnPuiss1"))->click();
+    auto& s = window->services();
+    s.askNumber = [](QWidget*, const QString&, const QString&, int, int, int) {
+        return std::optional<int>(30);
+    };
+    s.savePdfName = [&dir](QWidget*, const QString&) {
+        return dir.filePath(QStringLiteral("classe.pdf"));
+    };
+    s.progress = [](QWidget*, const QString&) -> vx::Progress { return {}; };
+    QString error;
+    s.showError = [&error](QWidget*, const QString& message) { error = message; };
+    for (auto _ : state) {
+        window->actVersionsTriggered();
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
     }
 }
 
@@ -88,6 +130,8 @@ BENCHMARK_CAPTURE(BM_Click, decomp, "btnDecomp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Click, p10nb, "btnPuiss2Nb")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Click, nbp10, "btnNb2Puiss")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Click, table9999, "btnTable")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Remake)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Versions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Preview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Start)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
