@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "tests/support/window_controls.h"
+
 #include <unistd.h>
 
 class ActionsTest : public QObject {
@@ -36,10 +38,7 @@ private:
     bool cancelProgress = false;
 
     template <typename T = QWidget> T* control(const char* name) const {
-        T* w = window->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return vx::test_support::Control<T>(window.get(), name);
     }
     RichPane* upper() const { return control<RichPane>("RxRichEdit1"); }
     RichPane* lower() const { return control<RichPane>("RxRichEdit2"); }

@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include "tests/support/window_controls.h"
+
 class HandEditsTest : public QObject {
     Q_OBJECT
 
@@ -21,10 +23,7 @@ private:
     bool answer = false;   // the answer given
 
     template <typename T = QWidget> T* control(const char* name) const {
-        T* w = window->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return vx::test_support::Control<T>(window.get(), name);
     }
     RichPane* upper() const { return control<RichPane>("RxRichEdit1"); }
     RichPane* lower() const { return control<RichPane>("RxRichEdit2"); }

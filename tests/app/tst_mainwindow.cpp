@@ -20,6 +20,8 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include "tests/support/window_controls.h"
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -31,10 +33,7 @@ private:
     QString askedWith;   // its title and prompt
 
     template <typename T = QWidget> T* control(const char* name) const {
-        T* w = window->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return vx::test_support::Control<T>(window.get(), name);
     }
     NumberField* field(const char* name) const { return control<NumberField>(name); }
     RichPane* pane(const char* name) const { return control<RichPane>(name); }
