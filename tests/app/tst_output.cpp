@@ -78,21 +78,13 @@ private:
     QStringList jobs;
     int failAtJob = -1;
     QString oldCwd;
-    // The reference codes of the sheets made in the current test: the window
-    // draws them from the clock, so a failure names them to be made again.
-    QStringList drawn;
 
     template <typename T = QWidget> T* control(const char* name) const {
         return window->findChild<T*>(QLatin1String(name));
     }
     RichPane* upper() const { return control<RichPane>("RxRichEdit1"); }
     RichPane* lower() const { return control<RichPane>("RxRichEdit2"); }
-    void click(const char* name) {
-        control<QPushButton>(name)->click();
-        const QString ref = window->currentRef();
-        if (!ref.isEmpty() && (drawn.isEmpty() || drawn.last() != ref))
-            drawn << ref;
-    }
+    void click(const char* name) { control<QPushButton>(name)->click(); }
 
 private slots:
     void init() {
@@ -101,9 +93,10 @@ private slots:
         QDir::setCurrent(dir->path());
         window = std::make_unique<TfrmVexalor>();
         window->setSettingsPath(dir->filePath(QStringLiteral("vexalor.ini")));
+        // Fixed reference codes: a fault tied to one sheet fails every time.
+        window->seedSession(1215);
         errors.clear();
         jobs.clear();
-        drawn.clear();
         failAtJob = -1;
         auto& s = window->services();
         s.saveFileName = [this](QWidget*, const QString& proposed) {
@@ -119,10 +112,6 @@ private slots:
         window->show();
     }
     void cleanup() {
-        if (QTest::currentTestFailed() && !drawn.isEmpty())
-            qWarning("sheets made in this test: %s (vexalor-cli sheet KIND --ref DIGITS makes one "
-                     "again)",
-                     qPrintable(drawn.join(QStringLiteral(", "))));
         window.reset();
         QDir::setCurrent(oldCwd);
     }
