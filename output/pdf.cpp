@@ -17,10 +17,9 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <thread>
 
-#include <QDeadlineTimer>
-#include <QThread>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace vx {
 
@@ -186,18 +185,22 @@ bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
                 stop = true; // one failed file fails them all: stop early
         }
     };
-    const std::size_t workers =
-        std::min<std::size_t>(files.size(), std::max(1u, std::thread::hardware_concurrency()));
-    // QThreads, not bare threads: the text layout starts timers, which Qt
-    // allows on its own threads only.
-    std::vector<std::unique_ptr<QThread>> running;
+    // The application's pool: its threads are Qt's own (the text layout
+    // starts timers, which Qt allows on its threads only), and they outlive
+    // one call, with the fonts they have loaded, for the next.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const std::size_t workers = std::min<std::size_t>(
+        files.size(), static_cast<std::size_t>(std::max(1, pool->maxThreadCount())));
+    QSemaphore finished;
     for (std::size_t w = 0; w < workers; ++w) {
-        running.emplace_back(QThread::create(work));
-        running.back()->start();
+        pool->start([&] {
+            work();
+            finished.release();
+        });
     }
     bool stopped = false;
-    for (const std::unique_ptr<QThread>& thread : running) {
-        while (!thread->wait(QDeadlineTimer(25))) {
+    for (std::size_t w = 0; w < workers; ++w) {
+        while (!finished.tryAcquire(1, 25)) {
             if (progress && !stopped && !progress(done.load(), total)) {
                 stopped = true;
                 stop = true;
