@@ -271,6 +271,9 @@ private:
     void Unit(char32_t cp);
     void Put(char32_t cp);
     void PutText(char32_t cp);
+    static bool IsPlainText(char c);
+    // A run of IsPlainText characters into the text.
+    void PutAscii(const char* run, qsizetype length);
     void EndParagraph();
     void Flush();
     void Finish();
@@ -343,12 +346,35 @@ void Reader::ReadRtf(std::string_view in) {
                 Unit('\t'); // a word processor takes a raw tab for \tab
             break;
         default:
-            Byte(static_cast<unsigned char>(c));
+            // Most of a sheet is plain ASCII text: taken a run at a time.
+            if (IsPlainText(c) && skip_ == 0 && pendingHigh_ == 0 && Top().dest == Dest::Text) {
+                const char* const run = p - 1;
+                while (p < end && IsPlainText(*p))
+                    ++p;
+                PutAscii(run, p - run);
+            } else {
+                Byte(static_cast<unsigned char>(c));
+            }
         }
     }
     if (!stack_.empty())
         endState_ = Top().chr;
     Finish();
+}
+
+// Printable ASCII other than the RTF specials: the same character in the
+// code page and in a symbol font, and nothing the text filter drops.
+bool Reader::IsPlainText(char c) {
+    return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}';
+}
+
+void Reader::PutAscii(const char* run, qsizetype length) {
+    const CharState& state = Top().chr;
+    if (!(state == bufferState_)) {
+        Flush();
+        bufferState_ = state;
+    }
+    buffer_.append(QLatin1StringView(run, length));
 }
 
 void Reader::ReadPlain(std::string_view in) {
