@@ -48,18 +48,20 @@ const QColor kFocusColour(255, 255, 202);
 constexpr int kDefaultVersions = 30;
 constexpr int kMaxVersions = 500;
 
-// The program's files in the working folder: the preview pages (the prefix,
-// the page index, ".svg"), the write probe of the preview, and the build note
+// The program's files in the working folder (or, where that folder is not
+// fit for them, the user's cache folder): the preview pages (the prefix, the
+// page index, ".svg"), the write probe of the preview, and the build note
 // written under a debugger.
 const QString kPreviewPrefix = QStringLiteral("Temp");
 const QString kWriteProbe = QStringLiteral("TWFile.txt");
 const QString kBuildNote = QStringLiteral("_DatCompil.txt");
 
-// The files a preview leaves, which closing removes.
-QStringList PreviewFiles() {
+// The files a preview leaves in `folder` (empty: the working folder), which
+// closing removes.
+QStringList PreviewFiles(const QString& folder) {
     QStringList files;
     for (int i = 0; i < vx::kPreviewPages; ++i)
-        files << vx::SvgPageName(kPreviewPrefix, i);
+        files << vx::SvgPageName(vx::WorkFile(folder, kPreviewPrefix), i);
     return files;
 }
 
@@ -453,13 +455,16 @@ void TfrmVexalor::showEvent(QShowEvent* event) {
 
 void TfrmVexalor::writeSettings(bool closing) {
     QString error;
+    // The user's configuration folder may not exist yet; the program's own
+    // folder always does.
+    QDir().mkpath(QFileInfo(settingsPath_).absolutePath());
     settingsWritten_ = FormStorage1.save(closing, &error);
     if (!settingsWritten_)
         services_.showError(this, error);
 }
 
 void TfrmVexalor::FormCreate() {
-    setSettingsPath(vx::SettingsPathFor(QCoreApplication::applicationFilePath()));
+    setSettingsPath(vx::SettingsPathForThisProgram());
     if (vx::DebuggerAttached()) {
         // The build note: which program file ran, and when.
         const QDateTime now = QDateTime::currentDateTime();
@@ -468,8 +473,9 @@ void TfrmVexalor::FormCreate() {
              QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
              QLocale().toString(now.time(), QLocale::LongFormat))
                 .toUtf8();
-        if (!vx::ReplaceFileAtomically(kBuildNote, note, nullptr))
-            services_.showError(this, vx::CannotCreateMessage(kBuildNote));
+        const QString file = vx::WorkFile(workFolder(), kBuildNote);
+        if (!vx::ReplaceFileAtomically(file, note, nullptr))
+            services_.showError(this, vx::CannotCreateMessage(file));
     }
     session_ = vx::Rng::FromClock();
     setWindowTitle(QString::fromUtf8(vx::WindowCaption()));
@@ -477,11 +483,18 @@ void TfrmVexalor::FormCreate() {
 
 void TfrmVexalor::FormCloseQuery() {
     ui->ScrollBox1->hide();
-    const QStringList files = PreviewFiles() << kWriteProbe;
+    // Both places a preview may have used: the working folder may have
+    // become unwritable, or the window started from the menu.
+    QStringList files = PreviewFiles({}) << kWriteProbe;
+    const QString cache = vx::UserCacheFolder();
+    if (!cache.isEmpty())
+        files << PreviewFiles(cache) << vx::WorkFile(cache, kWriteProbe);
     for (const QString& name : files) {
         if (QFile::exists(name))
             QFile::remove(name);
     }
+    if (!cache.isEmpty())
+        QDir().rmdir(cache); // only when nothing else is in it
     if (vx::ExeOnRemovableDrive()) {
         ui->Panel2->move((width() - ui->Panel2->width()) / 2,
                          (height() - ui->Panel2->height()) / 2);
@@ -873,14 +886,22 @@ void TfrmVexalor::btnChoixImpClick() {
     services_.choosePrinter(this, printer_.get());
 }
 
+QString TfrmVexalor::workFolder() const {
+    const QString folder = vx::WorkFolderForThisProgram(startedFromMenu_);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return folder;
+}
+
 bool TfrmVexalor::CanWriteWorkDir() {
-    return vx::ReplaceFileAtomically(kWriteProbe, {}, nullptr);
+    return vx::ReplaceFileAtomically(vx::WorkFile(workFolder(), kWriteProbe), {}, nullptr);
 }
 
 void TfrmVexalor::btnApercuClick() {
     if (!CanWriteWorkDir())
         return;
-    const QStringList pages = PreviewFiles();
+    const QString folder = workFolder();
+    const QStringList pages = PreviewFiles(folder);
     for (const QString& name : pages) {
         if (QFile::exists(name))
             QFile::remove(name);
@@ -889,7 +910,7 @@ void TfrmVexalor::btnApercuClick() {
     ui->Image2->load(QByteArray());
     QCoreApplication::processEvents();
     if (CanWriteWorkDir())
-        vx::RichEditToSvg(*ui->RxRichEdit1->document(), kPreviewPrefix,
+        vx::RichEditToSvg(*ui->RxRichEdit1->document(), vx::WorkFile(folder, kPreviewPrefix),
                           vx::PrintableArea(*printer_));
     QCoreApplication::processEvents();
     QSvgWidget* const images[] = {ui->Image1, ui->Image2};

@@ -99,8 +99,17 @@ public:
     void setSettingsPath(const QString& path);
     QPrinter* printer() const { return printer_.get(); }
 
-    // True when an empty probe file could be written in the working folder.
-    static bool CanWriteWorkDir();
+    // Started from the application menu's entry, which starts programs in
+    // the user's home folder: the preview files then go to the user's cache
+    // folder instead of littering the home folder.
+    void setStartedFromMenu(bool fromMenu) { startedFromMenu_ = fromMenu; }
+    // The folder of the preview pages and the write probe as it is now:
+    // empty for the working folder (relative names), else the user's cache
+    // folder for the program.
+    QString workFolder() const;
+
+    // True when an empty probe file could be written in the work folder.
+    bool CanWriteWorkDir();
 
     // The sheet settings as the window's controls give them now.
     vx::SheetSettings sheetSettings() const;
@@ -192,6 +201,7 @@ private:
     vx::Rng session_{0};
     std::unique_ptr<QPrinter> printer_;
     QString settingsPath_;
+    bool startedFromMenu_ = false;
     vx::FormStorage FormStorage1;
     bool settingsWritten_ = false;
 

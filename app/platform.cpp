@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -16,6 +18,56 @@ QString SettingsPathFor(const QString& programPath) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = dot < 0 ? name : name.left(dot);
     return info.absoluteDir().filePath(base + QStringLiteral(".ini"));
+}
+
+bool FolderWritable(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    // access() answers for this process's user and sees read-only mounts.
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+QString ChooseSettingsPath(const QString& programPath, const QString& userConfigFolder,
+                           const FolderTest& writable, const FileTest& exists) {
+    const QString beside = SettingsPathFor(programPath);
+    if (writable(QFileInfo(beside).absolutePath()) || exists(beside) || userConfigFolder.isEmpty())
+        return beside;
+    return QDir(userConfigFolder).filePath(QString::fromLatin1(kUserSettingsName));
+}
+
+QString SettingsPathForThisProgram() {
+    return ChooseSettingsPath(QCoreApplication::applicationFilePath(),
+                              QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+                              FolderWritable,
+                              [](const QString& file) { return QFile::exists(file); });
+}
+
+QString ChooseWorkFolder(const QString& workingFolder, const QString& homeFolder,
+                         const QString& userCacheFolder, bool startedFromMenu,
+                         const FolderTest& writable) {
+    if (userCacheFolder.isEmpty())
+        return {};
+    const auto same = [](const QString& a, const QString& b) {
+        const QString ca = QFileInfo(a).canonicalFilePath();
+        const QString cb = QFileInfo(b).canonicalFilePath();
+        return !ca.isEmpty() ? ca == cb : QDir::cleanPath(a) == QDir::cleanPath(b);
+    };
+    if (!writable(workingFolder) || (startedFromMenu && same(workingFolder, homeFolder)))
+        return userCacheFolder;
+    return {};
+}
+
+QString UserCacheFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+QString WorkFolderForThisProgram(bool startedFromMenu) {
+    return ChooseWorkFolder(QDir::currentPath(), QDir::homePath(), UserCacheFolder(),
+                            startedFromMenu, FolderWritable);
+}
+
+QString WorkFile(const QString& workFolder, const QString& name) {
+    return workFolder.isEmpty() ? name : QDir(workFolder).filePath(name);
 }
 
 bool TracedInStatus(const QByteArray& statusText) {

@@ -1,16 +1,59 @@
-// What the window asks of the operating system: where its settings file lies,
-// whether a debugger is attached, whether the program runs from a removable
-// drive. Split into pure parts so the tests can feed them made-up inputs.
+// What the window asks of the operating system: where its settings file and
+// its preview files lie, whether a debugger is attached, whether the program
+// runs from a removable drive. Split into pure parts so the tests can feed
+// them made-up inputs.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace vx {
 
 // The program file's full path with its extension replaced by ".ini" (".ini"
 // appended when the file name has no extension).
 QString SettingsPathFor(const QString& programPath);
+
+// The settings file's name in the user's configuration folder.
+inline constexpr char kUserSettingsName[] = "vexalor.ini";
+
+// Whether a folder exists and this process may create files in it (a
+// read-only mount counts as not writable, for root too).
+bool FolderWritable(const QString& folder);
+
+using FolderTest = std::function<bool(const QString& folder)>;
+using FileTest = std::function<bool(const QString& file)>;
+
+// Where the settings file lies. Beside the program (SettingsPathFor) first, so
+// that a copy on a USB stick or in a folder of one's own keeps its settings
+// with it: whenever the program's folder is writable or already holds the
+// file. Only an installed program, in a system folder it may not write,
+// keeps them in the user's configuration folder, as kUserSettingsName.
+QString ChooseSettingsPath(const QString& programPath, const QString& userConfigFolder,
+                           const FolderTest& writable, const FileTest& exists);
+
+// ChooseSettingsPath for this program, its folder and this user.
+QString SettingsPathForThisProgram();
+
+// The folder of the preview pages and the write probe: the working folder,
+// given as an empty string so that those files keep their relative names,
+// unless it is not writable, or it is the user's home folder and the
+// program was started from the application menu (which starts programs
+// there): then the user's cache folder for the program.
+QString ChooseWorkFolder(const QString& workingFolder, const QString& homeFolder,
+                         const QString& userCacheFolder, bool startedFromMenu,
+                         const FolderTest& writable);
+
+// The user's cache folder for the program (empty when the system gives none).
+QString UserCacheFolder();
+
+// ChooseWorkFolder for this process, now.
+QString WorkFolderForThisProgram(bool startedFromMenu);
+
+// A file of the work folder chosen above: the bare name for the working
+// folder, else the name in that folder.
+QString WorkFile(const QString& workFolder, const QString& name);
 
 // True when a /proc/<pid>/status text names a non-zero TracerPid.
 bool TracedInStatus(const QByteArray& statusText);

@@ -7,8 +7,57 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: vexalor [OPTION]\n"
+    "\n"
+    "Exercise sheets on powers for mathematics teachers (\"Feuilles d'exercices sur\n"
+    "les puissances\"): opens the window, in French, where one click draws a sheet\n"
+    "and its correction, to edit, print, preview and save as RTF or PDF.\n"
+    "\n"
+    "The settings are kept in a file beside the program, named like it with \".ini\",\n"
+    "when the program's folder may be written or already holds that file; else\n"
+    "(an installed program) in the user's configuration folder, as\n"
+    "Vexalor/vexalor.ini under $XDG_CONFIG_HOME (by default ~/.config). The preview\n"
+    "pages go to the working folder, or to Vexalor under $XDG_CACHE_HOME (by\n"
+    "default ~/.cache) when that folder may not be written or when the program was\n"
+    "started from the application menu in the home folder; closing removes them.\n"
+    "\n"
+    "Options:\n"
+    "  --from-menu    Started from the application menu (the desktop entry\n"
+    "                 passes it).\n"
+    "  -h, --help     Show this help.\n"
+    "  -v, --version  Show the version.\n"
+    "\n"
+    "Sheets without a window: vexalor-cli (see vexalor-cli --help).\n";
+
+bool HasArgument(int argc, char** argv, std::initializer_list<const char*> names) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* name : names) {
+            if (std::strcmp(argv[i], name) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int RunVexalor(int argc, char** argv, const std::function<void(TfrmVexalor&)>& whenShown) {
+    // Answered without a display: the manual page is made from them.
+    if (HasArgument(argc, argv, {"-h", "--help"})) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (HasArgument(argc, argv, {"-v", "--version"})) {
+        std::printf("vexalor %s\n", VEXALOR_VERSION);
+        return 0;
+    }
+    const bool fromMenu = HasArgument(argc, argv, {"--from-menu"});
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") &&
                            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
                            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -21,12 +70,16 @@ int RunVexalor(int argc, char** argv, const std::function<void(TfrmVexalor&)>& w
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexalor"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QApplication::setApplicationVersion(QStringLiteral(VEXALOR_VERSION));
+    // Ties the window to its desktop entry (icon and name in docks, the
+    // application id on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vexalor.Vexalor"));
     vx::InstallQtFrench(app);
     // The help file the program names but never opens.
     app.setProperty("helpFile", QStringLiteral("ZELTOVA.HLP"));
 
     TfrmVexalor window;
+    window.setStartedFromMenu(fromMenu);
     window.show();
     if (whenShown)
         QTimer::singleShot(0, &window, [&window, &whenShown] { whenShown(window); });

@@ -1,6 +1,8 @@
-// Starts the main window in a process of its own with a given settings file.
-//   settings_driver write FILE   changes every stored setting, then closes
-//   settings_driver read FILE    prints every stored setting, then closes
+// Starts the main window in a process of its own with a given settings file,
+// or without one, where the window's own rule finds it (beside this program
+// or in the user's configuration folder).
+//   settings_driver write [FILE]   changes every stored setting, then closes
+//   settings_driver read [FILE]    prints every stored setting, then closes
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 
@@ -15,11 +17,14 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // As the program names itself: the user's folders are named after it.
+    QApplication::setApplicationName(QStringLiteral("Vexalor"));
     const QStringList args = QApplication::arguments();
-    if (args.size() != 3)
+    if (args.size() != 2 && args.size() != 3)
         return 2;
     TfrmVexalor window;
-    window.setSettingsPath(args[2]);
+    if (args.size() == 3)
+        window.setSettingsPath(args[2]);
     window.show();
     auto field = [&](const char* name) {
         return window.findChild<NumberField*>(QLatin1String(name));

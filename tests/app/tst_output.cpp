@@ -1,6 +1,7 @@
 // Saving, printing and the preview, from the window's buttons.
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
+#include "app/platform.h"
 #include "app/richpane.h"
 #include "output/printing.h"
 #include "output/rtfreader.h"
@@ -78,6 +79,8 @@ private:
     QStringList jobs;
     int failAtJob = -1;
     QString oldCwd;
+    QByteArray oldCacheHome;
+    QByteArray oldHome;
 
     template <typename T = QWidget> T* control(const char* name) const {
         return window->findChild<T*>(QLatin1String(name));
@@ -91,6 +94,11 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         oldCwd = QDir::currentPath();
         QDir::setCurrent(dir->path());
+        // The user's cache folder, where previews go when the working folder
+        // does not suit them, lies in the test's folder too.
+        oldCacheHome = qgetenv("XDG_CACHE_HOME");
+        oldHome = qgetenv("HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir->filePath(QStringLiteral("cache"))));
         window = std::make_unique<TfrmVexalor>();
         window->setSettingsPath(dir->filePath(QStringLiteral("vexalor.ini")));
         // Fixed reference codes: a fault tied to one sheet fails every time.
@@ -114,6 +122,8 @@ private slots:
     void cleanup() {
         window.reset();
         QDir::setCurrent(oldCwd);
+        qputenv("XDG_CACHE_HOME", oldCacheHome);
+        qputenv("HOME", oldHome);
     }
 
     void saveWritesBothFiles_data() {
@@ -397,7 +407,48 @@ private slots:
         QVERIFY(control("ScrollBox1")->isVisible());
     }
 
-    void previewDoesNothingInAnUnwritableFolder() {
+    // An unwritable working folder, or the home folder where the menu
+    // starts the program: the preview files go to the user's cache folder,
+    // and closing removes them there.
+    void previewInTheCacheFolder_data() {
+        QTest::addColumn<bool>("unwritable");
+        QTest::addColumn<bool>("homeFromTheMenu");
+        QTest::newRow("working folder unwritable") << true << false;
+        QTest::newRow("home folder, started from the menu") << false << true;
+    }
+    void previewInTheCacheFolder() {
+        QFETCH(bool, unwritable);
+        QFETCH(bool, homeFromTheMenu);
+        if (unwritable && !vx::test_support::PermissionsApply())
+            VX_QTEST_NEEDS_PERMISSIONS();
+        const QString cache = vx::UserCacheFolder();
+        QVERIFY(cache.startsWith(dir->path()));
+        const QString work = dir->filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(work));
+        QDir::setCurrent(work);
+        if (homeFromTheMenu) {
+            qputenv("HOME", QFile::encodeName(work));
+            window->setStartedFromMenu(true);
+        }
+        control<NumberField>("spMaxQuest")->setValue(40);
+        control<NumberField>("spInterligne")->setValue(5);
+        click("btnPuiss1");
+        if (unwritable)
+            QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        click("btnApercu");
+        QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
+        QVERIFY(control("ScrollBox1")->isVisible());
+        for (const char* name : {"Temp0.svg", "Temp1.svg", "TWFile.txt"}) {
+            QVERIFY2(QFile::exists(cache + QLatin1Char('/') + QLatin1String(name)), name);
+            QVERIFY2(!QFile::exists(QLatin1String(name)), name);
+        }
+        QVERIFY(control<QSvgWidget>("Image2")->renderer()->isValid());
+        window->close();
+        QVERIFY(!QFileInfo::exists(cache));
+    }
+
+    void previewDoesNothingWhereNoFolderIsWritable() {
         if (!vx::test_support::PermissionsApply())
             VX_QTEST_NEEDS_PERMISSIONS();
         click("btnPuiss1");
@@ -406,6 +457,7 @@ private slots:
         QFile::setPermissions(dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ExeOwner);
         QVERIFY(!QFile::exists(QStringLiteral("Temp0.svg")));
+        QVERIFY(!QFileInfo::exists(vx::UserCacheFolder()));
         QVERIFY(control("ScrollBox1")->isHidden());
     }
 };

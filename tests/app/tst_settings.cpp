@@ -381,42 +381,86 @@ private slots:
     }
 
     void roundTripThroughARestart() {
-        // The driver built beside this test, or a copy of it named by the
-        // environment (the unprivileged run of scripts/test.sh copies both).
-        const QString driver =
-            qEnvironmentVariable("SETTINGS_DRIVER_PATH", QStringLiteral(SETTINGS_DRIVER_PATH));
-        const auto run = [&](const char* mode) {
-            QProcess p;
-            p.start(driver, {QString::fromLatin1(mode), ini});
-            if (!p.waitForFinished(60000)) {
-                p.kill();
-                p.waitForFinished();
-                return QStringLiteral("%1 %2 did not finish: %3")
-                    .arg(driver, QLatin1String(mode), p.errorString());
-            }
-            return QString::fromUtf8(p.readAllStandardOutput());
-        };
-        run("write");
-        const QStringList lines = run("read").split(QLatin1Char('\n'));
-        const QStringList expected = {QStringLiteral("\"Classe 4B\" été"),
-                                      "33",
-                                      "2",
-                                      "3",
-                                      "77",
-                                      "4",
-                                      "1234",
-                                      "10",
-                                      "Calculer les puissances suivantes :",
-                                      "Calculer les produits de puissances suivants :",
-                                      "Décomposer en produits de facteurs premiers",
-                                      "Ecrire sous la forme décimale",
-                                      "Ecrire sous la forme scientifique",
-                                      "'Ajouté'",
-                                      "Réduire",
-                                      "120",
-                                      "edit",
-                                      "40,50,900,640"};
-        QCOMPARE(lines, expected);
+        runDriver(driverPath(), {"write", ini});
+        const QStringList lines = runDriver(driverPath(), {"read", ini}).split(QLatin1Char('\n'));
+        QCOMPARE(lines, writtenSettings());
+    }
+
+    // Where the window itself puts its settings: beside a copy of the
+    // program in a folder of one's own; in the user's configuration folder
+    // when the program's folder refuses writing, as for an installed program.
+    void settingsLocation_data() {
+        QTest::addColumn<bool>("readOnlyProgramFolder");
+        QTest::newRow("folder of one's own") << false;
+        QTest::newRow("installed, read-only folder") << true;
+    }
+    void settingsLocation() {
+        QFETCH(bool, readOnlyProgramFolder);
+        if (readOnlyProgramFolder && !vx::test_support::PermissionsApply())
+            VX_QTEST_NEEDS_PERMISSIONS();
+        const QDir root(dir->path());
+        QVERIFY(root.mkpath("bin") && root.mkpath("home"));
+        const QString program = root.filePath("bin/vexalor");
+        QVERIFY(QFile::copy(driverPath(), program));
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        if (readOnlyProgramFolder)
+            QVERIFY(QFile::setPermissions(root.filePath("bin"), readOnly));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", root.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        env.insert("XDG_CACHE_HOME", root.filePath("cache"));
+
+        runDriver(program, {"write"}, env);
+        const QStringList lines = runDriver(program, {"read"}, env).split(QLatin1Char('\n'));
+        QFile::setPermissions(root.filePath("bin"), readOnly | QFileDevice::WriteOwner);
+        QCOMPARE(lines, writtenSettings());
+        const QString beside = root.filePath("bin/vexalor.ini");
+        const QString inUserFolder = root.filePath("config/Vexalor/vexalor.ini");
+        QCOMPARE(QFile::exists(beside), !readOnlyProgramFolder);
+        QCOMPARE(QFile::exists(inUserFolder), readOnlyProgramFolder);
+    }
+
+private:
+    // The driver built beside this test, or a copy of it named by the
+    // environment (the unprivileged run of scripts/test.sh copies both).
+    static QString driverPath() {
+        return qEnvironmentVariable("SETTINGS_DRIVER_PATH", QStringLiteral(SETTINGS_DRIVER_PATH));
+    }
+    // Its standard output, or why it did not finish.
+    static QString
+    runDriver(const QString& driver, const QStringList& args,
+              const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(driver, args);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return QStringLiteral("%1 %2 did not finish: %3")
+                .arg(driver, args.join(QLatin1Char(' ')), p.errorString());
+        }
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // What the driver's "write" leaves, as its "read" prints it.
+    static QStringList writtenSettings() {
+        return {QStringLiteral("\"Classe 4B\" été"),
+                "33",
+                "2",
+                "3",
+                "77",
+                "4",
+                "1234",
+                "10",
+                "Calculer les puissances suivantes :",
+                "Calculer les produits de puissances suivants :",
+                "Décomposer en produits de facteurs premiers",
+                "Ecrire sous la forme décimale",
+                "Ecrire sous la forme scientifique",
+                "'Ajouté'",
+                "Réduire",
+                "120",
+                "edit",
+                "40,50,900,640"};
     }
 };
 
