@@ -3,8 +3,9 @@
 # tracked C++ file (clang-format), the test suite (and, when
 # run as root, its tests of refused file permissions again as an unprivileged
 # user), the same suite under the address and undefined-behaviour sanitizers,
-# and the fuzz targets on their seed corpus and for a fixed number of runs
-# from a fixed seed. The same commit gives the same verdict every time.
+# the fuzz targets on their seed corpus and for a fixed number of runs from a
+# fixed seed, and the Debian package (scripts/package.sh), checked by
+# scripts/check-package.sh. The same commit gives the same verdict every time.
 # With CI=true (.ci/run sets it) a test that would skip for want of a tool or
 # a locale that scripts/deps.sh installs fails instead.
 set -euo pipefail
@@ -41,5 +42,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 
 echo "== fuzzing: the seed corpus, then a fixed number of runs from a fixed seed"
 scripts/fuzz.sh --gate
+
+echo "== the Debian package: made, validated, unpacked, its programs run"
+deb=$(scripts/package.sh | tail -n 1)
+scripts/check-package.sh "$deb"
 
 echo "All tests passed in $((SECONDS - start)) s."

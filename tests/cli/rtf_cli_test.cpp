@@ -35,7 +35,7 @@ TEST(Cli, HelpVersionAndBadCommands) {
     EXPECT_TRUE(r.out.contains("rtf"));
     r = RunCli({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.startsWith("vexalor-cli 1.2"));
+    EXPECT_EQ(r.out, "vexalor-cli " VEXALOR_PROJECT_VERSION "\n");
     r = RunCli({"frobnicate"});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains("frobnicate"));
