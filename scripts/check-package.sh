@@ -30,7 +30,8 @@ for file in usr/bin/vexalor usr/bin/vexalor-cli \
   "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
   "usr/share/icons/hicolor/scalable/apps/$id.svg" \
   "usr/share/icons/hicolor/48x48/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
-  usr/share/man/man1/vexalor.1.gz usr/share/man/man1/vexalor-cli.1.gz; do
+  usr/share/man/man1/vexalor.1.gz usr/share/man/man1/vexalor-cli.1.gz \
+  usr/share/doc/vexalor/changelog.gz; do
   [ -f "$root/$file" ] || fail "the package does not hold /$file"
 done
 # Nothing outside /usr: removing the package leaves nothing behind.
