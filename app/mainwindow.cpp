@@ -838,10 +838,8 @@ void TfrmVexalor::actVersionsTriggered() {
                                       .arg(QString::fromStdString(e.what())));
         return;
     }
-    QString proposed = QString::fromStdString(sheets.front().ref);
-    if (sheets.size() > 1)
-        proposed += QLatin1Char('-') + QString::fromStdString(sheets.back().ref);
-    const QString fileName = services_.savePdfName(this, proposed + QStringLiteral(".pdf"));
+    const QString fileName = services_.savePdfName(
+        this, QString::fromStdString(vx::BundleName(sheets)) + QStringLiteral(".pdf"));
     if (fileName.isEmpty())
         return;
     // The same files as the command line's bundle: the question sheets, then
@@ -893,14 +891,14 @@ QString TfrmVexalor::workFolder() const {
     return folder;
 }
 
-bool TfrmVexalor::CanWriteWorkDir() {
-    return vx::ReplaceFileAtomically(vx::WorkFile(workFolder(), kWriteProbe), {}, nullptr);
+bool TfrmVexalor::CanWriteWorkDir(const QString& folder) {
+    return vx::ReplaceFileAtomically(vx::WorkFile(folder, kWriteProbe), {}, nullptr);
 }
 
 void TfrmVexalor::btnApercuClick() {
-    if (!CanWriteWorkDir())
-        return;
     const QString folder = workFolder();
+    if (!CanWriteWorkDir(folder))
+        return;
     const QStringList pages = PreviewFiles(folder);
     for (const QString& name : pages) {
         if (QFile::exists(name))
@@ -909,7 +907,7 @@ void TfrmVexalor::btnApercuClick() {
     ui->Image1->load(QByteArray());
     ui->Image2->load(QByteArray());
     QCoreApplication::processEvents();
-    if (CanWriteWorkDir())
+    if (CanWriteWorkDir(folder))
         vx::RichEditToSvg(*ui->RxRichEdit1->document(), vx::WorkFile(folder, kPreviewPrefix),
                           vx::PrintableArea(*printer_));
     QCoreApplication::processEvents();

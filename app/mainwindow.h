@@ -108,8 +108,9 @@ public:
     // folder for the program.
     QString workFolder() const;
 
-    // True when an empty probe file could be written in the work folder.
-    bool CanWriteWorkDir();
+    // True when an empty probe file could be written in the work folder
+    // (empty: the working folder).
+    static bool CanWriteWorkDir(const QString& folder);
 
     // The sheet settings as the window's controls give them now.
     vx::SheetSettings sheetSettings() const;

@@ -73,7 +73,7 @@ int RunVexalor(int argc, char** argv, const std::function<void(TfrmVexalor&)>& w
     QApplication::setApplicationVersion(QStringLiteral(VEXALOR_VERSION));
     // Ties the window to its desktop entry (icon and name in docks, the
     // application id on Wayland).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.vexalor.Vexalor"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VEXALOR_APP_ID));
     vx::InstallQtFrench(app);
     // The help file the program names but never opens.
     app.setProperty("helpFile", QStringLiteral("ZELTOVA.HLP"));

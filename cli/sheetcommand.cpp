@@ -557,9 +557,7 @@ int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
         }
     };
     if (request.bundle) {
-        QString base = QString::fromStdString(sheets.front().ref);
-        if (sheets.size() > 1)
-            base += QLatin1Char('-') + QString::fromStdString(sheets.back().ref);
+        const QString base = QString::fromStdString(BundleName(sheets));
         std::vector<const Sheet*> all;
         for (const Sheet& sheet : sheets)
             all.push_back(&sheet);

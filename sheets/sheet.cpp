@@ -103,6 +103,14 @@ Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session) {
     return GenerateSheet(kind, settings, DrawReference(kind, settings, session));
 }
 
+std::string BundleName(const std::vector<Sheet>& sheets) {
+    if (sheets.empty())
+        return {};
+    if (sheets.size() == 1)
+        return sheets.front().ref;
+    return sheets.front().ref + '-' + sheets.back().ref;
+}
+
 std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session) {
     if (!IsExercise(kind) || count < 1 || count > 1000000)
         throw std::invalid_argument("versions: 1 to 1000000 codes of an exercise kind");

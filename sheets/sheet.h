@@ -107,6 +107,11 @@ Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session);
 // a sheet per pupil. At most a million, the number of codes there are.
 std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session);
 
+// The name of a file that holds these sheets one after the other: the first
+// and the last codes, "FIRST-LAST", or the one code of a single sheet; empty
+// for no sheet.
+std::string BundleName(const std::vector<Sheet>& sheets);
+
 // A code as a teacher types it from a sheet: blanks around it are ignored and
 // the letter case of the prefix is forgiven ("p1_070319 ", "Decomp_123456",
 // "tnp_500").

@@ -77,5 +77,14 @@ TEST(DrawReferences, DifferentCodesOfTheKindFromTheSessionEngine) {
     EXPECT_THROW(DrawReferences(Kind::Puiss1, 0, a), std::invalid_argument);
 }
 
+TEST(BundleName, FirstAndLastCodes) {
+    const Sheet one{"P1_070319", "", ""};
+    const Sheet two{"P1_110203", "", ""};
+    const Sheet three{"P1_999999", "", ""};
+    EXPECT_EQ(BundleName({}), "");
+    EXPECT_EQ(BundleName({one}), "P1_070319");
+    EXPECT_EQ(BundleName({one, two, three}), "P1_070319-P1_999999");
+}
+
 } // namespace
 } // namespace vx
