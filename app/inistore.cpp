@@ -359,7 +359,7 @@ QByteArray IniFile::toBytes() const {
 bool IniFile::save(QString* error, QString* reason) const {
     const auto fail = [&](const QString& why) {
         if (error)
-            *error = WriteError(path_);
+            *error = WriteError(path_) + QStringLiteral("\nRaison : %1.").arg(why);
         if (reason)
             *reason = why;
         return false;
@@ -370,11 +370,11 @@ bool IniFile::save(QString* error, QString* reason) const {
     const QByteArray bytes = toBytes();
     if (bytes.size() > kMaxFileBytes)
         return fail(QStringLiteral("le texte dépasse la taille d'un fichier de paramètres"));
-    // QSaveFile also refuses to replace a write-protected file, though the
-    // rename into place would only need the folder to be writable.
-    QString why;
+    // A write-protected file is refused too, though the rename into place
+    // would only need the folder to be writable.
+    FileError why;
     if (!WriteFileAtomically(path_, bytes, &why))
-        return fail(why);
+        return fail(FrenchReason(why.code));
     return true;
 }
 

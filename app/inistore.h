@@ -98,7 +98,8 @@ public:
     // Writes the whole store to the file through a temporary file renamed into
     // place, so the old file stays whole when the write fails. On failure
     // returns false, sets `error` to "Impossible d'écrire dans " followed by the
-    // file's full path, and `reason` to what went wrong. Refuses (the old file
+    // file's full path and, on a line of its own, the reason in French, and
+    // `reason` to that reason alone. Refuses (the old file
     // kept) when Load could not read the existing file, or when the text would
     // be larger than kMaxFileBytes.
     bool save(QString* error = nullptr, QString* reason = nullptr) const;

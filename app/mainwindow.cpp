@@ -473,9 +473,9 @@ void TfrmVexalor::FormCreate() {
              QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
              QLocale().toString(now.time(), QLocale::LongFormat))
                 .toUtf8();
-        const QString file = vx::WorkFile(workFolder(), kBuildNote);
-        if (!vx::ReplaceFileAtomically(file, note, nullptr))
-            services_.showError(this, vx::CannotCreateMessage(file));
+        vx::FileError error;
+        if (!vx::ReplaceFileAtomically(vx::WorkFile(workFolder(), kBuildNote), note, &error))
+            services_.showError(this, vx::FrenchMessage(error));
     }
     session_ = vx::Rng::FromClock();
     setWindowTitle(QString::fromUtf8(vx::WindowCaption()));
@@ -673,12 +673,11 @@ void TfrmVexalor::Label9Click() {
     services_.openUrl(vx::PublisherPageUrl());
 }
 
-bool TfrmVexalor::saveDocument(const QTextDocument& document, const QString& fileName) {
-    const bool plain = fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
-    const QByteArray bytes = plain ? vx::WritePlainText(document) : vx::WriteRtf(document);
-    if (vx::WriteFileAtomically(fileName, bytes, nullptr))
+bool TfrmVexalor::writeFiles(const std::vector<vx::FileBytes>& files) {
+    vx::FileError error;
+    if (vx::WriteFilesAtomically(files, &error))
         return true;
-    services_.showError(this, vx::CannotCreateMessage(fileName));
+    services_.showError(this, vx::FrenchMessage(error));
     return false;
 }
 
@@ -686,10 +685,14 @@ void TfrmVexalor::btnEnregistreClick() {
     const QString fileName = services_.saveFileName(this, CurrentRef + QStringLiteral(".rtf"));
     if (fileName.isEmpty())
         return;
-    if (!saveDocument(*ui->RxRichEdit1->document(), fileName))
-        return;
-    if (saveDocument(*ui->RxRichEdit2->document(),
-                     CorrectionFileName(fileName, QStringLiteral(".rtf"))))
+    // A name ending in ".txt" takes the questions as plain text; the
+    // correction is RTF whatever the name. The two files are a pair: both
+    // are written, or neither, and a hand edit stays unsaved until they are.
+    const QTextDocument& questions = *ui->RxRichEdit1->document();
+    const bool plain = fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+    if (writeFiles({{fileName, plain ? vx::WritePlainText(questions) : vx::WriteRtf(questions)},
+                    {CorrectionFileName(fileName, QStringLiteral(".rtf")),
+                     vx::WriteRtf(*ui->RxRichEdit2->document())}}))
         handEdited_ = false;
 }
 
@@ -787,13 +790,13 @@ void TfrmVexalor::actExporterPdfTriggered() {
         return;
     // Both panes as they are now, through the page layout of printing; no
     // correction file for a table, whose lower pane is empty.
-    std::vector<std::pair<QString, QByteArray>> files;
+    std::vector<vx::FileBytes> files;
     const auto render = [&](RichPane* pane, const QString& path) {
         QByteArray bytes;
-        QString reason;
-        if (!vx::RenderPdf({pane->document()}, QFileInfo(path).completeBaseName(), &bytes,
-                           &reason)) {
-            services_.showError(this, vx::CannotCreateMessage(path));
+        if (!vx::RenderPdf({pane->document()}, QFileInfo(path).completeBaseName(), &bytes)) {
+            services_.showError(this,
+                                vx::FrenchMessage({QFileInfo(path).absoluteFilePath(),
+                                                   vx::FileError::Step::Write, vx::kLayoutFailed}));
             return false;
         }
         files.emplace_back(path, std::move(bytes));
@@ -804,12 +807,8 @@ void TfrmVexalor::actExporterPdfTriggered() {
     if (!ui->RxRichEdit2->document()->isEmpty() &&
         !render(ui->RxRichEdit2, CorrectionFileName(fileName, QStringLiteral(".pdf"))))
         return;
-    vx::WriteFailure failure;
-    if (!vx::CommitFiles(files, &failure)) {
-        services_.showError(this, vx::CannotCreateMessage(failure.path));
-        return;
-    }
-    handEdited_ = false;
+    if (writeFiles(files))
+        handEdited_ = false;
 }
 
 void TfrmVexalor::actVersionsTriggered() {
@@ -856,7 +855,7 @@ void TfrmVexalor::actVersionsTriggered() {
             {questions, corrections}, &failure,
             services_.progress(this, QStringLiteral("Mise en page de %1 versions…").arg(*count))) &&
         !failure.stopped)
-        services_.showError(this, vx::CannotCreateMessage(failure.path));
+        services_.showError(this, vx::FrenchMessage(failure.file));
 }
 
 void TfrmVexalor::btnImprimeClick() {

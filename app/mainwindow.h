@@ -27,6 +27,7 @@
 
 #include "app/formstorage.h"
 #include "output/pdf.h"
+#include "output/savefile.h"
 #include "sheets/rng.h"
 #include "sheets/sheet.h"
 
@@ -182,7 +183,8 @@ private:
     static QString CorrectionFileName(const QString& fileName, const QString& extension);
     void guardSelection(RichPane* pane);
     void setFocusColour(QWidget* control, const QColor& colour);
-    bool saveDocument(const QTextDocument& document, const QString& fileName);
+    // Writes the files all or nothing; on failure shows why and returns false.
+    bool writeFiles(const std::vector<vx::FileBytes>& files);
 
     // The settings whose change shows the indicator: title, instruction,
     // and the four number fields of the sheets.

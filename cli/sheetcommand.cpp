@@ -19,7 +19,7 @@
 
 #include <cstdio>
 #include <exception>
-#include <functional>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -171,6 +171,11 @@ QString FormatNames(bool filesOnly = false) {
 
 // A bad argument: the message names the option and what it accepts.
 struct UsageError {
+    QString message;
+};
+
+// A folder or file the run cannot write: the message names it and says why.
+struct WriteError {
     QString message;
 };
 
@@ -381,11 +386,17 @@ void PrepareFolder(const QString& dir) {
     const QFileInfo info(dir);
     if (info.exists() && !info.isDir())
         throw UsageError{QStringLiteral("--out: '%1' exists and is not a folder").arg(dir)};
-    if (!info.exists() && !QDir().mkpath(dir))
-        throw UsageError{QStringLiteral("--out: cannot create the folder '%1'").arg(dir)};
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(dir).toStdString(), error);
+    if (error) {
+        throw WriteError{QStringLiteral("--out: cannot create the folder '%1': %2")
+                             .arg(dir, QString::fromLocal8Bit(error.message()))};
+    }
     QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".vexalor-probe-XXXXXX")));
-    if (!probe.open())
-        throw UsageError{QStringLiteral("--out: cannot write into the folder '%1'").arg(dir)};
+    if (!probe.open()) {
+        throw WriteError{QStringLiteral("--out: cannot write into the folder '%1': %2")
+                             .arg(dir, probe.errorString())};
+    }
 }
 
 bool WriteStdout(const std::string& bytes) {
@@ -446,31 +457,30 @@ int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
     return kExitOk;
 }
 
-// One file to write: where, and how once its turn comes.
-struct OutFile {
-    QString path;
-    std::function<bool(const QString& path, QString* error)> write;
-};
-
-// Writes the files in order, printing each path once written; stops at the
-// first file that fails.
-int WriteFiles(const std::vector<OutFile>& files) {
-    for (const OutFile& file : files) {
-        QString error;
-        if (!file.write(file.path, &error)) {
-            Complain(QStringLiteral("sheet: cannot write %1").arg(error));
-            return kExitFailure;
-        }
-        if (!WriteStdout(file.path.toStdString() + "\n")) {
-            Complain(QStringLiteral("sheet: cannot write standard output"));
-            return kExitFailure;
-        }
-    }
-    if (std::fflush(stdout) != 0) {
+// Prints the paths written, one per line.
+int PrintPaths(const std::vector<QString>& paths) {
+    std::string written;
+    for (const QString& path : paths)
+        written += path.toStdString() + "\n";
+    if (!WriteStdout(written) || std::fflush(stdout) != 0) {
         Complain(QStringLiteral("sheet: cannot write standard output"));
         return kExitFailure;
     }
     return kExitOk;
+}
+
+// Writes the files of the run, all or none: a sheet without its
+// correction, or half a class set, is worse than nothing.
+int WriteFiles(const std::vector<FileBytes>& files) {
+    FileError error;
+    if (!WriteFilesAtomically(files, &error)) {
+        Complain(QStringLiteral("sheet: ") + EnglishMessage(error));
+        return kExitFailure;
+    }
+    std::vector<QString> paths;
+    for (const FileBytes& file : files)
+        paths.push_back(file.first);
+    return PrintPaths(paths);
 }
 
 // The path of the file `base` + `suffix` in the output folder.
@@ -483,22 +493,18 @@ bool HasCorrection(const Request& request) {
 }
 
 // For each sheet the file REF + ext of its questions and REF_Cor + ext of its
-// correction (none for the table). Everything is converted first, so the run
-// stops only at a file that cannot be written.
+// correction (none for the table). Everything is converted first, then
+// written all or none.
 int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
                    QByteArray (*convert)(const std::string& markup)) {
-    std::vector<OutFile> files;
-    const auto add = [&](QString path, QByteArray bytes) {
-        files.push_back({std::move(path), [bytes = std::move(bytes)](const QString& p, QString* e) {
-                             return WriteFileAtomically(p, bytes, e);
-                         }});
-    };
+    std::vector<FileBytes> files;
     const QString suffix = QLatin1String(ext);
     for (const Sheet& sheet : sheets) {
         const QString ref = QString::fromStdString(sheet.ref);
-        add(OutPath(request, ref, suffix), convert(sheet.question));
+        files.emplace_back(OutPath(request, ref, suffix), convert(sheet.question));
         if (HasCorrection(request))
-            add(OutPath(request, ref, QStringLiteral("_Cor") + suffix), convert(sheet.correction));
+            files.emplace_back(OutPath(request, ref, QStringLiteral("_Cor") + suffix),
+                               convert(sheet.correction));
     }
     return WriteFiles(files);
 }
@@ -568,18 +574,13 @@ int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
     }
     WriteFailure failure;
     if (!WriteMarkupPdfs(files, &failure, TerminalProgress())) {
-        Complain(QStringLiteral("sheet: cannot write %1: %2")
-                     .arg(QFileInfo(failure.path).absoluteFilePath(), failure.reason));
+        Complain(QStringLiteral("sheet: ") + EnglishMessage(failure.file));
         return kExitFailure;
     }
-    std::string written;
+    std::vector<QString> paths;
     for (const MarkupPdf& file : files)
-        written += file.path.toStdString() + "\n";
-    if (!WriteStdout(written) || std::fflush(stdout) != 0) {
-        Complain(QStringLiteral("sheet: cannot write standard output"));
-        return kExitFailure;
-    }
-    return kExitOk;
+        paths.push_back(file.path);
+    return PrintPaths(paths);
 }
 
 // The reference codes of the run: the given one, the table's, or `count`
@@ -627,6 +628,9 @@ int RunSheet(const QStringList& args, char* program) {
     } catch (const UsageError& e) {
         Complain(QStringLiteral("sheet: ") + e.message);
         return kExitUsage;
+    } catch (const WriteError& e) {
+        Complain(QStringLiteral("sheet: ") + e.message);
+        return kExitFailure;
     } catch (const std::exception& e) {
         // The options are checked above, so the generators have nothing to
         // refuse; should they, the run still ends with a message.

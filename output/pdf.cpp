@@ -5,13 +5,13 @@
 #include "output/savefile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -29,10 +29,6 @@ namespace {
 // resolution, so this changes no line or page break.
 constexpr int kPdfDpi = 1200;
 
-QString Failure(const QString& path, const QString& why) {
-    return QStringLiteral("%1: %2").arg(QFileInfo(path).absoluteFilePath(), why);
-}
-
 // A PDF document made in memory, one laid-out document after the other.
 class PdfBuilder {
 public:
@@ -49,19 +45,15 @@ public:
         started_ = painter_.begin(writer_.get());
     }
 
-    // Appends the pages of one document; false with `why` set on failure.
-    bool add(const PagedDocument& pages, QString* why) {
-        if (!started_) {
-            *why = QStringLiteral("cannot start the PDF document");
+    // Appends the pages of one document.
+    bool add(const PagedDocument& pages) {
+        if (!started_)
             return false;
-        }
         const qreal dpi = writer_->resolution();
         const int count = std::max(1, pages.pageCount());
         for (int i = 0; i < count; ++i) {
-            if (!first_ && !writer_->newPage()) {
-                *why = QStringLiteral("cannot start a new PDF page");
+            if (!first_ && !writer_->newPage())
                 return false;
-            }
             first_ = false;
             if (i < pages.pageCount())
                 pages.paintPage(painter_, i, dpi, dpi);
@@ -69,12 +61,10 @@ public:
         return true;
     }
 
-    // The whole file; false with `why` set on failure.
-    bool finish(QByteArray* bytes, QString* why) {
-        if (!started_ || !painter_.end()) {
-            *why = QStringLiteral("cannot finish the PDF document");
+    // The whole file.
+    bool finish(QByteArray* bytes) {
+        if (!started_ || !painter_.end())
             return false;
-        }
         writer_.reset();
         *bytes = std::move(bytes_);
         return true;
@@ -90,83 +80,74 @@ private:
 };
 
 // Lays out one file in memory; stops between documents once `stop` is set.
-bool RenderFile(const MarkupPdf& file, QByteArray* bytes, QString* why, std::atomic<int>& done,
+bool RenderFile(const MarkupPdf& file, QByteArray* bytes, std::atomic<int>& done,
                 const std::atomic<bool>& stop) {
-    if (file.markups.empty()) {
-        *why = QStringLiteral("no document to write");
+    if (file.markups.empty())
         return false;
-    }
     PdfBuilder pdf(file.title);
     for (const std::string& markup : file.markups) {
         if (stop.load())
             return false;
         // One document at a time, so a long bundle holds one laid-out copy
         // in memory, not all of them.
-        if (!pdf.add(PagedDocument(MarkupDocument(markup), A4PrintableArea()), why))
+        if (!pdf.add(PagedDocument(MarkupDocument(markup), A4PrintableArea())))
             return false;
         ++done;
     }
-    return pdf.finish(bytes, why);
+    return pdf.finish(bytes);
+}
+
+// The threads that lay out pages: a pool of their own, so that the window's
+// painting, which Qt may hand to the application's pool, never waits for a
+// free thread while a class set is laid out. Its threads are Qt's own (the
+// text layout starts timers, which Qt allows on its threads only), and they
+// stay, with the fonts they have loaded, for the next class set, until the
+// application ends.
+QThreadPool& LayoutPool() {
+    static QThreadPool* pool = nullptr;
+    if (!pool) {
+        pool = new QThreadPool;
+        pool->setExpiryTimeout(-1);
+        qAddPostRoutine([] {
+            pool->waitForDone();
+            delete pool;
+            pool = nullptr;
+        });
+    }
+    return *pool;
 }
 
 } // namespace
 
 bool RenderPdf(const std::vector<const QTextDocument*>& docs, const QString& title,
-               QByteArray* bytes, QString* reason) {
-    if (docs.empty()) {
-        *reason = QStringLiteral("no document to write");
+               QByteArray* bytes) {
+    if (docs.empty() || std::find(docs.begin(), docs.end(), nullptr) != docs.end())
         return false;
-    }
-    if (std::find(docs.begin(), docs.end(), nullptr) != docs.end()) {
-        *reason = QStringLiteral("a document is missing");
-        return false;
-    }
     PdfBuilder pdf(title);
     for (const QTextDocument* doc : docs) {
-        if (!pdf.add(PagedDocument(*doc, A4PrintableArea()), reason))
+        if (!pdf.add(PagedDocument(*doc, A4PrintableArea())))
             return false;
     }
-    return pdf.finish(bytes, reason);
+    return pdf.finish(bytes);
 }
 
 bool WritePdf(const QString& path, const std::vector<const QTextDocument*>& docs,
-              const QString& title, QString* error) {
+              const QString& title, FileError* error) {
     QByteArray bytes;
-    QString reason;
-    if (!RenderPdf(docs, title, &bytes, &reason)) {
+    if (!RenderPdf(docs, title, &bytes)) {
         if (error)
-            *error = Failure(path, reason);
+            *error = {QFileInfo(path).absoluteFilePath(), FileError::Step::Write, kLayoutFailed};
         return false;
     }
     return WriteFileAtomically(path, bytes, error);
-}
-
-bool CommitFiles(const std::vector<std::pair<QString, QByteArray>>& files, WriteFailure* failure) {
-    const auto fail = [&](const QString& path, const QString& reason) {
-        if (failure)
-            *failure = {path, reason, false};
-        return false;
-    };
-    std::vector<std::unique_ptr<QSaveFile>> out;
-    for (const auto& [path, bytes] : files) {
-        auto f = std::make_unique<QSaveFile>(path);
-        if (!f->open(QIODevice::WriteOnly) || f->write(bytes) != bytes.size())
-            return fail(path, f->errorString());
-        out.push_back(std::move(f));
-    }
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (!out[i]->commit())
-            return fail(files[i].first, out[i]->errorString());
-    }
-    return true;
 }
 
 bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
                      const Progress& progress) {
     struct Result {
         QByteArray bytes;
-        QString why;
         bool ok = false;
+        bool failed = false; // failed of itself, not stopped
     };
     std::vector<Result> results(files.size());
     int total = 0;
@@ -180,20 +161,19 @@ bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
     const auto work = [&] {
         for (std::size_t i = next++; i < files.size(); i = next++) {
             Result& r = results[i];
-            r.ok = RenderFile(files[i], &r.bytes, &r.why, done, stop);
-            if (!r.ok)
+            r.ok = RenderFile(files[i], &r.bytes, done, stop);
+            if (!r.ok && !stop.load()) {
+                r.failed = true;
                 stop = true; // one failed file fails them all: stop early
+            }
         }
     };
-    // The application's pool: its threads are Qt's own (the text layout
-    // starts timers, which Qt allows on its threads only), and they outlive
-    // one call, with the fonts they have loaded, for the next.
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool& pool = LayoutPool();
     const std::size_t workers = std::min<std::size_t>(
-        files.size(), static_cast<std::size_t>(std::max(1, pool->maxThreadCount())));
+        files.size(), static_cast<std::size_t>(std::max(1, pool.maxThreadCount())));
     QSemaphore finished;
     for (std::size_t w = 0; w < workers; ++w) {
-        pool->start([&] {
+        pool.start([&] {
             work();
             finished.release();
         });
@@ -209,28 +189,32 @@ bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
     }
     if (progress && !stopped && !progress(done.load(), total))
         stopped = true;
-    if (stopped) {
+    const auto fail = [&](FileError error, bool wasStopped) {
         if (failure)
-            *failure = {QString(), QStringLiteral("stopped"), true};
+            *failure = {std::move(error), wasStopped};
         return false;
-    }
+    };
+    if (stopped)
+        return fail({}, true);
     // The file that failed, not one stopped because of it, is the one named.
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!results[i].ok && !results[i].why.isEmpty()) {
-            if (failure)
-                *failure = {files[i].path, results[i].why, false};
-            return false;
-        }
+    auto bad =
+        std::find_if(results.begin(), results.end(), [](const Result& r) { return r.failed; });
+    if (bad == results.end())
+        bad = std::find_if(results.begin(), results.end(), [](const Result& r) { return !r.ok; });
+    if (bad != results.end()) {
+        const MarkupPdf& file = files[static_cast<std::size_t>(bad - results.begin())];
+        return fail(
+            {QFileInfo(file.path).absoluteFilePath(), FileError::Step::Write, kLayoutFailed},
+            false);
     }
-    if (std::any_of(results.begin(), results.end(), [](const Result& r) { return !r.ok; })) {
-        if (failure)
-            *failure = {QString(), QStringLiteral("stopped"), true};
-        return false;
-    }
-    std::vector<std::pair<QString, QByteArray>> made;
+    std::vector<FileBytes> made;
+    made.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
         made.emplace_back(files[i].path, std::move(results[i].bytes));
-    return CommitFiles(made, failure);
+    FileError error;
+    if (!WriteFilesAtomically(made, &error))
+        return fail(std::move(error), false);
+    return true;
 }
 
 } // namespace vx

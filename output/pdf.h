@@ -2,6 +2,8 @@
 // printing, so a PDF sheet breaks its pages where a printed one does.
 #pragma once
 
+#include "output/savefile.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,10 +22,10 @@ namespace vx {
 //
 // The file is written whole or not at all (WriteFileAtomically): on failure
 // an older file of that name is left as it was, the result is false and
-// `error` names the file. No documents, or a null one, is a failure too.
-// Needs a QGuiApplication (fonts).
+// `error` says why. No documents, or a null one, is a failure too
+// (kLayoutFailed). Needs a QGuiApplication (fonts).
 bool WritePdf(const QString& path, const std::vector<const QTextDocument*>& docs,
-              const QString& title, QString* error);
+              const QString& title, FileError* error);
 
 // How far long work got: `done` of `total` documents laid out. Returns false
 // to stop the work.
@@ -39,27 +41,24 @@ struct MarkupPdf {
 
 // Why files were not written.
 struct WriteFailure {
-    QString path;         // the file that could not be made or written
-    QString reason;       // what went wrong
+    FileError file;       // the file that could not be made or written, and why
     bool stopped = false; // the work was stopped (Progress answered false)
 };
 
-// The PDF of the documents, as WritePdf lays it out, in memory.
+// The PDF of the documents, as WritePdf lays it out, in memory. False when
+// there is no document, a null one, or the layout fails.
 bool RenderPdf(const std::vector<const QTextDocument*>& docs, const QString& title,
-               QByteArray* bytes, QString* reason);
-
-// Writes each file through a temporary file, then renames them all into
-// place: a file that cannot be written leaves none of them half done and
-// older files of those names as they were.
-bool CommitFiles(const std::vector<std::pair<QString, QByteArray>>& files, WriteFailure* failure);
+               QByteArray* bytes);
 
 // Writes the files, laid out side by side on the machine's cores (a class
 // set is two files, the sheets and their corrections, which two cores make
-// at once). Every file is made in memory first and only written, through
-// CommitFiles, once all are complete, so a failure, or `progress` asking to
-// stop, writes nothing. `progress` is called on the calling thread, a few
-// times a second at most and once at the end, so it may run a progress
-// dialog.
+// at once), on threads of their own: never the application's pool, which
+// the window's painting may need meanwhile. Every file is made in memory
+// first and only written, all or nothing (WriteFilesAtomically), once all
+// are complete, so a failure, or `progress` asking to stop, writes nothing.
+// `progress` is called on the calling thread about every 25 ms and once at
+// the end, so it may run a progress dialog; work stops within a document
+// of the answer false.
 bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
                      const Progress& progress = {});
 

@@ -2,11 +2,19 @@
 
 #include "output/savefile.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTextDocument>
 
 namespace vx {
+
+struct PrinterTarget::FileJob {
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    std::unique_ptr<QPdfWriter> writer;
+};
 
 PrinterTarget::PrinterTarget(QPrinter& printer) : printer_(printer) {}
 
@@ -18,10 +26,10 @@ PageArea PrinterTarget::printableArea() const {
     return PrintableArea(printer_);
 }
 qreal PrinterTarget::dpiX() const {
-    return printer_.logicalDpiX();
+    return file_ ? file_->writer->logicalDpiX() : printer_.logicalDpiX();
 }
 qreal PrinterTarget::dpiY() const {
-    return printer_.logicalDpiY();
+    return file_ ? file_->writer->logicalDpiY() : printer_.logicalDpiY();
 }
 
 bool PrinterTarget::toFile() const {
@@ -29,8 +37,9 @@ bool PrinterTarget::toFile() const {
 }
 
 QString PrinterTarget::failure() const {
-    return toFile() ? CannotCreateMessage(printer_.outputFileName())
-                    : QStringLiteral("L'impression de « %1 » a échoué").arg(printer_.docName());
+    return toFile()
+               ? FrenchMessage({printer_.outputFileName(), FileError::Step::Write, kLayoutFailed})
+               : QStringLiteral("L'impression de « %1 » a échoué").arg(printer_.docName());
 }
 
 QPainter* PrinterTarget::beginJob(const QString& title, QString* error) {
@@ -41,7 +50,22 @@ QPainter* PrinterTarget::beginJob(const QString& title, QString* error) {
     delete painter_;
     painter_ = new QPainter;
     printer_.setDocName(title);
-    if (!painter_->begin(&printer_) || printer_.printerState() == QPrinter::Error) {
+    bool started;
+    if (toFile()) {
+        // The pages the printer would write, with its page layout and
+        // resolution, into memory.
+        file_ = std::make_unique<FileJob>();
+        file_->buffer.open(QIODevice::WriteOnly);
+        file_->writer = std::make_unique<QPdfWriter>(&file_->buffer);
+        file_->writer->setPageLayout(printer_.pageLayout());
+        file_->writer->setResolution(printer_.resolution());
+        file_->writer->setTitle(title);
+        file_->writer->setCreator(QStringLiteral("Vexalor"));
+        started = painter_->begin(file_->writer.get());
+    } else {
+        started = painter_->begin(&printer_) && printer_.printerState() != QPrinter::Error;
+    }
+    if (!started) {
         if (error) {
             *error = toFile() ? failure()
                               : QStringLiteral("Impossible d'imprimer « %1 » sur %2")
@@ -49,13 +73,14 @@ QPainter* PrinterTarget::beginJob(const QString& title, QString* error) {
         }
         delete painter_;
         painter_ = nullptr;
+        file_.reset();
         return nullptr;
     }
     return painter_;
 }
 
 bool PrinterTarget::newPage(QString* error) {
-    if (printer_.newPage())
+    if (file_ ? file_->writer->newPage() : printer_.newPage())
         return true;
     if (error)
         *error = failure();
@@ -64,13 +89,8 @@ bool PrinterTarget::newPage(QString* error) {
 
 bool PrinterTarget::endJob(QString* error) {
     // A file stays open for the next job; finish() closes it.
-    if (toFile() && painter_) {
-        if (printer_.printerState() != QPrinter::Error)
-            return true;
-        if (error)
-            *error = failure();
-        return false;
-    }
+    if (file_ && painter_)
+        return true;
     const bool ok = painter_ && painter_->end() && printer_.printerState() != QPrinter::Error;
     delete painter_;
     painter_ = nullptr;
@@ -82,12 +102,30 @@ bool PrinterTarget::endJob(QString* error) {
 bool PrinterTarget::finish(QString* error) {
     if (!painter_)
         return true;
-    const bool ok = painter_->end() && printer_.printerState() != QPrinter::Error;
+    bool ok = painter_->end();
     delete painter_;
     painter_ = nullptr;
-    if (!ok && error)
-        *error = failure();
-    return ok;
+    if (!file_) {
+        ok = ok && printer_.printerState() != QPrinter::Error;
+        if (!ok && error)
+            *error = failure();
+        return ok;
+    }
+    file_->writer.reset();
+    const QByteArray bytes = std::move(file_->bytes);
+    file_.reset();
+    if (!ok) {
+        if (error)
+            *error = failure();
+        return false;
+    }
+    FileError why;
+    if (!WriteFileAtomically(printer_.outputFileName(), bytes, &why)) {
+        if (error)
+            *error = FrenchMessage(why);
+        return false;
+    }
+    return true;
 }
 
 bool PrintDocument(const QTextDocument& document, PrintTarget& target, const QString& title,

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QPrinter;
 class QTextDocument;
@@ -35,7 +37,10 @@ public:
 // A printer queue takes each job as a job of its own. A file cannot: each
 // job would start the file anew and only the last copy would be left, so
 // when the printer writes a file, the jobs of one print command follow one
-// another in that file, each from a new page, until finish().
+// another in that file, each from a new page, until finish(). The file is
+// made in memory with the printer's page layout and written whole by
+// finish() (WriteFileAtomically): a full disk leaves an older file as it
+// was, never a file cut short.
 class PrinterTarget : public PrintTarget {
 public:
     explicit PrinterTarget(QPrinter& printer);
@@ -54,6 +59,9 @@ private:
 
     QPrinter& printer_;
     QPainter* painter_ = nullptr;
+    // The PDF file being made, when the printer writes one.
+    struct FileJob;
+    std::unique_ptr<FileJob> file_;
 };
 
 // Prints the whole document as one job titled `title`, laid out over the

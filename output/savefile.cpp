@@ -3,62 +3,317 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 
 namespace {
 
-QString Failure(const QString& path, const QString& why) {
-    return QStringLiteral("%1: %2").arg(QFileInfo(path).absoluteFilePath(), why);
+// Links followed one after the other before giving up, as the system does.
+constexpr int kMaxLinks = 40;
+
+QByteArray Encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString Decoded(const QByteArray& path) {
+    return QFile::decodeName(path);
+}
+
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray NameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Where the bytes for a name go, once links are followed.
+struct Target {
+    QByteArray path; // the name the new file is renamed to
+    bool exists = false;
+    mode_t mode = 0; // the permissions of the file it replaces
+};
+
+// Follows `path` to the file it names. With `followLinks` false the name
+// itself is the target, whatever stands there (but a folder). Returns 0 or
+// the reason of a refusal.
+int Resolve(const QString& name, bool followLinks, Target* target) {
+    QByteArray path = Encoded(QFileInfo(name).absoluteFilePath());
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return errno;
+            *target = {path, false, 0};
+            return 0;
+        }
+        if (S_ISLNK(st.st_mode) && followLinks) {
+            if (links == kMaxLinks)
+                return ELOOP;
+            const QByteArray folder = FolderOf(path);
+            struct stat dir {};
+            if (::stat(folder.constData(), &dir) != 0)
+                return errno;
+            // The rule the kernel applies to links in shared folders, where
+            // it may be switched off, and which a program that reads the
+            // link itself would step around: a link is followed when the
+            // teacher made it, when the folder's owner did, or when nobody
+            // else may write the folder.
+            if (st.st_uid != ::geteuid() && st.st_uid != dir.st_uid &&
+                (dir.st_mode & (S_IWGRP | S_IWOTH)))
+                return kForeignLink;
+            QByteArray link(static_cast<qsizetype>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+            const ssize_t n = ::readlink(path.constData(), link.data(), link.size());
+            if (n < 0)
+                return errno;
+            if (n >= link.size())
+                return ENAMETOOLONG; // changed while being read
+            link.truncate(n);
+            path = link.startsWith('/') ? link : FolderOf(path) + '/' + link;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode))
+            return EISDIR;
+        if (!followLinks) {
+            *target = {path, false, 0};
+            return 0;
+        }
+        if (!S_ISREG(st.st_mode))
+            return kNotRegularFile;
+        // A write-protected file is the teacher's wish: the rename would
+        // replace it, since only the folder's permissions count for that.
+        if (::access(path.constData(), W_OK) != 0)
+            return errno;
+        *target = {path, true, static_cast<mode_t>(st.st_mode & 07777)};
+        return 0;
+    }
+}
+
+// A name for a new file beside `path`, not yet taken when drawn.
+QByteArray SiblingName(const QByteArray& path, const char* tag) {
+    const quint32 draw = QRandomGenerator::system()->generate();
+    return FolderOf(path) + "/." + NameOf(path) + '.' + tag +
+           QByteArray::number(draw, 36).rightJustified(7, '0');
+}
+
+// A new file beside the target, of our own (never an existing name), with
+// the bytes in it, synced and closed. Returns 0 or the reason, and the step.
+int WriteBeside(const Target& target, const QByteArray& bytes, QByteArray* temp,
+                FileError::Step* step) {
+    *step = FileError::Step::Create;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        *temp = SiblingName(target.path, "new");
+        fd = ::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100))
+            return errno;
+    }
+    int failure = 0;
+    // The permissions of the file replaced; a new file gets the usual ones
+    // (0666 less the umask, applied by open).
+    if (target.exists && ::fchmod(fd, target.mode) != 0)
+        failure = errno;
+    *step = FileError::Step::Write;
+    for (qsizetype done = 0; !failure && done < bytes.size();) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0) {
+            if (errno != EINTR)
+                failure = errno;
+        } else {
+            done += n;
+        }
+    }
+    // The bytes reach the disk before the name does: a full disk or a
+    // failing device shows here at the latest, not after the rename.
+    if (!failure && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && !failure && errno != EINTR)
+        failure = errno;
+    if (failure)
+        ::unlink(temp->constData());
+    return failure;
+}
+
+// Makes the renames of a folder durable; a folder that cannot be synced (some
+// file systems refuse) takes them when it can.
+void SyncFolders(const std::set<QByteArray>& folders) {
+    for (const QByteArray& folder : folders) {
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+}
+
+bool Fail(FileError* error, const QString& path, FileError::Step step, int code) {
+    if (error)
+        *error = {QFileInfo(path).absoluteFilePath(), step, code};
+    return false;
+}
+
+bool WriteAll(const std::vector<FileBytes>& files, bool followLinks, FileError* error) {
+    struct Planned {
+        Target target;
+        QByteArray temp;
+        QByteArray backup; // a second name of the old file, to put it back
+        bool replaced = false;
+    };
+    std::vector<Planned> plan(files.size());
+    // Every name is checked before anything is written.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (const int code = Resolve(files[i].first, followLinks, &plan[i].target))
+            return Fail(error, files[i].first, FileError::Step::Create, code);
+    }
+    const auto removeNew = [&] {
+        for (const Planned& p : plan) {
+            if (!p.temp.isEmpty() && !p.replaced)
+                ::unlink(p.temp.constData());
+            if (!p.backup.isEmpty())
+                ::unlink(p.backup.constData());
+        }
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        FileError::Step step;
+        if (const int code = WriteBeside(plan[i].target, files[i].second, &plan[i].temp, &step)) {
+            plan[i].temp.clear();
+            removeNew();
+            return Fail(error, Decoded(plan[i].target.path), step, code);
+        }
+    }
+    // Only a set needs the old files kept until all are in place; a second
+    // name costs no copy. Where the file system has no such names (FAT), the
+    // renames go on without them.
+    if (files.size() > 1) {
+        for (Planned& p : plan) {
+            if (!p.target.exists)
+                continue;
+            const QByteArray backup = SiblingName(p.target.path, "old");
+            if (::link(p.target.path.constData(), backup.constData()) == 0)
+                p.backup = backup;
+        }
+    }
+    std::set<QByteArray> folders;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        Planned& p = plan[i];
+        if (::rename(p.temp.constData(), p.target.path.constData()) != 0) {
+            const int code = errno;
+            // Puts back what this set replaced so far.
+            for (std::size_t j = 0; j < i; ++j) {
+                Planned& done = plan[j];
+                if (!done.backup.isEmpty() &&
+                    ::rename(done.backup.constData(), done.target.path.constData()) == 0)
+                    done.backup.clear();
+                else if (!done.target.exists)
+                    ::unlink(done.target.path.constData());
+            }
+            removeNew();
+            return Fail(error, Decoded(p.target.path), FileError::Step::Create, code);
+        }
+        p.replaced = true;
+        folders.insert(FolderOf(p.target.path));
+    }
+    removeNew();
+    SyncFolders(folders);
+    return true;
 }
 
 } // namespace
 
-QString CannotCreateMessage(const QString& path) {
-    return QStringLiteral("Impossible de créer le fichier %1")
-        .arg(QFileInfo(path).absoluteFilePath());
+QString FrenchReason(int code) {
+    switch (code) {
+    case kForeignLink:
+        return QStringLiteral("ce nom est un lien symbolique qu'un autre utilisateur a placé dans "
+                              "un dossier partagé ; il n'est pas suivi");
+    case kNotRegularFile:
+        return QStringLiteral("ce nom n'est pas celui d'un fichier ordinaire");
+    case kLayoutFailed:
+        return QStringLiteral("la mise en page du document a échoué");
+    case ENOSPC:
+        return QStringLiteral("le disque est plein");
+    case EDQUOT:
+        return QStringLiteral("le quota de disque est dépassé");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permission refusée");
+    case EROFS:
+        return QStringLiteral("le disque est en lecture seule");
+    case ENOENT:
+        return QStringLiteral("le dossier n'existe pas");
+    case ENOTDIR:
+        return QStringLiteral("un élément du chemin n'est pas un dossier");
+    case EISDIR:
+        return QStringLiteral("ce nom est celui d'un dossier");
+    case ENAMETOOLONG:
+        return QStringLiteral("le nom est trop long");
+    case ELOOP:
+        return QStringLiteral("trop de liens symboliques à suivre");
+    case EIO:
+        return QStringLiteral("erreur d'entrée-sortie du disque");
+    case EFBIG:
+        return QStringLiteral("le fichier est trop gros pour ce disque");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("trop de fichiers ouverts");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("le fichier est occupé");
+    case EXDEV:
+        return QStringLiteral("le fichier est sur un autre disque");
+    default:
+        return QStringLiteral("erreur du système n° %1 (%2)").arg(code).arg(EnglishReason(code));
+    }
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    const bool ok =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error)
-        *error = Failure(path, file.errorString());
-    return ok;
+QString EnglishReason(int code) {
+    switch (code) {
+    case kForeignLink:
+        return QStringLiteral("a symbolic link another user made in a shared folder; not followed");
+    case kNotRegularFile:
+        return QStringLiteral("not a regular file");
+    case kLayoutFailed:
+        return QStringLiteral("the page layout failed");
+    default:
+        return QString::fromLocal8Bit(std::strerror(code));
+    }
 }
 
-bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-    const QFileInfo info(path);
-    // A file of our own, created anew (never opened through what was there)
-    // beside the target, then renamed over the name itself: rename() replaces
-    // a link or a pipe instead of following or opening it.
-    QTemporaryFile temp(info.dir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
-    // QTemporaryFile makes its files readable by the owner only; the pages
-    // and notes are ordinary files. Set on the open file, not on a name.
-    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush() ||
-        !temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                             QFile::ReadOther)) {
-        if (error)
-            *error = Failure(path, temp.errorString());
-        return false;
-    }
-    temp.close();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        if (error)
-            *error = Failure(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    // The name now holds the file: the temporary must not remove it.
-    temp.setAutoRemove(false);
-    return true;
+QString FrenchMessage(const FileError& error) {
+    const QString head = error.step == FileError::Step::Create
+                             ? QStringLiteral("Impossible de créer le fichier %1")
+                             : QStringLiteral("Impossible d'écrire dans %1");
+    return head.arg(error.path) + QStringLiteral("\nRaison : %1.").arg(FrenchReason(error.code));
+}
+
+QString EnglishMessage(const FileError& error) {
+    const QString head = error.step == FileError::Step::Create ? QStringLiteral("cannot create %1")
+                                                               : QStringLiteral("cannot write %1");
+    return head.arg(error.path) + QStringLiteral(": ") + EnglishReason(error.code);
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, FileError* error) {
+    return WriteAll({{path, bytes}}, true, error);
+}
+
+bool WriteFilesAtomically(const std::vector<FileBytes>& files, FileError* error) {
+    return WriteAll(files, true, error);
+}
+
+bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes, FileError* error) {
+    return WriteAll({{path, bytes}}, false, error);
 }
 
 } // namespace vx

@@ -1,28 +1,77 @@
-// Writing a whole file safely: the bytes go to a temporary file in the same
-// folder that is renamed into place only once complete, so a failed write
-// never clobbers an older file of that name.
+// Writing files so that a failed write never costs the teacher a file.
+//
+// Each file is written whole to a new file beside its name, every byte
+// checked (write, sync, close), and only then renamed into place: on a full
+// disk, a write-protected file or any other failure the file that was there
+// stays byte for byte, and the caller learns why with the system's own
+// reason. A set of files (a sheet and its correction, a class set) is all or
+// nothing: every new file is complete before the first rename, and a rename
+// that still fails puts back the files already replaced.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace vx {
 
-// Writes `bytes` to `path`. A symbolic link at `path` is followed: the file
-// it points to is the one replaced (a teacher may keep a link to a sheet or a
-// settings file elsewhere). On failure returns false and sets `error` to a
-// message naming the file.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
+// Why a file was not written.
+struct FileError {
+    // What could not be done: make the new file (or use its name), or put
+    // the bytes in it.
+    enum class Step { Create, Write };
 
-// The same for the program's own scratch files in the working folder (the
-// preview pages, the write probe, the build note): whatever stands at `path`
-// (a symbolic link, a named pipe) is replaced by the new file, never written
-// through and never opened, so a link planted in a shared folder leads
-// nowhere.
-bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
+    QString path; // the file, as an absolute path
+    Step step = Step::Create;
+    // The system's error number (errno), or one of the refusals below.
+    int code = 0;
+};
 
-// What the teacher reads when a file cannot be written: "Impossible de créer
-// le fichier " and the file's full path.
-QString CannotCreateMessage(const QString& path);
+// Refusals of the program's own, beside the system's error numbers.
+// A symbolic link that another user made in a folder others may write (a
+// shared folder such as /tmp or a class share): following it would let that
+// user choose which of the teacher's files gets replaced.
+inline constexpr int kForeignLink = -1;
+// Something that is not an ordinary file stands at the name (a pipe, a
+// device, a socket).
+inline constexpr int kNotRegularFile = -2;
+// The document could not be laid out into its file.
+inline constexpr int kLayoutFailed = -3;
+
+// The reason alone, in French for the window ("le disque est plein"), in
+// English for the command line (the C library's text).
+QString FrenchReason(int code);
+QString EnglishReason(int code);
+
+// What the window shows: "Impossible de créer le fichier PATH" or
+// "Impossible d'écrire dans PATH", then the reason on a line of its own.
+QString FrenchMessage(const FileError& error);
+// What the command line prints: "cannot create PATH: REASON" or
+// "cannot write PATH: REASON".
+QString EnglishMessage(const FileError& error);
+
+// Writes `bytes` to `path`, whole or not at all. A symbolic link at `path`
+// that the teacher made (to a sheet or a settings file kept elsewhere) is
+// followed and the file it points to replaced, keeping its permissions; a
+// link another user made in a shared folder is refused (kForeignLink). A
+// write-protected file is refused, as a word processor refuses it. On
+// failure returns false and fills `error`.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, FileError* error);
+
+using FileBytes = std::pair<QString, QByteArray>;
+
+// Writes every file or none: all are checked and written beside their names
+// first, then renamed into place; on any failure the new files are removed
+// and the old ones stay as they were. One file is open at a time, so a set
+// of a thousand files needs no more than one descriptor.
+bool WriteFilesAtomically(const std::vector<FileBytes>& files, FileError* error);
+
+// The same for the program's own scratch files (the preview pages, the write
+// probe, the build note): whatever stands at `path` (a symbolic link, a named
+// pipe) is replaced by the new file, never written through and never opened,
+// so a link planted in a shared folder leads nowhere.
+bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes, FileError* error);
 
 } // namespace vx

@@ -261,8 +261,9 @@ private slots:
         blocker.close();
         pdfName = dir->filePath(QStringLiteral("blocked/feuille.pdf"));
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
-        QCOMPARE(errors,
-                 QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(pdfName)});
+        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1\nRaison : "
+                                                    "un élément du chemin n'est pas un dossier.")
+                                         .arg(pdfName)});
     }
 
     void versionsForAClass() {

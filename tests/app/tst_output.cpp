@@ -207,8 +207,9 @@ private slots:
         blocker.close();
         chosenName = dir->filePath(QStringLiteral("blocked/sheet.rtf"));
         click("btnEnregistre");
-        QCOMPARE(errors,
-                 QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(chosenName)});
+        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1\nRaison : "
+                                                    "un élément du chemin n'est pas un dossier.")
+                                         .arg(chosenName)});
         if (!vx::test_support::PermissionsApply())
             VX_QTEST_NEEDS_PERMISSIONS();
         // A read-only folder: the older files stay as they were.
@@ -243,8 +244,9 @@ private slots:
             return chosenName;
         };
         click("btnEnregistre");
-        QCOMPARE(errors,
-                 QStringList{QStringLiteral("Impossible de créer le fichier %1").arg(chosenName)});
+        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1\nRaison : "
+                                                    "le dossier n'existe pas.")
+                                         .arg(chosenName)});
         QVERIFY(!QFile::exists(chosenName));
     }
 

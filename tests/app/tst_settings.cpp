@@ -233,7 +233,8 @@ private slots:
             auto w = start();
             w->close();
             QCOMPARE(errors.size(), 1);
-            QCOMPARE(errors[0], QStringLiteral("Impossible d'écrire dans %1")
+            QCOMPARE(errors[0], QStringLiteral("Impossible d'écrire dans %1\nRaison : un élément "
+                                               "du chemin n'est pas un dossier.")
                                     .arg(QFileInfo(ini).absoluteFilePath()));
         }
         // Nothing counted as written, so destruction tried once more.

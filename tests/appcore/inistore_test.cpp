@@ -42,8 +42,10 @@ protected:
         QFile f(p);
         return !f.open(QIODevice::WriteOnly | QIODevice::Append);
     }
-    QString expectedWriteError(const QString& p) const {
-        return QStringLiteral("Impossible d'écrire dans ") + QFileInfo(p).absoluteFilePath();
+    // The message names the file, then says why on a line of its own.
+    static bool IsWriteError(const QString& error, const QString& p) {
+        return error.startsWith(QStringLiteral("Impossible d'écrire dans ") +
+                                QFileInfo(p).absoluteFilePath() + QStringLiteral("\nRaison : "));
     }
 
     QTemporaryDir dir_;
@@ -344,13 +346,13 @@ TEST_F(IniStore, SaveFailsClearlyWhenTheFolderIsAFile) {
     QString error;
     QString reason;
     EXPECT_FALSE(ini.save(&error, &reason));
-    EXPECT_EQ(error, expectedWriteError(p));
+    EXPECT_TRUE(IsWriteError(error, p)) << error.toStdString();
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(read(path(QStringLiteral("file"))), QByteArray("not a folder"));
 
     error.clear();
     EXPECT_FALSE(IniFile::WriteValue(p, u"S", u"k", u"v", &error));
-    EXPECT_EQ(error, expectedWriteError(p));
+    EXPECT_TRUE(IsWriteError(error, p)) << error.toStdString();
 }
 
 TEST_F(IniStore, SaveFailsAndKeepsTheFileWhenItIsWriteProtected) {
@@ -365,7 +367,7 @@ TEST_F(IniStore, SaveFailsAndKeepsTheFileWhenItIsWriteProtected) {
     ini.setValue(u"S", u"k", u"new");
     QString error;
     EXPECT_FALSE(ini.save(&error));
-    EXPECT_EQ(error, expectedWriteError(path()));
+    EXPECT_TRUE(IsWriteError(error, path())) << error.toStdString();
     EXPECT_FALSE(IniFile::WriteValue(path(), u"S", u"k", u"new"));
     EXPECT_EQ(read(path()), old);
 }
@@ -385,7 +387,7 @@ TEST_F(IniStore, SaveFailsAndKeepsTheFileInAReadOnlyFolder) {
         VX_GTEST_NEEDS_PERMISSIONS();
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(error, expectedWriteError(path()));
+    EXPECT_TRUE(IsWriteError(error, path())) << error.toStdString();
     EXPECT_EQ(read(path()), old);
 }
 
@@ -404,7 +406,7 @@ TEST_F(IniStore, UnreadableFileReadsAsEmptyAndIsNotOverwritten) {
     EXPECT_EQ(ini.value(u"S", u"k", QStringLiteral("default")), u"default");
     ini.setValue(u"S", u"k", u"new");
     EXPECT_FALSE(ini.save(&error));
-    EXPECT_EQ(error, expectedWriteError(path()));
+    EXPECT_TRUE(IsWriteError(error, path())) << error.toStdString();
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(read(path()), QByteArray("[S]\nk=secret\n"));
 }
@@ -451,7 +453,7 @@ TEST_F(IniStore, ForeignFilesAreNeitherLoadedNorReplaced) {
 
         ini.setValue(u"S", u"k", u"new");
         EXPECT_FALSE(ini.save(&error));
-        EXPECT_EQ(error, expectedWriteError(p));
+        EXPECT_TRUE(IsWriteError(error, p)) << error.toStdString();
         const QFileInfo after(p);
         EXPECT_EQ(after.size(), before.size());
         EXPECT_EQ(after.isFile(), before.isFile());
@@ -478,7 +480,7 @@ TEST_F(IniStore, SaveRefusesATextTooLargeToBeReadBack) {
     ini.setValue(u"S", u"k", QString(IniFile::kMaxFileBytes, u'x'));
     QString error;
     EXPECT_FALSE(ini.save(&error));
-    EXPECT_EQ(error, expectedWriteError(path()));
+    EXPECT_TRUE(IsWriteError(error, path())) << error.toStdString();
     EXPECT_EQ(read(path()), QByteArray("[S]\nk=old\n"));
 }
 

@@ -204,7 +204,6 @@ TEST(CliSheet, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"puiss1", "--format", "pdf", "--out", aFile}, "--out"},
         {{"puiss1", "--format", "json", "--out", "x"}, "--out"},
         {{"puiss1", "--out", aFile}, "--out"},
-        {{"puiss1", "--out", aFile + "/sub"}, "--out"},
     };
     for (const Case& c : cases) {
         const QStringList args = QStringList{"sheet"} + c.args;

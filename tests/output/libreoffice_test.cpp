@@ -69,10 +69,10 @@ TEST(SavedRtf, LibreOfficeLaysItOutAsOurPdf) {
             rtf.write(WriteRtf(*doc));
             rtf.close();
             rtfFiles << rtf.fileName();
-            QString error;
+            FileError error;
             ASSERT_TRUE(
                 WritePdf(base + QStringLiteral(".pdf"), {doc.get()}, QStringLiteral("t"), &error))
-                << error.toStdString();
+                << EnglishMessage(error).toStdString();
         }
     }
     // One LibreOffice run for every file, with a profile of its own.

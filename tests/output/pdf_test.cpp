@@ -52,10 +52,10 @@ TEST(WritePdf, EachDocumentStartsOnANewPage) {
     ASSERT_GT(manyPages, 1);
 
     const QString path = tmp.filePath("out.pdf");
-    QString error;
+    FileError error;
     ASSERT_TRUE(WritePdf(path, {one.get(), many.get(), empty.get(), one.get()},
                          QStringLiteral("P1_070319"), &error))
-        << error.toStdString();
+        << EnglishMessage(error).toStdString();
     const QByteArray pdf = ReadFile(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     // 1 + the long one + a blank page for the empty one + 1.
@@ -83,9 +83,9 @@ TEST(WritePdf, RefusedWritesLeaveTheOldFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(c.docs.size()));
-        QString error;
+        FileError error;
         EXPECT_FALSE(WritePdf(c.path, c.docs, QStringLiteral("t"), &error));
-        EXPECT_TRUE(error.contains(QFileInfo(c.path).fileName())) << error.toStdString();
+        EXPECT_EQ(error.path, QFileInfo(c.path).absoluteFilePath());
     }
     EXPECT_EQ(ReadFile(path), QByteArray("old"));
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
