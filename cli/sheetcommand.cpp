@@ -583,6 +583,21 @@ int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
     return PrintPaths(paths);
 }
 
+// Qt's word that the user has no runtime folder (no XDG_RUNTIME_DIR under
+// cron, ssh or in a container) concerns windows and sockets, none of which
+// the command line uses: it would only blur the one line of a failure.
+QtMessageHandler previousHandler = nullptr;
+
+void QuietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: ")) &&
+        (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
+         message.contains(QLatin1String("runtime directory"))))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 // The reference codes of the run: the given one, the table's, or `count`
 // different codes drawn from the session's engine.
 std::vector<std::string> References(const Request& request) {
@@ -618,6 +633,7 @@ int RunSheet(const QStringList& args, char* program) {
         if (format.needsGui) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
+            previousHandler = qInstallMessageHandler(QuietAboutRuntimeFolder);
             app.emplace(qtArgc, qtArgv);
         }
 

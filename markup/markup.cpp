@@ -200,6 +200,8 @@ std::string EscapeMarkupText(std::string_view text) {
     for (const char c : text) {
         if (c == '<')
             out += "<lt>";
+        else if (c == '\t')
+            out += "<tab>";
         else
             out += c;
     }

@@ -21,8 +21,9 @@ extern const std::string_view kRtfHeader;
 std::string MarkupToRtf(std::string_view markup);
 
 // Text as it must print, every character, written as markup: each "<"
-// becomes the tag "<lt>" (a "<" would open a tag); ">" stays, as a ">" outside
-// a tag is text. Text without a "<" comes back unchanged.
+// becomes the tag "<lt>" (a "<" would open a tag) and each tab the tag
+// "<tab>" (control characters in the text are dropped); ">" stays, as a ">"
+// outside a tag is text. Text without a "<" or a tab comes back unchanged.
 std::string EscapeMarkupText(std::string_view text);
 
 } // namespace vx

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vx::test_support {
 
 struct CliResult {
@@ -22,12 +24,17 @@ enum class Input { Close, KeepOpen };
 // Runs `program`, writes `input` to it and, unless told to keep it open,
 // closes its standard input. A run that does not end within `timeoutMs` is
 // killed and reported as status -1.
+// `prepare`, when given, sets up the process before it starts (its
+// environment, its limits).
 inline CliResult RunProgram(const QString& program, const QStringList& args,
                             const QByteArray& input, const QString& workingDir, int timeoutMs,
-                            Input inputEnd = Input::Close) {
+                            Input inputEnd = Input::Close,
+                            const std::function<void(QProcess&)>& prepare = {}) {
     QProcess p;
     if (!workingDir.isEmpty())
         p.setWorkingDirectory(workingDir);
+    if (prepare)
+        prepare(p);
     p.start(program, args);
     if (!p.waitForStarted(-1)) // fails at once when the program is missing
         return {-1,
@@ -55,6 +62,13 @@ inline CliResult RunProgram(const QString& program, const QStringList& args,
 inline CliResult RunCli(const QStringList& args, const QByteArray& input = {},
                         const QString& workingDir = {}, int timeoutMs = kCliTimeoutMs) {
     return RunProgram(QStringLiteral(VEXALOR_CLI_PATH), args, input, workingDir, timeoutMs);
+}
+
+// RunCli with the process set up by `prepare` first.
+inline CliResult RunCliPrepared(const std::function<void(QProcess&)>& prepare,
+                                const QStringList& args) {
+    return RunProgram(QStringLiteral(VEXALOR_CLI_PATH), args, {}, {}, kCliTimeoutMs, Input::Close,
+                      prepare);
 }
 
 // The lines of a command's output, without the empty one after the last line end.

@@ -262,12 +262,12 @@ TEST(CliSheet, TitleAndInstructionPrintAsTyped) {
     QTemporaryDir tmp;
     const CliResult r = RunCli({"sheet", "puiss2", "--ref", "123456", "--questions", "1",
                                 "--format", "txt", "--title", "4eB Interro (durée < 10 min)",
-                                "--instruction", "a <b> c", "--out", tmp.path()});
+                                "--instruction", "a <b>\tc", "--out", tmp.path()});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QString text = QString::fromLatin1(ReadFile(tmp.filePath("P2_123456.txt")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("4eB Interro (durée < 10 min)")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\na <b> c\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\na <b>\tc\r\n"))) << text.toStdString();
 }
 
 // Progress goes to a terminal only: piped, a long run says nothing.

@@ -49,6 +49,7 @@ TEST(TypedText, AngleBracketsPrintAsTyped) {
     EXPECT_EQ(EscapeMarkupText("4eB Interro (durée < 10 min)"), "4eB Interro (durée <lt> 10 min)");
     EXPECT_EQ(EscapeMarkupText("a<b>c</b>"), "a<lt>b>c<lt>/b>");
     EXPECT_EQ(EscapeMarkupText("Nom :  > Prénom"), "Nom :  > Prénom");
+    EXPECT_EQ(EscapeMarkupText("a\tb"), "a<tab>b");
     const std::string header =
         QuestionHeader(Kind::Puiss1, "P1_070319", "durée < 10 min", "x <b> y");
     const std::string rtf = MarkupToRtf(header);

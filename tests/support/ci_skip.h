@@ -11,6 +11,11 @@
 // again as an unprivileged user with VEXALOR_REQUIRE_PERMISSION_TESTS=1; in
 // that run, and under CI as any other user, a skip is a failure.
 //
+// Tests that need root (a small file system mounted for a full disk, a file
+// owned by another user) are the other way round: they skip as any other
+// user, but fail under CI, which runs the suite as root. The unprivileged
+// run of the permission tests skips them, as it is not meant to run them.
+//
 // Use inside the test body; like GTEST_SKIP and QSKIP they leave the test:
 //   if (!HavePoppler()) VX_GTEST_NEEDS("pdftotext and pdfinfo (poppler-utils)");
 //   if (!vx::test_support::PermissionsApply()) VX_QTEST_NEEDS_PERMISSIONS();
@@ -45,6 +50,16 @@ inline bool InCi() {
 // scripts/test.sh asks for it, and so does CI for any user but root.
 inline bool PermissionTestsRequired() {
     return EnvironmentFlag("VEXALOR_REQUIRE_PERMISSION_TESTS") || (InCi() && geteuid() != 0);
+}
+
+// True when a test that needs root may not skip: under CI, but for the
+// unprivileged run of the permission tests.
+inline bool RootTestsRequired() {
+    return InCi() && !EnvironmentFlag("VEXALOR_REQUIRE_PERMISSION_TESTS");
+}
+
+inline bool IsRoot() {
+    return geteuid() == 0;
 }
 
 // Whether a file made read-only really refuses writing here: not for root,
@@ -95,6 +110,16 @@ inline bool PermissionsApply() {
             GTEST_SKIP() << VX_PERMISSION_SKIP_MESSAGE_;                                           \
     } while (0)
 
+#define VX_ROOT_SKIP_MESSAGE_(what) "needs root to " what
+
+#define VX_GTEST_NEEDS_ROOT(what)                                                                  \
+    do {                                                                                           \
+        if (::vx::test_support::RootTestsRequired())                                               \
+            FAIL() << VX_ROOT_SKIP_MESSAGE_(what) << "; CI=true, so a skip counts as a failure";   \
+        else                                                                                       \
+            GTEST_SKIP() << VX_ROOT_SKIP_MESSAGE_(what);                                           \
+    } while (0)
+
 // Qt Test: the same.
 #define VX_QTEST_NEEDS(what)                                                                       \
     do {                                                                                           \
@@ -110,4 +135,12 @@ inline bool PermissionsApply() {
             QFAIL(VX_PERMISSION_SKIP_MESSAGE_ "; this run must not skip it");                      \
         else                                                                                       \
             QSKIP(VX_PERMISSION_SKIP_MESSAGE_);                                                    \
+    } while (0)
+
+#define VX_QTEST_NEEDS_ROOT(what)                                                                  \
+    do {                                                                                           \
+        if (::vx::test_support::RootTestsRequired())                                               \
+            QFAIL(VX_ROOT_SKIP_MESSAGE_(what) "; CI=true, so a skip counts as a failure");         \
+        else                                                                                       \
+            QSKIP(VX_ROOT_SKIP_MESSAGE_(what));                                                    \
     } while (0)
