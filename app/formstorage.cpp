@@ -137,12 +137,12 @@ FormStorage::FormStorage(QWidget* window, QString section)
 
 void FormStorage::addProperty(const QString& key, std::function<QString()> get,
                               std::function<void(const QString&)> set) {
-    entries_.push_back({key, std::move(get), std::move(set), {}, {}});
+    entries_.push_back({key, std::move(get), std::move(set), {}, {}, {}});
 }
 
 void FormStorage::addList(const QString& key, std::function<QStringList()> get,
                           std::function<void(const QStringList&)> set) {
-    entries_.push_back({key, {}, {}, std::move(get), std::move(set)});
+    entries_.push_back({key, {}, {}, std::move(get), std::move(set), {}});
 }
 
 int FormStorage::ToInt(const QString& text) {
@@ -173,6 +173,7 @@ void FormStorage::restore(const std::function<void()>& unplaced, QString* notice
     }
     if (ToInt(ini.value(section_, QStringLiteral("FormVersion"), QStringLiteral("0"))) < kVersion) {
         unplaced();
+        rememberRestored();
         return;
     }
 
@@ -223,6 +224,12 @@ void FormStorage::restore(const std::function<void()>& unplaced, QString* notice
             entry.set(ini.value(section_, entry.key).trimmed());
         }
     }
+    rememberRestored();
+}
+
+void FormStorage::rememberRestored() {
+    for (Entry& entry : entries_)
+        entry.restored = entry.getList ? entry.getList() : QStringList{entry.get()};
 }
 
 bool FormStorage::save(bool closing, QString* error) {
@@ -254,11 +261,22 @@ bool FormStorage::save(bool closing, QString* error) {
     set(QStringLiteral("NormPos"), normPos);
     set(QStringLiteral("Visible"), closing ? QStringLiteral("0") : QStringLiteral("1"));
 
+    const QString listSection = section_ + QLatin1Char('.');
     for (const Entry& entry : entries_) {
         if (entry.getList) {
+            const QStringList items = entry.getList();
+            // Kept as the file has it when unchanged here, unless the file's
+            // list is not as the window reads it (its count says more or
+            // fewer items than it holds, or more than are read): then it is
+            // written anew.
+            const QHash<QString, QString> stored = ini.values(listSection + entry.key);
+            const bool whole =
+                stored.size() - 1 <= kMaxListItems &&
+                stored.value(QStringLiteral("count")) == QString::number(stored.size() - 1);
+            if (read_ && items == entry.restored && whole)
+                continue;
             // Erased and written anew in one pass; an empty list leaves no
             // section at all.
-            const QStringList items = entry.getList();
             std::vector<std::pair<QString, QString>> keys;
             if (!items.isEmpty()) {
                 keys.reserve(static_cast<std::size_t>(items.size()) + 1);
@@ -266,9 +284,12 @@ bool FormStorage::save(bool closing, QString* error) {
                 for (qsizetype i = 0; i < items.size(); ++i)
                     keys.emplace_back(QStringLiteral("Item%1").arg(i), items[i]);
             }
-            ini.replaceSection(section_ + QLatin1Char('.') + entry.key, keys);
+            ini.replaceSection(listSection + entry.key, keys);
         } else {
-            set(entry.key, entry.get());
+            const QString value = entry.get();
+            if (!read_ || QStringList{value} != entry.restored ||
+                !ini.contains(section_, entry.key))
+                set(entry.key, value);
         }
     }
     return ini.save(error);

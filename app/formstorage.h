@@ -49,9 +49,13 @@ public:
     void restore(const std::function<void()>& unplaced, QString* notice = nullptr);
 
     // Writes the file in one pass: version, placement, then the properties.
-    // `closing` is true on a close request (Visible = 0), false when written
-    // only as the window is destroyed. On failure returns false with
-    // "Impossible d'écrire dans <path>" in `error`; the old file stays whole.
+    // The file is read again first, and a property is written only when
+    // this window changed it since it was restored, or when the file lacks
+    // it: a second window of the program, closed earlier, keeps what it
+    // wrote. `closing` is true on a close request (Visible = 0), false when
+    // written only as the window is destroyed. On failure returns false with
+    // "Impossible d'écrire dans <path>" and the reason in `error`; the old
+    // file stays whole.
     bool save(bool closing, QString* error);
 
     bool wasRead() const { return read_; }
@@ -65,12 +69,16 @@ public:
     static QString SetAsideName(const QString& path);
 
 private:
+    void rememberRestored();
+
     struct Entry {
         QString key;
         std::function<QString()> get;
         std::function<void(const QString&)> set;
         std::function<QStringList()> getList;
         std::function<void(const QStringList&)> setList;
+        // What the window held once restored, to tell this window's changes.
+        QStringList restored;
     };
 
     QWidget* window_;

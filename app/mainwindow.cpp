@@ -80,6 +80,37 @@ void SetBackground(QWidget* w, const QColor& colour, QPalette::ColorRole role = 
     w->setPalette(pal);
 }
 
+// A message box is as wide as its longest word: a long path or a pasted
+// text without blanks would make it wider than the screen. Long words get
+// places where a line may break (zero-width spaces), the text stays the same
+// to read.
+QString Breakable(const QString& message) {
+    constexpr int kLongWord = 60;
+    QString out;
+    out.reserve(message.size() + message.size() / kLongWord);
+    int run = 0;
+    for (const QChar c : message) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongWord) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Text the teacher typed, shortened for a message: a pasted page would make
+// the box larger than the screen.
+QString Quoted(const QString& text) {
+    constexpr int kMax = 60;
+    const QString t = text.simplified();
+    if (t.size() <= kMax)
+        return t;
+    return t.left(kMax - 12) + QStringLiteral("…") + t.right(10) +
+           QStringLiteral(" (%1 caractères)").arg(t.size());
+}
+
 QString AskSaveName(QWidget* parent, const QString& proposedName, const QString& filter,
                     const QString& suffix) {
     QFileDialog dialog(parent);
@@ -102,7 +133,7 @@ WindowServices DefaultServices() {
         return QInputDialog::getText(parent, title, prompt);
     };
     s.showError = [](QWidget* parent, const QString& message) {
-        QMessageBox::critical(parent, QCoreApplication::applicationName(), message);
+        QMessageBox::critical(parent, QCoreApplication::applicationName(), Breakable(message));
     };
     s.confirm = [](QWidget* parent, const QString& question) {
         return QMessageBox::question(parent, QCoreApplication::applicationName(), question,
@@ -765,8 +796,8 @@ void TfrmVexalor::actRefaireTriggered() {
             this, QStringLiteral("« %1 » n'est pas un code de feuille.\nUn code s'écrit comme "
                                  "sur la feuille : %2 (six chiffres après le préfixe), ou %3 pour "
                                  "la table des nombres premiers jusqu'à %4.")
-                      .arg(code.trimmed(),
-                           forms.mid(0, forms.size() - 1).join(QStringLiteral(", ")), forms.last())
+                      .arg(Quoted(code), forms.mid(0, forms.size() - 1).join(QStringLiteral(", ")),
+                           forms.last())
                       .arg(vx::kBoundRange.value));
         return;
     }
@@ -894,15 +925,32 @@ bool TfrmVexalor::CanWriteWorkDir(const QString& folder) {
     return vx::ReplaceFileAtomically(vx::WorkFile(folder, kWriteProbe), {}, nullptr);
 }
 
-void TfrmVexalor::btnApercuClick() {
-    const QString folder = workFolder();
+bool TfrmVexalor::preparePreviewFolder(const QString& folder) {
     if (!CanWriteWorkDir(folder))
-        return;
-    const QStringList pages = PreviewFiles(folder);
-    for (const QString& name : pages) {
-        if (QFile::exists(name))
-            QFile::remove(name);
+        return false;
+    for (const QString& name : PreviewFiles(folder)) {
+        const QFileInfo page(name);
+        if ((page.exists() || page.isSymLink()) && !QFile::remove(name))
+            return false;
     }
+    return true;
+}
+
+void TfrmVexalor::btnApercuClick() {
+    QString folder = workFolder();
+    if (!preparePreviewFolder(folder)) {
+        // A shared working folder where another user's files stand under
+        // the preview's names, which only their owner may replace: the
+        // user's own cache folder serves instead.
+        const QString cache = vx::UserCacheFolder();
+        if (cache.isEmpty() || folder == cache)
+            return;
+        QDir().mkpath(cache);
+        folder = cache;
+        if (!preparePreviewFolder(folder))
+            return;
+    }
+    const QStringList pages = PreviewFiles(folder);
     ui->Image1->load(QByteArray());
     ui->Image2->load(QByteArray());
     QCoreApplication::processEvents();

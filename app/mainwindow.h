@@ -183,6 +183,9 @@ private:
     static QString CorrectionFileName(const QString& fileName, const QString& extension);
     void guardSelection(RichPane* pane);
     void setFocusColour(QWidget* control, const QColor& colour);
+    // True when the probe can be written in `folder` and the preview pages
+    // left there removed.
+    static bool preparePreviewFolder(const QString& folder);
     // Writes the files all or nothing; on failure shows why and returns false.
     bool writeFiles(const std::vector<vx::FileBytes>& files);
 

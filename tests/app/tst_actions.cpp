@@ -174,6 +174,14 @@ private slots:
         QVERIFY(errors[0].contains(QStringLiteral("TNP_100")));
         QCOMPARE(upper()->toPlainText(), before);
         QCOMPARE(window->currentRef(), ref);
+        // A pasted page is not a code: the message quotes its start, not all
+        // of it.
+        texts << QString(1600, QLatin1Char('7'));
+        keys(Qt::CTRL | Qt::Key_R);
+        QCOMPARE(errors.size(), 5);
+        QVERIFY(errors[4].size() < 400);
+        QVERIFY(errors[4].contains(QStringLiteral("(1600 caractères)")));
+        errors.removeLast();
         // Cancelled: nothing at all.
         keys(Qt::CTRL | Qt::Key_R);
         QCOMPARE(errors.size(), 4);

@@ -6,6 +6,7 @@
 #include "output/printing.h"
 #include "output/rtfreader.h"
 #include "tests/support/ci_skip.h"
+#include "tests/support/small_disk.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <QSvgWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -250,6 +252,87 @@ private slots:
         QVERIFY(!QFile::exists(chosenName));
     }
 
+    // The correction of a saved pair is write-protected: saving again
+    // writes neither file, so the pair stays one sheet and its correction,
+    // and the hand edit stays unsaved.
+    void saveWithAWriteProtectedCorrectionWritesNeither() {
+        if (!vx::test_support::PermissionsApply())
+            VX_QTEST_NEEDS_PERMISSIONS();
+        const QString folder = dir->filePath(QStringLiteral("pair"));
+        QVERIFY(QDir().mkpath(folder));
+        click("btnPuiss1");
+        chosenName = folder + QStringLiteral("/pair.rtf");
+        click("btnEnregistre");
+        QVERIFY(QFile::setPermissions(folder + QStringLiteral("/pair_Cor.rtf"),
+                                      QFileDevice::ReadOwner));
+        const auto before = vx::test_support::Snapshot(folder);
+        control<NumberField>("spMaxQuest")->setValue(3);
+        click("btnPuiss1");
+        control<QCheckBox>("ckbEdite")->click();
+        QTextCursor(upper()->document()).insertText(QStringLiteral("retouche "));
+        click("btnEnregistre");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].endsWith(QStringLiteral("Raison : permission refusée.")),
+                 qPrintable(errors[0]));
+        QCOMPARE(vx::test_support::Snapshot(folder), before);
+        QVERIFY(window->handEdited());
+    }
+
+    // Every writer of the window on a full disk: a message with the reason,
+    // every file as it was, a hand edit still unsaved (closing will ask).
+    void fullDiskLeavesEveryFile_data() {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("Enregistrer") << "save";
+        QTest::newRow("Exporter en PDF") << "pdf";
+        QTest::newRow("Imprimer dans un fichier") << "print";
+        QTest::newRow("Versions pour la classe") << "versions";
+    }
+    void fullDiskLeavesEveryFile() {
+        QFETCH(QString, writer);
+        if (!vx::test_support::IsRoot())
+            VX_QTEST_NEEDS_ROOT("mount a small tmpfs");
+        vx::test_support::SmallDisk disk(1024);
+        QVERIFY(disk.mounted());
+        chosenName = disk.filePath(QStringLiteral("feuille.rtf"));
+        auto& s = window->services();
+        s.savePdfName = [&disk](QWidget*, const QString&) {
+            return disk.filePath(QStringLiteral("feuille.pdf"));
+        };
+        s.askNumber = [](QWidget*, const QString&, const QString&, int, int, int) {
+            return std::optional<int>(3);
+        };
+        s.progress = [](QWidget*, const QString&) -> vx::Progress { return {}; };
+        s.printTarget = [](QPrinter* printer) -> std::unique_ptr<vx::PrintTarget> {
+            return std::make_unique<vx::PrinterTarget>(*printer);
+        };
+        window->printer()->setOutputFormat(QPrinter::PdfFormat);
+        window->printer()->setOutputFileName(disk.filePath(QStringLiteral("imprime.pdf")));
+        const auto write = [&] {
+            if (writer == QLatin1String("save"))
+                click("btnEnregistre");
+            else if (writer == QLatin1String("pdf"))
+                window->actExporterPdfTriggered();
+            else if (writer == QLatin1String("print"))
+                click("btnImprime");
+            else
+                window->actVersionsTriggered();
+        };
+        click("btnPuiss1");
+        write();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY(!vx::test_support::Snapshot(disk.path()).isEmpty());
+        control<QCheckBox>("ckbEdite")->click();
+        QTextCursor(upper()->document()).insertText(QStringLiteral("retouche "));
+        QVERIFY(disk.fill());
+        const auto before = vx::test_support::Snapshot(disk.path());
+        write();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].endsWith(QStringLiteral("Raison : le disque est plein.")),
+                 qPrintable(errors[0]));
+        QCOMPARE(vx::test_support::Snapshot(disk.path()), before);
+        QVERIFY(window->handEdited());
+    }
+
     void printIssuesQuestionJobsThenCorrectionJobs() {
         click("btnDecomp");
         control<NumberField>("spedtSujets")->setValue(2);
@@ -358,6 +441,26 @@ private slots:
         QFile page(QStringLiteral("Temp0.svg"));
         QVERIFY(page.open(QIODevice::ReadOnly));
         QVERIFY(page.readAll().contains(window->currentRef().toUtf8()));
+        QVERIFY(control<QSvgWidget>("Image1")->renderer()->isValid());
+    }
+
+    // A shared working folder where another user's files stand under the
+    // preview's names and cannot be replaced (a folder stands for them
+    // here, which no one may replace with a file): the preview goes to the
+    // user's cache folder instead of doing nothing.
+    void previewAvoidsNamesItCannotReplace_data() {
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("the probe") << "TWFile.txt";
+        QTest::newRow("a page") << "Temp0.svg";
+    }
+    void previewAvoidsNamesItCannotReplace() {
+        QFETCH(QString, taken);
+        QVERIFY(QDir().mkpath(taken + QStringLiteral("/somebody's")));
+        click("btnPuiss1");
+        click("btnApercu");
+        QVERIFY(control("ScrollBox1")->isVisible());
+        QVERIFY(QFileInfo(taken).isDir());
+        QVERIFY(QFile::exists(vx::UserCacheFolder() + QStringLiteral("/Temp0.svg")));
         QVERIFY(control<QSvgWidget>("Image1")->renderer()->isValid());
     }
 

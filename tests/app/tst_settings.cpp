@@ -4,6 +4,7 @@
 #include "app/numberfield.h"
 #include "app/richpane.h"
 #include "tests/support/ci_skip.h"
+#include "tests/support/small_disk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -216,6 +217,44 @@ private slots:
         const QByteArray text = readIni();
         QVERIFY(text.startsWith("; réglages\n[Autre]\ncle=valeur\n\n[TfrmVexalor]\n; "
                                 "note\nspSepar_Value=13\nInconnue=1\n"));
+    }
+
+    // Two windows of the program at once: each writes back what it changed,
+    // and what the other one changed stays.
+    void twoWindowsKeepEachOthersChanges() {
+        auto first = start();
+        auto second = start();
+        control<QLineEdit>(first.get(), "edtTitre")->setText(QStringLiteral("Interro 4B"));
+        control<NumberField>(second.get(), "spSepar")->setValue(13);
+        first->close();
+        second->close();
+        QVERIFY(errors.isEmpty());
+        const vx::IniFile file = vx::IniFile::Load(ini);
+        QCOMPARE(file.value(u"TfrmVexalor", u"edtTitre_Text"), QStringLiteral("Interro 4B"));
+        QCOMPARE(file.value(u"TfrmVexalor", u"spSepar_Value"), QStringLiteral("13"));
+    }
+
+    // The settings file on a full disk at close: the message says why, and
+    // the file stays as it was, byte for byte.
+    void fullDiskKeepsTheSettingsFile() {
+        if (!vx::test_support::IsRoot())
+            VX_QTEST_NEEDS_ROOT("mount a small tmpfs");
+        vx::test_support::SmallDisk disk(64);
+        QVERIFY(disk.mounted());
+        ini = disk.filePath(QStringLiteral("vexalor.ini"));
+        start()->close();
+        QVERIFY(errors.isEmpty());
+        const QByteArray before = readIni();
+        QVERIFY(disk.fill());
+        {
+            auto w = start();
+            control<QLineEdit>(w.get(), "edtTitre")->setText(QStringLiteral("Interro 4B"));
+            w->close();
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors[0].endsWith(QStringLiteral("Raison : le disque est plein.")),
+                     qPrintable(errors[0]));
+        }
+        QCOMPARE(readIni(), before);
     }
 
     void destroyedWithoutCloseWritesVisible1() {
