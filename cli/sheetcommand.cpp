@@ -98,11 +98,14 @@ QString SheetUsage() {
                "  -h, --help        show this help\n"
                "\n"
                "The table has no correction: only its REF.rtf, REF.pdf or REF.txt is written.\n"
-               "Files of the same names are replaced. The paths written are printed one per\n"
-               "line.\n"
+               "Files of the same names are replaced, all of them or none: when one cannot\n"
+               "be written (a full disk, a write-protected file, a link another user made in\n"
+               "a shared folder), every file stays as it was. The paths written are printed\n"
+               "one per line.\n"
                "The title and the instruction print as typed, every character.\n"
-               "Exit status: 0 done, 1 a file or standard output could not be written,\n"
-               "2 bad arguments (nothing is written).\n")
+               "Exit status: 0 done, 1 a file, the output folder or standard output could\n"
+               "not be written (the reason follows the file's name), 2 bad arguments\n"
+               "(nothing is written).\n")
                .arg(RangeText(kQuestionsRange), RangeText(kSpacingRange),
                     RangeText(kSeparatorRange), RangeText(kBoundRange),
                     FromView(kDefaultInstruction))
