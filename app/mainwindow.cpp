@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
@@ -161,7 +162,18 @@ WindowServices DefaultServices() {
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setMinimumDuration(500);
         dialog->setAutoReset(false);
+        // The count done rather than a percentage: a bar repaints only when
+        // its text or length changes, and a percentage of a long class set
+        // stands still for seconds on a slow machine, as a frozen window
+        // would.
+        auto* bar = new QProgressBar;
+        bar->setFormat(QStringLiteral("%v / %m"));
+        dialog->setBar(bar);
         return [dialog](int done, int total) {
+            // The last word of cancelled work shows nothing: the dialog
+            // has gone.
+            if (dialog->wasCanceled())
+                return false;
             dialog->setMaximum(total);
             dialog->setValue(done);
             QCoreApplication::processEvents();
@@ -884,7 +896,9 @@ void TfrmVexalor::actVersionsTriggered() {
     vx::WriteFailure failure;
     if (!vx::WriteMarkupPdfs(
             {questions, corrections}, &failure,
-            services_.progress(this, QStringLiteral("Mise en page de %1 versions…").arg(*count))) &&
+            services_.progress(this, QStringLiteral("Mise en page de %1 versions et de leurs "
+                                                    "corrigés…")
+                                         .arg(*count))) &&
         !failure.stopped)
         services_.showError(this, vx::FrenchMessage(failure.file));
 }

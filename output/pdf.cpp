@@ -45,13 +45,17 @@ public:
         started_ = painter_.begin(writer_.get());
     }
 
-    // Appends the pages of one document.
-    bool add(const PagedDocument& pages) {
+    // Appends the pages of one document; false, with the document cut
+    // short, once `stop` is set: a page takes a fraction of a document's
+    // time, so work asked to stop ends soon.
+    bool add(const PagedDocument& pages, const std::atomic<bool>* stop = nullptr) {
         if (!started_)
             return false;
         const qreal dpi = writer_->resolution();
         const int count = std::max(1, pages.pageCount());
         for (int i = 0; i < count; ++i) {
+            if (stop && stop->load())
+                return false;
             if (!first_ && !writer_->newPage())
                 return false;
             first_ = false;
@@ -79,7 +83,7 @@ private:
     bool first_ = true;
 };
 
-// Lays out one file in memory; stops between documents once `stop` is set.
+// Lays out one file in memory; stops between pages once `stop` is set.
 bool RenderFile(const MarkupPdf& file, QByteArray* bytes, std::atomic<int>& done,
                 const std::atomic<bool>& stop) {
     if (file.markups.empty())
@@ -90,7 +94,7 @@ bool RenderFile(const MarkupPdf& file, QByteArray* bytes, std::atomic<int>& done
             return false;
         // One document at a time, so a long bundle holds one laid-out copy
         // in memory, not all of them.
-        if (!pdf.add(PagedDocument(MarkupDocument(markup), A4PrintableArea())))
+        if (!pdf.add(PagedDocument(MarkupDocument(markup), A4PrintableArea()), &stop))
             return false;
         ++done;
     }
@@ -187,7 +191,8 @@ bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
             }
         }
     }
-    if (progress && !stopped && !progress(done.load(), total))
+    // Once more at the end, stopped or not: how far the work got.
+    if (progress && !progress(done.load(), total))
         stopped = true;
     const auto fail = [&](FileError error, bool wasStopped) {
         if (failure)

@@ -56,9 +56,10 @@ bool RenderPdf(const std::vector<const QTextDocument*>& docs, const QString& tit
 // the window's painting may need meanwhile. Every file is made in memory
 // first and only written, all or nothing (WriteFilesAtomically), once all
 // are complete, so a failure, or `progress` asking to stop, writes nothing.
-// `progress` is called on the calling thread about every 25 ms and once at
-// the end, so it may run a progress dialog; work stops within a document
-// of the answer false.
+// `progress` is called on the calling thread about every 25 ms while the
+// work lasts, so it may run a progress dialog; work stops within a page of
+// the answer false, and is then not asked again. It is called once more at
+// the end, also after a stop, with how far the work got.
 bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
                      const Progress& progress = {});
 

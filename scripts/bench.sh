@@ -42,12 +42,20 @@ run() {
     failures=$((failures + 1))
   fi
   grep -E '_median"?,' "$out" >> "$csv" || true
+  # Figures that are counters (the columns after error_message, named in
+  # the header) as median rows of their own: NAME@COUNTER.
+  awk -F, 'NR == 1 { for (i = 11; i <= NF; i++) { c[i] = $i; gsub(/"/, "", c[i]) } next }
+           $1 ~ /_median"?$/ { n = $1; gsub(/"/, "", n); sub(/_median$/, "", n)
+             for (i in c) if ($i != "") printf "\"%s@%s_median\",1,%s,%s,ms\n", n, c[i], $i, $i }' \
+    "$out" >> "$csv"
 }
 run "$build/bench/vexalor_bench_core" --benchmark_filter='BM_Sheet'
 # The start figure carries a memory counter, which the CSV output wants in a
 # run of its own.
 run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_(Click|Remake|Versions|Preview)'
 run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_Start'
+# So do the progress dialog's.
+run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_ProgressDialog'
 run "$build/bench/vexalor_bench_cli" --benchmark_filter='bundle'
 
 # The TeX peer, when pdflatex is there (package texlive-latex-base): the same
@@ -88,13 +96,19 @@ table=$(awk -F, '
     key[++n] = "start"; label[n] = "program start until the window is shown"; goal[n] = 150; unit[n] = "ms"
     key[++n] = "remake"; label[n] = "a sheet made again from its code until both panes are shown"; goal[n] = 16; unit[n] = "ms"
     key[++n] = "versions"; label[n] = "window: 30 versions of 40 questions, both PDF files written"; goal[n] = 300; unit[n] = "ms"
+    key[++n] = "dialog_paint"; label[n] = "window: 500 versions, longest time the progress dialog goes unpainted"; goal[n] = 100; unit[n] = "ms"
+    key[++n] = "dialog_cancel"; label[n] = "window: 500 versions, from Cancel until the action returns"; goal[n] = 200; unit[n] = "ms"
     key[++n] = "bundle"; label[n] = "vexalor-cli: 30 versions of 40 questions as a PDF bundle"; goal[n] = 3000; unit[n] = "ms"
     key[++n] = "rss"; label[n] = "resident memory when the window is shown"; goal[n] = 60; unit[n] = "MB"
   }
   {
     gsub(/"/, "", $1); name = $1; sub(/_median$/, "", name)
     t = ms($3, $5)
-    if (name ~ /^BM_Click\//)          { k = name; sub(/^BM_Click\//, "click/", k); value[k] = t }
+    if (name ~ /@/) {
+      if (name ~ /^BM_ProgressDialog.*@paint_gap_ms$/)   value["dialog_paint"] = t
+      else if (name ~ /^BM_ProgressDialog.*@cancel_ms$/) value["dialog_cancel"] = t
+    }
+    else if (name ~ /^BM_Click\//)     { k = name; sub(/^BM_Click\//, "click/", k); value[k] = t }
     else if (name ~ /^BM_Preview/)     { value["preview"] = t }
     else if (name ~ /^BM_Remake/)      { value["remake"] = t }
     else if (name ~ /^BM_Versions/)    { value["versions"] = t }

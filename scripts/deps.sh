@@ -15,6 +15,9 @@ packages=(
   # setpriv and setarch, useradd: the unprivileged test run and the fuzzing
   # gate (both part of any Debian system, listed for what they give)
   util-linux passwd
+  # a real X server with a window manager, and a profiler, to check the
+  # window's progress dialog by hand as well as offscreen
+  xvfb openbox linux-perf
   "$@"
 )
 

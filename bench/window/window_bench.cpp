@@ -2,18 +2,26 @@
 // the largest settings until both panes hold the new sheet and the window has
 // repainted; a sheet made again from its code, the same way; the versions of
 // a class set from the dialog's OK until both PDF files are written; the
-// preview of the largest question sheet; the start of the program until its
-// window is shown, with its memory.
+// progress dialog of a class set of 500 (how long it goes unpainted, how soon
+// Cancel takes effect); the preview of the largest question sheet; the start
+// of the program until its window is shown, with its memory.
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -53,24 +61,31 @@ void BM_Remake(benchmark::State& state) {
     }
 }
 
-// "Versions pour la classe": 30 versions of 40 questions, from the OK of the
-// number box to both files on disk; the save dialog answers at once.
-void BM_Versions(benchmark::State& state) {
-    QTemporaryDir dir;
+// A window with the largest Puiss 1 sheet on screen whose "Versions pour la
+// classe" asks for `count` versions, saved in `dir`; errors go to `error`.
+std::unique_ptr<TfrmVexalor> VersionsWindow(const QTemporaryDir& dir, int count, QString* error) {
     auto window = LargestSettingsWindow();
     window->findChild<NumberField*>(QStringLiteral("spInterligne"))->setValue(1);
     window->findChild<NumberField*>(QStringLiteral("spSepar"))->setValue(160);
     window->findChild<QPushButton*>(QStringLiteral("btnPuiss1"))->click();
     auto& s = window->services();
-    s.askNumber = [](QWidget*, const QString&, const QString&, int, int, int) {
-        return std::optional<int>(30);
+    s.askNumber = [count](QWidget*, const QString&, const QString&, int, int, int) {
+        return std::optional<int>(count);
     };
     s.savePdfName = [&dir](QWidget*, const QString&) {
         return dir.filePath(QStringLiteral("classe.pdf"));
     };
-    s.progress = [](QWidget*, const QString&) -> vx::Progress { return {}; };
+    s.showError = [error](QWidget*, const QString& message) { *error = message; };
+    return window;
+}
+
+// "Versions pour la classe": 30 versions of 40 questions, from the OK of the
+// number box to both files on disk; the save dialog answers at once.
+void BM_Versions(benchmark::State& state) {
+    QTemporaryDir dir;
     QString error;
-    s.showError = [&error](QWidget*, const QString& message) { error = message; };
+    auto window = VersionsWindow(dir, 30, &error);
+    window->services().progress = [](QWidget*, const QString&) -> vx::Progress { return {}; };
     for (auto _ : state) {
         window->actVersionsTriggered();
         if (!error.isEmpty()) {
@@ -78,6 +93,143 @@ void BM_Versions(benchmark::State& state) {
             break;
         }
     }
+}
+
+// When the progress dialog and its bar paint, in ms since `clock` started.
+// The dialog counts as shown once it is, or once its minimum duration has
+// passed since it was made, whichever comes first: a dialog that is due but
+// cannot show itself is a frozen window too.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(const QElapsedTimer& clock) : clock_(clock) {}
+    void watch(QProgressDialog* dialog) {
+        due_ = now() + dialog->minimumDuration();
+        dialog->installEventFilter(this);
+        if (auto* bar = dialog->findChild<QProgressBar*>())
+            bar->installEventFilter(this);
+    }
+    bool watched() const { return due_ >= 0; }
+
+    // The longest time the shown dialog went without painting, up to `end`.
+    double longestGap(double end) const {
+        double last = shown_ >= 0 ? std::min(shown_, due_) : due_;
+        double gap = 0;
+        for (double t : paints_) {
+            gap = std::max(gap, t - last);
+            last = std::max(last, t);
+        }
+        return std::max(gap, end - last);
+    }
+    int paints() const { return static_cast<int>(paints_.size()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && shown_ < 0 && qobject_cast<QProgressDialog*>(watched))
+            shown_ = now();
+        else if (event->type() == QEvent::Paint)
+            paints_.push_back(now());
+        return false;
+    }
+
+private:
+    double now() const { return clock_.nsecsElapsed() / 1e6; }
+
+    const QElapsedTimer& clock_;
+    double due_ = -1;
+    double shown_ = -1;
+    std::vector<double> paints_;
+};
+
+// "Versions pour la classe" with 500 versions of the largest Puiss 1 sheet
+// and the window's own progress dialog. A first run lays out the whole set
+// and reports the longest time the shown dialog went without painting
+// (paint_gap_ms); a second one presses Cancel one second after the dialog
+// is made and reports the time from then until the action returns
+// (cancel_ms): a Cancel pressed while the window does not read its events
+// waits like a teacher's click would. Beside them, how many times the
+// dialog painted and the longest time the window went without reading its
+// events (event_gap_ms). The figure timed is the whole first run.
+void BM_ProgressDialog(benchmark::State& state) {
+    constexpr int kVersions = 500;
+    constexpr int kCancelAfterMs = 1000;
+    QTemporaryDir dir;
+    QString error;
+    auto window = VersionsWindow(dir, kVersions, &error);
+    auto& s = window->services();
+    const auto realProgress = s.progress;
+    QElapsedTimer clock;
+    std::unique_ptr<PaintLog> log;
+    bool cancel = false;
+    double cancelAt = -1;
+    struct {
+        double last = -1;
+        double gap = 0;
+    } events;
+    s.progress = [&](QWidget* parent, const QString& label) -> vx::Progress {
+        vx::Progress progress = realProgress(parent, label);
+        auto* dialog = parent->findChild<QProgressDialog*>();
+        if (!dialog)
+            return progress;
+        log->watch(dialog);
+        // Each call runs the window's events: the longest time between two
+        // is how long the window went deaf, whatever the dialog showed.
+        progress = [progress, &clock, &events](int done, int total) {
+            const double now = clock.nsecsElapsed() / 1e6;
+            if (events.last >= 0)
+                events.gap = std::max(events.gap, now - events.last);
+            const bool goOn = progress(done, total);
+            events.last = clock.nsecsElapsed() / 1e6;
+            return goOn;
+        };
+        if (cancel) {
+            cancelAt = clock.nsecsElapsed() / 1e6 + kCancelAfterMs;
+            QTimer::singleShot(kCancelAfterMs, Qt::PreciseTimer, dialog, [dialog] {
+                if (auto* button = dialog->findChild<QPushButton*>())
+                    button->click();
+            });
+        }
+        return progress;
+    };
+    double gap = 0;
+    double cancelled = 0;
+    int paints = 0;
+    for (auto _ : state) {
+        // The whole set.
+        cancel = false;
+        log = std::make_unique<PaintLog>(clock);
+        events.last = -1;
+        clock.start();
+        window->actVersionsTriggered();
+        const double end = clock.nsecsElapsed() / 1e6;
+        if (!error.isEmpty() || !log->watched()) {
+            state.SkipWithError(error.isEmpty() ? "the progress dialog was never shown"
+                                                : error.toUtf8().constData());
+            return;
+        }
+        state.SetIterationTime(end / 1000);
+        gap = std::max(gap, log->longestGap(end));
+        paints = log->paints();
+
+        // Cancelled after a second.
+        cancel = true;
+        cancelAt = -1;
+        log = std::make_unique<PaintLog>(clock);
+        events.last = -1;
+        QFile::remove(dir.filePath(QStringLiteral("classe.pdf")));
+        clock.start();
+        window->actVersionsTriggered();
+        const double returned = clock.nsecsElapsed() / 1e6;
+        if (!error.isEmpty() || cancelAt < 0 || returned < cancelAt ||
+            QFile::exists(dir.filePath(QStringLiteral("classe.pdf")))) {
+            state.SkipWithError("the versions were not cancelled");
+            return;
+        }
+        cancelled = std::max(cancelled, returned - cancelAt);
+    }
+    state.counters["paint_gap_ms"] = gap;
+    state.counters["cancel_ms"] = cancelled;
+    state.counters["paints"] = paints;
+    state.counters["event_gap_ms"] = events.gap;
 }
 
 void BM_Preview(benchmark::State& state) {
@@ -132,6 +284,7 @@ BENCHMARK_CAPTURE(BM_Click, nbp10, "btnNb2Puiss")->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_Click, table9999, "btnTable")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Remake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Versions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressDialog)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Preview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Start)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

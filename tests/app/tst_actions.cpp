@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
 
@@ -35,7 +36,6 @@ private:
     QString pdfName;           // what the PDF save dialog answers
     QString proposed;          // what it proposed
     int progressCalls = 0;
-    bool cancelProgress = false;
 
     template <typename T = QWidget> T* control(const char* name) const {
         return vx::test_support::Control<T>(window.get(), name);
@@ -70,7 +70,6 @@ private slots:
         pdfName.clear();
         proposed.clear();
         progressCalls = 0;
-        cancelProgress = false;
         auto& s = window->services();
         s.showError = [this](QWidget*, const QString& message) { errors << message; };
         s.askText = [this](QWidget*, const QString& title, const QString& prompt) {
@@ -92,7 +91,7 @@ private slots:
         s.progress = [this](QWidget*, const QString&) -> vx::Progress {
             return [this](int, int) {
                 ++progressCalls;
-                return !cancelProgress;
+                return true;
             };
         };
         window->show();
@@ -319,21 +318,73 @@ private slots:
     }
 
     void cancelledVersionsLeaveNoFile() {
+        control<NumberField>("spMaxQuest")->setValue(40);
         control<QPushButton>("btnPuiss1")->click();
         pdfName = dir->filePath(QStringLiteral("v.pdf"));
         // The number box cancelled.
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
         // The save dialog cancelled.
-        number = 2;
+        number = 30;
         pdfName.clear();
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
-        // The progress dialog cancelled.
+        QCOMPARE(progressCalls, 0);
+        // The progress dialog cancelled once a first document is laid out.
         pdfName = dir->filePath(QStringLiteral("v.pdf"));
-        cancelProgress = true;
+        int total = 0;
+        int doneAtCancel = -1;
+        QList<int> doneAfter;
+        window->services().progress = [&](QWidget*, const QString&) -> vx::Progress {
+            return [&](int done, int all) {
+                total = all;
+                if (doneAtCancel >= 0)
+                    doneAfter << done;
+                else if (done > 0)
+                    doneAtCancel = done;
+                return done == 0;
+            };
+        };
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
         QVERIFY(errors.isEmpty());
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files).filter(QStringLiteral(".pdf")),
                  QStringList());
+        QCOMPARE(total, 60);
+        QVERIFY(doneAtCancel > 0);
+        // Asked once more, at the end only: each of the two files may have
+        // finished the page it was on, and so at most the document it was
+        // on; nothing more was laid out.
+        QCOMPARE(doneAfter.size(), 1);
+        QVERIFY2(
+            doneAfter[0] >= doneAtCancel && doneAfter[0] <= doneAtCancel + 2,
+            qPrintable(
+                QStringLiteral("%1 after a cancel at %2").arg(doneAfter[0]).arg(doneAtCancel)));
+    }
+
+    // Painting the window, its progress dialog included, may need the
+    // application's thread pool (Qt fills large areas on it): the layout of
+    // a class set must never hold those threads, or the window freezes
+    // until a whole file is laid out.
+    void versionsLeaveTheApplicationsThreadPoolFree() {
+        control<NumberField>("spMaxQuest")->setValue(40);
+        control<QPushButton>("btnPuiss1")->click();
+        number = 30;
+        pdfName = dir->filePath(QStringLiteral("classe.pdf"));
+        QThreadPool* pool = QThreadPool::globalInstance();
+        pool->waitForDone();
+        int busy = 0;
+        int callsDuringTheWork = 0;
+        window->services().progress = [&](QWidget*, const QString&) -> vx::Progress {
+            return [&](int done, int total) {
+                busy = std::max(busy, pool->activeThreadCount());
+                if (done < total)
+                    ++callsDuringTheWork;
+                return true;
+            };
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QVERIFY(QFile::exists(pdfName));
+        QVERIFY(callsDuringTheWork > 0);
+        QCOMPARE(busy, 0);
     }
 
     void saveAndPrintShortcutsFollowTheirButtons() {
