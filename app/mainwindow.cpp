@@ -31,6 +31,7 @@
 #include <QShortcut>
 #include <QStyle>
 
+#include <cstdio>
 #include <stdexcept>
 
 // The pictures live in the window library's resources, which a program
@@ -497,12 +498,24 @@ void TfrmVexalor::showEvent(QShowEvent* event) {
 }
 
 void TfrmVexalor::writeSettings(bool closing) {
+    // An installed program that knows no configuration folder of the user
+    // keeps no settings (vx::ChooseSettingsPath).
+    if (settingsPath_.isEmpty()) {
+        settingsWritten_ = true;
+        return;
+    }
     QString error;
     // The user's configuration folder may not exist yet; the program's own
     // folder always does.
     QDir().mkpath(QFileInfo(settingsPath_).absolutePath());
     settingsWritten_ = FormStorage1.save(closing, &error);
-    if (!settingsWritten_)
+    if (settingsWritten_)
+        return;
+    // Ending on a signal, no box can be shown (closeOnSignal): the terminal
+    // or the session's log gets the message.
+    if (closingOnSignal_)
+        std::fprintf(stderr, "vexalor: %s\n", error.toLocal8Bit().constData());
+    else
         services_.showError(this, error);
 }
 
@@ -551,15 +564,32 @@ void TfrmVexalor::FormCloseQuery() {
 void TfrmVexalor::closeEvent(QCloseEvent* event) {
     // Hand edits are not thrown away without a word: the teacher may keep
     // the window open to save or print them.
-    if (!mayDiscardHandEdits()) {
-        event->ignore();
-        return;
+    if (!closingOnSignal_ && !mayDiscardHandEdits()) {
+        // A signal that came while the question was open ended it: the
+        // window closes all the same.
+        if (!closingOnSignal_) {
+            event->ignore();
+            return;
+        }
     }
     FormCloseQuery();
     if (FormStorage1.wasRead())
         writeSettings(true);
     ui->Panel2->hide();
     event->accept();
+}
+
+void TfrmVexalor::closeOnSignal() {
+    // Nobody may be there to answer a question (the session is ending, or
+    // the program was started by a script), and the system does not wait
+    // for long: so none is asked. The settings are saved as at any close;
+    // hand edits not saved or printed are lost, as they are when a program
+    // is killed. Every event loop is told to end first: an open dialog (even
+    // the close's own question) returns as cancelled, and any other the
+    // close would open returns at once instead of waiting for an answer.
+    closingOnSignal_ = true;
+    QCoreApplication::exit(0);
+    close();
 }
 
 vx::SheetSettings TfrmVexalor::sheetSettings() const {

@@ -151,6 +151,11 @@ public slots:
     void Label9MouseMove();
     void Panel1MouseMove();
 
+    // Closes the window as a click on its close box does, and ends the
+    // program, for the system asking it to end (a logout, a shutdown, kill,
+    // Ctrl+C in the terminal): without a question, the settings saved.
+    void closeOnSignal();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -210,6 +215,7 @@ private:
     bool startedFromMenu_ = false;
     vx::FormStorage FormStorage1;
     bool settingsWritten_ = false;
+    bool closingOnSignal_ = false;
 
     QAction* actRefaire_ = nullptr;
     QAction* actExporterPdf_ = nullptr;

@@ -27,18 +27,49 @@ bool FolderWritable(const QString& folder) {
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
+QStringList SystemProgramFolders() {
+    // The folder the package installs to, and the ones a distribution or an
+    // administrator puts programs in. The local ones count too: a program
+    // there is shared by the machine's users as well.
+    QStringList folders = {QStringLiteral(VEXALOR_INSTALL_BINDIR),
+                           QStringLiteral("/usr/bin"),
+                           QStringLiteral("/bin"),
+                           QStringLiteral("/usr/sbin"),
+                           QStringLiteral("/sbin"),
+                           QStringLiteral("/usr/local/bin"),
+                           QStringLiteral("/usr/games"),
+                           QStringLiteral("/usr/local/games")};
+    // The program's own path comes with its links resolved.
+    for (qsizetype i = 0, n = folders.size(); i < n; ++i) {
+        const QString real = QFileInfo(folders[i]).canonicalFilePath();
+        if (!real.isEmpty() && !folders.contains(real))
+            folders << real;
+    }
+    return folders;
+}
+
 QString ChooseSettingsPath(const QString& programPath, const QString& userConfigFolder,
-                           const FolderTest& writable, const FileTest& exists) {
+                           const QStringList& systemFolders, const FolderTest& writable,
+                           const FileTest& exists) {
     const QString beside = SettingsPathFor(programPath);
-    if (writable(QFileInfo(beside).absolutePath()) || exists(beside) || userConfigFolder.isEmpty())
+    const QString folder = QDir::cleanPath(QFileInfo(beside).absolutePath());
+    const QString inUserFolder =
+        userConfigFolder.isEmpty()
+            ? QString()
+            : QDir(userConfigFolder).filePath(QString::fromLatin1(kUserSettingsName));
+    for (const QString& system : systemFolders) {
+        if (!system.isEmpty() && QDir::cleanPath(system) == folder)
+            return inUserFolder;
+    }
+    if (writable(folder) || exists(beside) || userConfigFolder.isEmpty())
         return beside;
-    return QDir(userConfigFolder).filePath(QString::fromLatin1(kUserSettingsName));
+    return inUserFolder;
 }
 
 QString SettingsPathForThisProgram() {
     return ChooseSettingsPath(QCoreApplication::applicationFilePath(),
                               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
-                              FolderWritable,
+                              SystemProgramFolders(), FolderWritable,
                               [](const QString& file) { return QFile::exists(file); });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,13 +26,25 @@ bool FolderWritable(const QString& folder);
 using FolderTest = std::function<bool(const QString& folder)>;
 using FileTest = std::function<bool(const QString& file)>;
 
-// Where the settings file lies. Beside the program (SettingsPathFor) first, so
-// that a copy on a USB stick or in a folder of one's own keeps its settings
-// with it: whenever the program's folder is writable or already holds the
-// file. Only an installed program, in a system folder it may not write,
-// keeps them in the user's configuration folder, as kUserSettingsName.
+// The folders programs of the system are installed in: the folder this build
+// installs its programs to and the usual ones of a Debian system, each also
+// as its real path when it goes through a link (/bin to /usr/bin).
+QStringList SystemProgramFolders();
+
+// Where the settings file lies. A program in one of `systemFolders` is an
+// installed one, shared by every user of the machine: it keeps each user's
+// settings in that user's configuration folder, as kUserSettingsName, and
+// never beside itself, even when it may write there (root may write
+// /usr/bin) or a file is there already (left by an earlier version): a file
+// there would be shared by all users, and the others could not write it.
+// Empty when no configuration folder is known: the settings are then not
+// kept. Anywhere else (a USB stick, a folder of one's own) the settings lie
+// beside the program (SettingsPathFor), so that the copy takes them along,
+// whenever its folder is writable or already holds the file; a copy in a
+// folder it may not write keeps them in the user's configuration folder.
 QString ChooseSettingsPath(const QString& programPath, const QString& userConfigFolder,
-                           const FolderTest& writable, const FileTest& exists);
+                           const QStringList& systemFolders, const FolderTest& writable,
+                           const FileTest& exists);
 
 // ChooseSettingsPath for this program, its folder and this user.
 QString SettingsPathForThisProgram();

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "app/translations.h"
+#include "app/unixsignals.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,12 +21,19 @@ const char kUsage[] =
     "and its correction, to edit, print, preview and save as RTF or PDF.\n"
     "\n"
     "The settings are kept in a file beside the program, named like it with \".ini\",\n"
-    "when the program's folder may be written or already holds that file; else\n"
-    "(an installed program) in the user's configuration folder, as\n"
-    "Vexalor/vexalor.ini under $XDG_CONFIG_HOME (by default ~/.config). The preview\n"
-    "pages go to the working folder, or to Vexalor under $XDG_CACHE_HOME (by\n"
-    "default ~/.cache) when that folder may not be written or when the program was\n"
-    "started from the application menu in the home folder; closing removes them.\n"
+    "so that a copy on a USB stick or in a folder of one's own takes them along,\n"
+    "when the program's folder may be written or already holds that file. An\n"
+    "installed program (in /usr/bin or another folder of the system's programs)\n"
+    "never keeps them beside itself, even when run by root: it keeps each user's\n"
+    "settings in that user's configuration folder, as Vexalor/vexalor.ini under\n"
+    "$XDG_CONFIG_HOME (by default ~/.config), as does a copy in a folder it may not\n"
+    "write. The preview pages go to the working folder, or to Vexalor under\n"
+    "$XDG_CACHE_HOME (by default ~/.cache) when that folder may not be written or\n"
+    "when the program was started from the application menu in the home folder;\n"
+    "closing removes them.\n"
+    "\n"
+    "SIGTERM, SIGINT (Ctrl+C) and SIGHUP close the window as its close box does,\n"
+    "without asking about hand edits: the settings are saved, the edits lost.\n"
     "\n"
     "Options:\n"
     "  --from-menu    Started from the application menu (the desktop entry\n"
@@ -80,7 +88,19 @@ int RunVexalor(int argc, char** argv, const std::function<void(TfrmVexalor&)>& w
 
     TfrmVexalor window;
     window.setStartedFromMenu(fromMenu);
+    // Asked to end by the system, the program closes its window as the
+    // teacher would, and the settings are saved.
+    vx::TerminationSignals termination;
+    bool ended = false;
+    QObject::connect(&termination, &vx::TerminationSignals::received, &window, [&] {
+        ended = true;
+        window.closeOnSignal();
+    });
     window.show();
+    // Ended while showing: a message the start had to show (an unreadable
+    // settings file) was open when the signal came.
+    if (ended)
+        return 0;
     if (whenShown)
         QTimer::singleShot(0, &window, [&window, &whenShown] { whenShown(window); });
     return QApplication::exec();

@@ -11,7 +11,7 @@ packages=(
   poppler-utils qt6-translations-l10n libreoffice-writer-nogui
   # the manual pages, the Debian package (dpkg-shlibdeps reads the binaries
   # through file) and its checks
-  help2man file dpkg-dev desktop-file-utils appstream
+  help2man file dpkg-dev desktop-file-utils appstream lintian
   # setpriv and setarch, useradd: the unprivileged test run and the fuzzing
   # gate (both part of any Debian system, listed for what they give)
   util-linux passwd

@@ -5,7 +5,8 @@
 # user), the same suite under the address and undefined-behaviour sanitizers,
 # the fuzz targets on their seed corpus and for a fixed number of runs from a
 # fixed seed, and the Debian package (scripts/package.sh), checked by
-# scripts/check-package.sh. The same commit gives the same verdict every time.
+# scripts/check-package.sh (as root, it installs the package, runs it and
+# removes it again). The same commit gives the same verdict every time.
 # With CI=true (.ci/run sets it) a test that would skip for want of a tool or
 # a locale that scripts/deps.sh installs fails instead.
 set -euo pipefail
@@ -43,7 +44,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 echo "== fuzzing: the seed corpus, then a fixed number of runs from a fixed seed"
 scripts/fuzz.sh --gate
 
-echo "== the Debian package: made, validated, unpacked, its programs run"
+echo "== the Debian package: made, linted, validated, unpacked, its programs run (as root: installed, run, removed)"
 deb=$(scripts/package.sh | tail -n 1)
 scripts/check-package.sh "$deb"
 

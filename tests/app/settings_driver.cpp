@@ -3,8 +3,15 @@
 // or in the user's configuration folder).
 //   settings_driver write [FILE]   changes every stored setting, then closes
 //   settings_driver read [FILE]    prints every stored setting, then closes
+// Or runs the program itself, as vexalor does, to be ended by a signal:
+//   settings_driver wait   sets spSepar to 77, edits the sheet by hand, prints
+//                          "ready" and waits
+//   settings_driver ask    the same, then clicks the close box, which asks
+//                          about the hand edits: "ready" once it asks
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
+#include "app/program.h"
+#include "app/richpane.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,8 +21,45 @@
 #include <QTextEdit>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void Ready() {
+    std::puts("ready");
+    std::fflush(stdout);
+}
+
+// Changes a setting and makes a hand edit, then waits or asks to close.
+int RunUntilSignal(int argc, char** argv, bool ask) {
+    return RunVexalor(argc, argv, [ask](TfrmVexalor& window) {
+        window.findChild<NumberField*>(QStringLiteral("spSepar"))->setValue(77);
+        window.findChild<QCheckBox*>(QStringLiteral("ckbEdite"))->click();
+        auto* pane = window.findChild<RichPane*>(QStringLiteral("RxRichEdit1"));
+        pane->moveCursor(QTextCursor::End);
+        pane->textCursor().insertText(QStringLiteral("fin"));
+        if (!window.handEdited())
+            std::exit(3);
+        if (!ask) {
+            Ready();
+            return;
+        }
+        // The window's own question, with "ready" once it is asked.
+        auto confirm = window.services().confirm;
+        window.services().confirm = [confirm](QWidget* parent, const QString& question) {
+            Ready();
+            return confirm(parent, question);
+        };
+        window.close();
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "wait") == 0 || std::strcmp(argv[1], "ask") == 0))
+        return RunUntilSignal(argc, argv, std::strcmp(argv[1], "ask") == 0);
     QApplication app(argc, argv);
     // As the program names itself: the user's folders are named after it.
     QApplication::setApplicationName(QStringLiteral("Vexalor"));

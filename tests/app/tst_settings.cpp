@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include <signal.h>
+
 class SettingsTest : public QObject {
     Q_OBJECT
 
@@ -458,6 +462,55 @@ private slots:
         const QString inUserFolder = root.filePath("config/Vexalor/vexalor.ini");
         QCOMPARE(QFile::exists(beside), !readOnlyProgramFolder);
         QCOMPARE(QFile::exists(inUserFolder), readOnlyProgramFolder);
+    }
+
+    // Asked to end by the system (a logout, kill, Ctrl+C in the terminal),
+    // the program closes as on a click on its close box and saves its
+    // settings; it asks nothing, and a question already open about hand
+    // edits does not keep it from ending.
+    void signalClosesTheWindow_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << "wait";
+        QTest::newRow("SIGINT") << int(SIGINT) << "wait";
+        QTest::newRow("SIGHUP") << int(SIGHUP) << "wait";
+        QTest::newRow("SIGTERM while the close asks") << int(SIGTERM) << "ask";
+    }
+    void signalClosesTheWindow() {
+        QFETCH(int, number);
+        QFETCH(QString, mode);
+        const QDir root(dir->path());
+        QVERIFY(root.mkpath("bin"));
+        const QString program = root.filePath("bin/vexalor");
+        QVERIFY(QFile::copy(driverPath(), program));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        env.insert("XDG_CACHE_HOME", root.filePath("cache"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(root.path());
+        // Whatever this test inherited (a background job ignores SIGINT),
+        // the program starts with the signals' default actions.
+        p.setChildProcessModifier([] {
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(s, SIG_DFL);
+        });
+        p.start(program, {mode});
+        QByteArray out;
+        while (!out.contains("ready") && p.waitForReadyRead(60000))
+            out += p.readAllStandardOutput();
+        QVERIFY2(out.contains("ready"), qPrintable(QString::fromUtf8(p.readAllStandardError())));
+        QCOMPARE(::kill(static_cast<pid_t>(p.processId()), number), 0);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            QFAIL("the program did not end on the signal");
+        }
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const vx::IniFile file = vx::IniFile::Load(root.filePath("bin/vexalor.ini"));
+        QCOMPARE(file.value(u"TfrmVexalor", u"spSepar_Value"), QStringLiteral("77"));
+        QCOMPARE(file.value(u"TfrmVexalor", u"Visible"), QStringLiteral("0"));
     }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,36 +17,69 @@ TEST(SettingsPath, ExtensionReplacedOrAppended) {
     EXPECT_EQ(SettingsPathFor("/opt/v.1/vexalor"), "/opt/v.1/vexalor.ini");
 }
 
-// The settings beside the program unless its folder refuses writing and
-// holds no settings file: an installed program in a system folder.
-TEST(SettingsPath, BesideTheProgramFirstThenTheUserFolder) {
+// A copy of the program keeps its settings beside itself unless its folder
+// refuses writing and holds no settings file; an installed one, in a folder
+// of the system's programs, never does, even when it may write there (root)
+// or an earlier version left a file there.
+TEST(SettingsPath, BesideACopyInTheUserFolderForAnInstalledProgram) {
+    const QStringList system = {"/opt/vx/bin", "/usr/bin", "/usr/local/bin/"};
+    const QString config = "/home/p/.config/Vexalor";
+    const QString inConfig = config + "/vexalor.ini";
     struct Case {
+        const char* program;
         bool folderWritable;
         bool fileBeside;
-        const char* config;
-        const char* expected;
+        QString config;
+        QString expected;
     };
     const Case cases[] = {
-        {true, false, "/home/p/.config/Vexalor", "/opt/vx/vexalor.ini"},
-        {true, true, "/home/p/.config/Vexalor", "/opt/vx/vexalor.ini"},
+        {"/media/cle/vexalor", true, false, config, "/media/cle/vexalor.ini"},
+        {"/media/cle/vexalor", true, true, config, "/media/cle/vexalor.ini"},
         // A read-only stick that carries its settings keeps reading them.
-        {false, true, "/home/p/.config/Vexalor", "/opt/vx/vexalor.ini"},
-        {false, false, "/home/p/.config/Vexalor", "/home/p/.config/Vexalor/vexalor.ini"},
+        {"/media/cle/vexalor", false, true, config, "/media/cle/vexalor.ini"},
+        {"/media/cle/vexalor", false, false, config, inConfig},
         // No configuration folder known: beside the program, as before.
-        {false, false, "", "/opt/vx/vexalor.ini"},
+        {"/media/cle/vexalor", false, false, "", "/media/cle/vexalor.ini"},
+        // A folder of one's own named like a system one is one's own.
+        {"/home/p/bin/vexalor", true, false, config, "/home/p/bin/vexalor.ini"},
+        {"/usr/bin/outils/vexalor", true, false, config, "/usr/bin/outils/vexalor.ini"},
+        // Installed, run by root, who may write the folder.
+        {"/usr/bin/vexalor", true, false, config, inConfig},
+        // A file an earlier version left there is neither read nor written.
+        {"/usr/bin/vexalor", true, true, config, inConfig},
+        {"/usr/bin/vexalor", false, true, config, inConfig},
+        {"/usr/bin/vexalor", false, false, config, inConfig},
+        // The folder the build installs to; a folder listed with a slash.
+        {"/opt/vx/bin/vexalor", true, true, config, inConfig},
+        {"/usr/local/bin/vexalor", true, false, config, inConfig},
+        // Never beside an installed program, not even for want of a folder.
+        {"/usr/bin/vexalor", true, true, "", ""},
     };
     for (const Case& c : cases) {
-        QStringList asked;
+        const QString program = QString::fromLatin1(c.program);
+        const QString folder = QFileInfo(program).path();
+        const QString beside = SettingsPathFor(program);
         const QString path = ChooseSettingsPath(
-            "/opt/vx/vexalor", QString::fromLatin1(c.config),
-            [&](const QString& folder) {
-                asked << folder;
-                return c.folderWritable;
-            },
-            [&](const QString& file) { return c.fileBeside && file == "/opt/vx/vexalor.ini"; });
-        EXPECT_EQ(path, QString::fromLatin1(c.expected))
-            << "writable " << c.folderWritable << ", file beside " << c.fileBeside;
-        EXPECT_EQ(asked, QStringList{"/opt/vx"});
+            program, c.config, system,
+            [&](const QString& f) { return c.folderWritable && f == folder; },
+            [&](const QString& file) { return c.fileBeside && file == beside; });
+        EXPECT_EQ(path.toStdString(), c.expected.toStdString())
+            << c.program << " writable " << c.folderWritable << ", file beside " << c.fileBeside
+            << ", config " << c.config.toStdString();
+    }
+}
+
+// The system's program folders as this machine names them: the program's own
+// path comes with its links resolved (/bin is a link to /usr/bin on a Debian
+// with merged /usr).
+TEST(SettingsPath, SystemFoldersIncludeTheirRealPaths) {
+    const QStringList folders = SystemProgramFolders();
+    for (const char* folder : {"/usr/bin", "/bin", "/usr/local/bin", "/usr/games"}) {
+        EXPECT_TRUE(folders.contains(QString::fromLatin1(folder))) << folder;
+        const QString real = QFileInfo(QString::fromLatin1(folder)).canonicalFilePath();
+        if (!real.isEmpty()) {
+            EXPECT_TRUE(folders.contains(real)) << folder << " is " << real.toStdString();
+        }
     }
 }
 
