@@ -1,5 +1,6 @@
-// Remembers the window's settings between runs in the INI file beside the
-// program: read once when the window is first shown, written once when it is
+// Remembers the window's settings between runs in their INI file (beside a
+// portable program, in the user's configuration folder for an installed
+// one): read once when the window is first shown, written once when it is
 // closed. Values are applied through the controls' ordinary setters, so they
 // raise the same change events as the user's edits.
 #pragma once

@@ -95,8 +95,8 @@ public:
     // exported or printed.
     bool handEdited() const { return handEdited_; }
     const QString& settingsPath() const { return settingsPath_; }
-    // Another settings file than the one beside the program; before the
-    // window is first shown.
+    // Another settings file than the one the program chooses
+    // (SettingsPathForThisProgram); before the window is first shown.
     void setSettingsPath(const QString& path);
     QPrinter* printer() const { return printer_.get(); }
 
