@@ -916,9 +916,12 @@ void TfrmVexalor::actVersionsTriggered() {
         return;
     // The same files as the command line's bundle: the question sheets, then
     // their corrections in the same order, each sheet from a new page.
-    vx::MarkupPdf questions{fileName, QFileInfo(fileName).completeBaseName(), {}};
-    vx::MarkupPdf corrections{CorrectionFileName(fileName, QStringLiteral(".pdf")), {}, {}};
-    corrections.title = QFileInfo(corrections.path).completeBaseName();
+    vx::MarkupPdf questions;
+    questions.path = fileName;
+    vx::MarkupPdf corrections;
+    corrections.path = CorrectionFileName(fileName, QStringLiteral(".pdf"));
+    for (vx::MarkupPdf* file : {&questions, &corrections})
+        file->title = QFileInfo(file->path).completeBaseName();
     for (const vx::Sheet& sheet : sheets) {
         questions.markups.push_back(sheet.question);
         corrections.markups.push_back(sheet.correction);

@@ -21,10 +21,21 @@ RichPane::RichPane(QWidget* parent) : QTextEdit(parent) {
 }
 
 void RichPane::loadRtf(const QByteArray& rtf) {
-    // The document is built off screen and then put in place whole: building
-    // it inside the pane would lay it out again after every piece.
     auto* fresh = new QTextDocument(this);
     vx::ReadRtf(rtf, fresh);
+    show(fresh);
+}
+
+void RichPane::loadSheet(std::string_view markup, const vx::SheetStyle& style) {
+    auto* fresh = new QTextDocument(this);
+    vx::ReadRtf(QByteArray::fromStdString(vx::MarkupToRtf(markup)), fresh);
+    vx::LayOutSheet(fresh, style);
+    show(fresh);
+}
+
+void RichPane::show(QTextDocument* fresh) {
+    // The document is built off screen and then put in place whole: building
+    // it inside the pane would lay it out again after every piece.
     // A document without a page size is not laid out: the pane lays it out
     // once, at its own width, instead of once when it takes the document and
     // again when it sets that width.
@@ -41,9 +52,8 @@ void RichPane::loadRtf(const QByteArray& rtf) {
     emit contentChanged();
 }
 
-void ShowMarkup(RichPane* pane, std::string_view markup) {
-    const std::string rtf = vx::MarkupToRtf(markup);
-    pane->loadRtf(QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+void ShowMarkup(RichPane* pane, std::string_view markup, const vx::SheetStyle& style) {
+    pane->loadSheet(markup, style);
 }
 
 void RichPane::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,8 @@
 // reports the mouse and drag events the window guards while hand editing is off.
 #pragma once
 
+#include "output/sheetlayout.h"
+
 #include <QTextEdit>
 
 #include <string_view>
@@ -19,6 +21,8 @@ public:
     // Raises textChanged.
     // Raises contentChanged once.
     void loadRtf(const QByteArray& rtf);
+    // The same for a sheet's markup, laid out as a sheet in `style`.
+    void loadSheet(std::string_view markup, const vx::SheetStyle& style);
 
 signals:
     // The content changed: typed by hand, or loaded whole. A load raises it
@@ -45,10 +49,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Puts a document built off screen in place of the content.
+    void show(QTextDocument* fresh);
+
     bool loading_ = false;
     QList<QAction*> extraActions_;
 };
 
 // Converts sheet markup to RTF and loads it into the pane, replacing its
-// whole content.
-void ShowMarkup(RichPane* pane, std::string_view markup);
+// whole content, laid out as a sheet in `style`.
+void ShowMarkup(RichPane* pane, std::string_view markup, const vx::SheetStyle& style = {});

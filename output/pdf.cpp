@@ -65,6 +65,14 @@ public:
         return true;
     }
 
+    // A page left blank (the back of a document's last page).
+    bool addBlankPage() {
+        if (!started_ || (!first_ && !writer_->newPage()))
+            return false;
+        first_ = false;
+        return true;
+    }
+
     // The whole file.
     bool finish(QByteArray* bytes) {
         if (!started_ || !painter_.end())
@@ -94,7 +102,10 @@ bool RenderFile(const MarkupPdf& file, QByteArray* bytes, std::atomic<int>& done
             return false;
         // One document at a time, so a long bundle holds one laid-out copy
         // in memory, not all of them.
-        if (!pdf.add(PagedDocument(MarkupDocument(markup), A4PrintableArea()), &stop))
+        const PagedDocument pages(MarkupDocument(markup, file.style), A4PrintableArea());
+        if (!pdf.add(pages, &stop))
+            return false;
+        if (file.duplex && std::max(1, pages.pageCount()) % 2 == 1 && !pdf.addBlankPage())
             return false;
         ++done;
     }

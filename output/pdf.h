@@ -3,6 +3,7 @@
 #pragma once
 
 #include "output/savefile.h"
+#include "output/sheetlayout.h"
 
 #include <QString>
 
@@ -37,6 +38,10 @@ struct MarkupPdf {
     QString path;
     QString title;
     std::vector<std::string> markups;
+    SheetStyle style;
+    // For two-sided printing: a blank page after each document of an odd
+    // number of pages, so that every document starts on a front page.
+    bool duplex = false;
 };
 
 // Why files were not written.

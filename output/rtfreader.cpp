@@ -862,9 +862,10 @@ void ReadRtf(const QByteArray& rtf, QTextDocument* document) {
     document->setModified(false);
 }
 
-std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup) {
+std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup, const SheetStyle& style) {
     auto doc = std::make_unique<QTextDocument>();
     ReadRtf(QByteArray::fromStdString(MarkupToRtf(markup)), doc.get());
+    LayOutSheet(doc.get(), style);
     return doc;
 }
 

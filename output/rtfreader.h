@@ -2,6 +2,8 @@
 // RTF of its own.
 #pragma once
 
+#include "output/sheetlayout.h"
+
 #include <QByteArray>
 
 #include <memory>
@@ -38,7 +40,9 @@ namespace vx {
 void ReadRtf(const QByteArray& rtf, QTextDocument* document);
 
 // The document a pane shows for this sheet markup (MarkupToRtf, then
-// ReadRtf), made off screen: for output written without a window.
-std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup);
+// ReadRtf, then LayOutSheet in `style`), made off screen: for output written
+// without a window.
+std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup,
+                                              const SheetStyle& style = {});
 
 } // namespace vx
