@@ -197,6 +197,7 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
     : QWidget(parent), ui((InitResources(), std::make_unique<Ui::TfrmVexalor>())),
       services_(DefaultServices()), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       FormStorage1(this, QStringLiteral("TfrmVexalor")) {
+    vx::UseSheetPage(*printer_);
     ui->setupUi(this);
     setDesignValues();
     setDesignLook();
@@ -959,6 +960,8 @@ void TfrmVexalor::btnImprimeClick() {
 
 void TfrmVexalor::btnChoixImpClick() {
     services_.choosePrinter(this, printer_.get());
+    // Whatever page the dialog chose, sheets print on theirs.
+    vx::UseSheetPage(*printer_);
 }
 
 QString TfrmVexalor::workFolder() const {

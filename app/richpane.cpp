@@ -57,6 +57,17 @@ void ShowMarkup(RichPane* pane, std::string_view markup, const vx::SheetStyle& s
 }
 
 void RichPane::keyPressEvent(QKeyEvent* event) {
+    // A new paragraph, made here: the text control refuses one on an empty
+    // line of fixed height, which every line of a sheet has.
+    if (!isReadOnly() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        QTextCursor cursor = textCursor();
+        cursor.insertBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
     // Typing over a selection takes the format of its first character, as a
     // word processor does: a new value typed over a highlighted answer stays
     // highlighted. (The text control would take the format of the character

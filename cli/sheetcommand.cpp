@@ -142,9 +142,11 @@ struct FormatInfo {
 
 constexpr FormatInfo kFormats[] = {
     {OutputFormat::Json, "json", false, false, WriteJson},
-    {OutputFormat::Rtf, "rtf", true, false, WriteRtf},
+    // A sheet's document measures its text to lay out its columns: every
+    // format made from documents needs the fonts.
+    {OutputFormat::Rtf, "rtf", true, true, WriteRtf},
     {OutputFormat::Pdf, "pdf", true, true, WritePdfs},
-    {OutputFormat::Txt, "txt", true, false, WriteTxt},
+    {OutputFormat::Txt, "txt", true, true, WriteTxt},
 };
 
 const FormatInfo& InfoOf(OutputFormat format) {

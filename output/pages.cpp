@@ -1,6 +1,7 @@
 #include "output/pages.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
 #include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -9,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx {
@@ -16,6 +18,9 @@ namespace vx {
 namespace {
 
 constexpr qreal kLayoutDpi = PagedDocument::kLayoutDpi;
+// How far a line may reach over the edge of its page (a raised exponent):
+// far less than any line is high.
+constexpr qreal kLineOverlapMm = 0.8;
 
 QPaintDevice* LayoutDevice() {
     static QImage device = [] {
@@ -55,9 +60,12 @@ PagedDocument::PagedDocument(std::unique_ptr<QTextDocument> document, PageArea a
     // otherwise shape the whole text a second time.
     for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
-    // The layout width is the page rectangle in twips, as the page is cut.
-    pageSize_ =
-        QSizeF(area_.widthTwips() / 1440.0 * kLayoutDpi, area_.heightTwips() / 1440.0 * kLayoutDpi);
+    // The layout width is the page rectangle in twips, as the page is cut;
+    // a sheet's running line takes the foot of its height.
+    title_ = doc_->metaInformation(QTextDocument::DocumentTitle);
+    const qreal band = title_.isEmpty() ? 0 : kRunningLineMm / 25.4 * kLayoutDpi;
+    pageSize_ = QSizeF(area_.widthTwips() / 1440.0 * kLayoutDpi,
+                       area_.heightTwips() / 1440.0 * kLayoutDpi - band);
     doc_->setPageSize(pageSize_);
 }
 
@@ -66,7 +74,17 @@ PagedDocument::~PagedDocument() = default;
 int PagedDocument::pageCount() const {
     if (doc_->isEmpty())
         return 0;
-    return doc_->pageCount();
+    // Empty paragraphs at the end (the line break after a sheet's last row)
+    // take no page of their own: a word processor does not print a page
+    // for them either.
+    QTextBlock last = doc_->lastBlock();
+    while (last != doc_->begin() && last.length() <= 1)
+        last = last.previous();
+    const QTextLayout* layout = last.layout();
+    const qreal bottom =
+        doc_->documentLayout()->blockBoundingRect(last).top() +
+        (layout->lineCount() > 0 ? layout->lineAt(layout->lineCount() - 1).y() : 0);
+    return std::clamp(static_cast<int>(bottom / pageSize_.height()) + 1, 1, doc_->pageCount());
 }
 
 void PagedDocument::paintPage(QPainter& painter, int index, qreal dpiX, qreal dpiY) const {
@@ -76,15 +94,35 @@ void PagedDocument::paintPage(QPainter& painter, int index, qreal dpiX, qreal dp
     painter.translate(0, -page.top());
     painter.setClipRect(page);
     QAbstractTextDocumentLayout::PaintContext context;
-    // A block that starts exactly where the page ends (or ends where it
-    // starts) belongs to the next (previous) page, but the layout draws every
-    // block touching the clip. The painter's clip hides it, yet its text
-    // would still be in a PDF, twice over for text search and copying. One
-    // layout unit in from each edge leaves those blocks out.
-    context.clip = page.adjusted(0, 1, 0, -1);
+    // A line that starts where the page ends (or ends where it starts)
+    // belongs to the next (previous) page, but the layout draws every line
+    // touching the clip, and a raised exponent reaches a little above its
+    // line. The painter's clip hides such a line, yet its text would still
+    // be in a PDF, twice over for text search and copying. A clip a fraction
+    // of a line in from each edge leaves those lines out.
+    const qreal inset = kLineOverlapMm / 25.4 * kLayoutDpi;
+    context.clip = page.adjusted(0, inset, 0, -inset);
     context.palette.setColor(QPalette::Text, Qt::black);
     doc_->documentLayout()->draw(&painter, context);
     painter.restore();
+    if (!title_.isEmpty()) {
+        painter.save();
+        painter.scale(dpiX / kLayoutDpi, dpiY / kLayoutDpi);
+        paintRunningLine(painter, index);
+        painter.restore();
+    }
+}
+
+void PagedDocument::paintRunningLine(QPainter& painter, int index) const {
+    // Sized in layout units, which the painter scales to its device.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(qRound(kRunningLinePoints / 72 * kLayoutDpi));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QRectF band(0, pageSize_.height(), pageSize_.width(), kRunningLineMm / 25.4 * kLayoutDpi);
+    painter.drawText(band, Qt::AlignLeft | Qt::AlignBottom, title_);
+    painter.drawText(band, Qt::AlignRight | Qt::AlignBottom,
+                     QStringLiteral("%1/%2").arg(index + 1).arg(pageCount()));
 }
 
 } // namespace vx

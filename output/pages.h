@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QSizeF>
+#include <QString>
 
 #include <memory>
 
@@ -37,8 +38,16 @@ inline constexpr int kA4HeightMm = 297;
 inline constexpr int kSheetMarginMm = 10;
 PageArea A4PrintableArea();
 
+// The running line of a sheet's pages: a band this high at the foot of the
+// page area, which the text leaves free, holding the document's title (its
+// code, " - Corrigé" on a correction) and "k/n".
+inline constexpr int kRunningLineMm = 5;
+inline constexpr qreal kRunningLinePoints = 8;
+
 // A copy of a document laid out on pages of the given area, with no margins
-// added. The source document is not changed.
+// added. The source document is not changed. A document with a title (as
+// LayOutSheet gives every sheet) keeps the foot of each page for its running
+// line.
 class PagedDocument {
 public:
     // Documents are laid out at this fixed fine resolution, whatever the
@@ -59,9 +68,12 @@ public:
     void paintPage(QPainter& painter, int index, qreal dpiX, qreal dpiY) const;
 
 private:
+    void paintRunningLine(QPainter& painter, int index) const;
+
     std::unique_ptr<QTextDocument> doc_;
     PageArea area_;
-    QSizeF pageSize_; // in layout units
+    QSizeF pageSize_; // the text's part of a page, in layout units
+    QString title_;   // of the running line; none when empty
 };
 
 } // namespace vx

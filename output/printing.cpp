@@ -3,10 +3,15 @@
 #include "output/savefile.h"
 
 #include <QBuffer>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -16,7 +21,22 @@ struct PrinterTarget::FileJob {
     std::unique_ptr<QPdfWriter> writer;
 };
 
-PrinterTarget::PrinterTarget(QPrinter& printer) : printer_(printer) {}
+void UseSheetPage(QPrinter& printer) {
+    QPageLayout current = printer.pageLayout();
+    current.setUnits(QPageLayout::Millimeter);
+    const QMarginsF minimum = current.minimumMargins();
+    const QMarginsF margins(std::max<qreal>(kSheetMarginMm, minimum.left()),
+                            std::max<qreal>(kSheetMarginMm, minimum.top()),
+                            std::max<qreal>(kSheetMarginMm, minimum.right()),
+                            std::max<qreal>(kSheetMarginMm, minimum.bottom()));
+    printer.setFullPage(false);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins,
+                                      QPageLayout::Millimeter));
+}
+
+PrinterTarget::PrinterTarget(QPrinter& printer) : printer_(printer) {
+    UseSheetPage(printer_);
+}
 
 PrinterTarget::~PrinterTarget() {
     delete painter_;

@@ -33,7 +33,15 @@ public:
     }
 };
 
+// Sets the printer's page to the page of the sheets' PDF files: A4 with
+// margins of 10 mm all round (wider where the printer cannot print so close
+// to an edge), so that a printed sheet, its preview and its PDF have the
+// same lines and pages. A printer's own margins are often narrower, and many
+// cut there.
+void UseSheetPage(QPrinter& printer);
+
 // Jobs on a QPrinter (a real printer, or a PDF file chosen in the dialog).
+// The printer takes the sheets' page (UseSheetPage) when the target is made.
 // A printer queue takes each job as a job of its own. A file cannot: each
 // job would start the file anew and only the last copy would be left, so
 // when the printer writes a file, the jobs of one print command follow one

@@ -203,8 +203,60 @@ private:
     QHash<QRgb, int> colourIndex_;
 };
 
+// What a paragraph sets of its own: its tab stops (twips) and its line
+// height, in percent of single spacing or, when `exact`, in twips.
+struct ParagraphState {
+    QList<int> tabs;
+    int lineHeight = 100;
+    bool exact = false;
+    bool operator==(const ParagraphState&) const = default;
+};
+
+ParagraphState ParagraphOf(const QTextBlock& block) {
+    ParagraphState p;
+    const QTextBlockFormat format = block.blockFormat();
+    const auto twips = [](qreal units) {
+        return std::clamp(static_cast<int>(std::lround(units * rtf::kTwipsPerTabUnit)), 0,
+                          rtf::kMaxTabTwips);
+    };
+    for (const QTextOption::Tab& tab : format.tabPositions())
+        p.tabs << twips(tab.position);
+    if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight) {
+        p.lineHeight = static_cast<int>(std::lround(format.lineHeight()));
+    } else if (format.lineHeightType() == QTextBlockFormat::FixedHeight) {
+        // Line heights scale with the device as tab stops do.
+        p.lineHeight = twips(format.lineHeight());
+        p.exact = true;
+    }
+    return p;
+}
+
 QByteArray Writer::Run() {
+    ParagraphState paragraph;
     for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+        // The paragraph's own settings, where they change: a sheet's rows
+        // set the tab stops of their columns, large print its spacing.
+        const ParagraphState next = ParagraphOf(block);
+        if (!(next == paragraph)) {
+            // A highlight group would take the paragraph's settings back
+            // as it ends.
+            if (inGroup_) {
+                sink_.Raw("}");
+                current_ = beforeHighlight_;
+                inGroup_ = false;
+            }
+            sink_.Word("\\pard");
+            for (int tab : next.tabs)
+                sink_.Word("\\tx", tab);
+            if (next.exact) {
+                sink_.Word("\\sl-", next.lineHeight);
+                sink_.Word("\\slmult0");
+            } else if (next.lineHeight != 100) {
+                sink_.Word("\\sl", next.lineHeight * 240 / 100);
+                sink_.Word("\\slmult1");
+            }
+            paragraph = next;
+        }
         bool wroteText = false;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -254,10 +306,24 @@ QByteArray Writer::Run() {
                QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
     }
     // The page: A4 and its margins, in twips.
-    const auto twips = [](int mm) { return QByteArray::number(std::lround(mm * 1440 / 25.4)); };
+    const auto twips = [](double mm) { return QByteArray::number(std::lround(mm * 1440 / 25.4)); };
     out += "}\\paperw" + twips(kA4WidthMm) + "\\paperh" + twips(kA4HeightMm);
-    for (const char* side : {"\\margl", "\\margr", "\\margt", "\\margb"})
+    for (const char* side : {"\\margl", "\\margr", "\\margt"})
         out += side + twips(kSheetMarginMm);
+    const QString title = document_.metaInformation(QTextDocument::DocumentTitle);
+    if (title.isEmpty()) {
+        out += "\\margb" + twips(kSheetMarginMm);
+    } else {
+        // A sheet's running line, as its PDF has it: the title and "k/n" in
+        // the foot of the page's text area, which the text leaves free.
+        out += "\\margb" + twips(kSheetMarginMm + kRunningLineMm) + "\\footery" +
+               twips(kSheetMarginMm);
+        out += "{\\footer\\pard\\plain\\tqr\\tx" + twips(kA4WidthMm - 2 * kSheetMarginMm) +
+               "\\f0\\fs" + QByteArray::number(std::lround(kRunningLinePoints * 2));
+        TextSink(out, true).Text(title);
+        out += "\\tab{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}/{\\field{\\*\\fldinst NUMPAGES}"
+               "{\\fldrslt 1}}\\par}";
+    }
     out += "\\viewkind4\\uc1\\pard\\plain\\f0\\fs24"; // the body's sink knows it ends in a word
     out += body_;
     out += '}';
@@ -411,6 +477,10 @@ QByteArray WritePlainText(const QTextDocument& document) {
                     ++i;
                 } else if (u == 0x2028) {
                     out += "\r\n";
+                } else if (u == 0x00A0) {
+                    // The blanks that keep an item on one line are plain
+                    // blanks in a text file.
+                    out += ' ';
                 } else if (u == '\t' || u >= 0x20) {
                     const int byte = UnicodeToCp1252(u);
                     out += byte >= 0 ? static_cast<char>(byte) : '?';

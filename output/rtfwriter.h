@@ -13,8 +13,11 @@ namespace vx {
 // used; a colour table starting with the markup's 16 colours in their order
 // followed by any other colour used; the document's default tab stop
 // distance; the page, A4 with margins of 10 mm (the page of the program's PDF
-// sheets), so that a word processor breaks lines and pages as the PDF does;
-// then the paragraphs, with control words written only where the formatting
+// sheets), so that a word processor breaks lines and pages as the PDF does,
+// and for a document with a title (a sheet) its running line as a footer
+// (the title, the page number and the page count) in the foot of the text
+// area, as the PDF has it; then the paragraphs, with their tab stops and
+// line spacing and with control words written only where the formatting
 // changes. A highlighted run is a group of its own ({\highlightN ...}): its end
 // is the group's, read alike by every word processor (some take
 // \highlight0 for a colour). Text is Windows-1252 written as \'hh beyond ASCII, other
@@ -25,9 +28,9 @@ namespace vx {
 QByteArray WriteRtf(const QTextDocument& document);
 
 // The text of `document` in Windows-1252, paragraphs and line breaks ended by
-// CR LF as a text file has them (none after the last paragraph); a character
-// the code page lacks becomes "?", control characters other than the tab are
-// left out.
+// CR LF as a text file has them (none after the last paragraph); no-break
+// blanks are plain blanks; a character the code page lacks becomes "?",
+// control characters other than the tab are left out.
 QByteArray WritePlainText(const QTextDocument& document);
 
 } // namespace vx

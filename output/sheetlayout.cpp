@@ -1,12 +1,326 @@
 #include "output/sheetlayout.h"
 
+#include "output/pages.h"
+#include "sheets/sheet.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace vx {
 
+namespace {
+
+// Tab positions are in 1/96 inch, as QTextOption has them, whatever the
+// device: they scale with it as point sizes do.
+constexpr qreal kTabUnitsPerInch = 96;
+
+// The width of the sheet's page (A4 less its margins), in tab units.
+qreal PageWidthUnits() {
+    return A4PrintableArea().widthTwips() / 1440.0 * kTabUnitsPerInch;
+}
+
+// Text is measured as the page layout sets it, at its fixed fine
+// resolution, so that what fits here fits on every device.
+QPaintDevice* MeasuringDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(PagedDocument::kLayoutDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+// The width of `text` in `format`'s font, in tab units.
+qreal WidthUnits(const QTextCharFormat& format, const QString& text) {
+    const QFontMetricsF metrics(format.font(), MeasuringDevice());
+    return metrics.horizontalAdvance(text) * kTabUnitsPerInch / PagedDocument::kLayoutDpi;
+}
+
+// Large print: the body at least 14 points, everything else in proportion
+// (Qt sets exponents at two thirds of their size: at least 9 points then).
+constexpr qreal kLargeBodyPoints = 14;
+constexpr qreal kLargeFactor = 1.4;
+constexpr int kLargeLineHeightPercent = 150;
+
+qreal LargeSize(qreal points) {
+    return std::max(kLargeBodyPoints, points * kLargeFactor);
+}
+
+// Which sheet the document is: its code opens its first line ("P1_070319 -
+// ...", "TNP_100   Table..."), followed by " - Corrigé - " on a correction.
+struct Identity {
+    QString code;
+    std::optional<Kind> kind;
+    bool correction = false;
+};
+
+Identity Identify(const QTextDocument& document) {
+    const QString first = document.begin().text();
+    Identity id;
+    id.code = first.section(QLatin1Char(' '), 0, 0);
+    const std::optional<ParsedReference> parsed = ParseReference(id.code.toStdString());
+    if (!parsed) {
+        id.code.clear();
+        return id;
+    }
+    id.kind = parsed->kind;
+    id.correction = first.mid(id.code.size()).startsWith(QStringLiteral(" - Corrigé - "));
+    return id;
+}
+
+// How many items of a row share a line. A row holds all its items on one
+// line, but at large print, where four items or two long ones no longer fit
+// the width. Fixed for a kind, whatever the items drawn, so that every
+// version of a class set has the same columns.
+int ItemsPerLine(const Identity& id, int items, bool large) {
+    if (!large)
+        return items;
+    // A product with its value at large print takes more than half the line.
+    if (id.kind == Kind::Puiss2 && id.correction)
+        return 1;
+    return items >= 4 ? (items + 1) / 2 : items;
+}
+
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QChar(0x00A0);
+}
+
+// An item of a row: where it starts and ends in its block's text.
+struct Span {
+    int start;
+    int end;
+};
+
+// The items of a question row after its number: runs of text parted by
+// tabs or by three blanks or more (the padding of the columns); an item
+// holds single or double blanks (digit groups, " x ", "= " before a
+// highlighted answer) but never three.
+std::vector<Span> RowItems(const QString& text, int from) {
+    std::vector<Span> items;
+    const int n = static_cast<int>(text.size());
+    int i = from;
+    while (i < n) {
+        while (i < n && (IsBlank(text[i]) || text[i] == QLatin1Char('\t')))
+            ++i;
+        if (i >= n)
+            break;
+        const int start = i;
+        int end = i;
+        while (i < n) {
+            if (text[i] == QLatin1Char('\t'))
+                break;
+            if (IsBlank(text[i])) {
+                int run = i;
+                while (run < n && IsBlank(text[run]))
+                    ++run;
+                if (run - i >= 3 || run == n || text[run] == QLatin1Char('\t'))
+                    break;
+                i = run;
+                continue;
+            }
+            end = ++i;
+        }
+        items.push_back({start, end});
+    }
+    return items;
+}
+
+// The char format at `position` of the document.
+QTextCharFormat FormatAt(QTextDocument* document, int position) {
+    QTextCursor cursor(document);
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+void Replace(QTextDocument* document, int from, int to, const QString& text,
+             const QTextCharFormat& format) {
+    QTextCursor cursor(document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertText(text, format);
+}
+
+// Lays one question row on the tab stops of its columns: the number, then
+// each item at the start of its column; blanks inside an item do not
+// break, so an item (its question and its highlighted answer) stays whole
+// on one line. A row too wide for the page would wrap at a tab, between
+// two items.
+void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, const Identity& id,
+               bool large) {
+    const QString text = block.text();
+    const std::vector<Span> items = RowItems(text, numberEnd);
+    if (items.empty())
+        return;
+    const int perLine = ItemsPerLine(id, static_cast<int>(items.size()), large);
+    const int base = block.position();
+
+    // The column of the numbers: room for "40°) " in the row's type.
+    const QTextCharFormat rowFormat = FormatAt(document, base);
+    const qreal numbers = std::ceil(WidthUnits(rowFormat, QStringLiteral("40°) ")));
+    const qreal column = (PageWidthUnits() - numbers) / perLine;
+    QList<QTextOption::Tab> stops;
+    for (int k = 0; k < perLine; ++k)
+        stops << QTextOption::Tab(numbers + k * column, QTextOption::LeftTab);
+
+    // From the end, so that the positions still to edit stay where they are.
+    for (int k = static_cast<int>(items.size()) - 1; k >= -1; --k) {
+        const int gapStart = k < 0 ? numberEnd : items[static_cast<std::size_t>(k)].end;
+        const int gapEnd = k + 1 < static_cast<int>(items.size())
+                               ? items[static_cast<std::size_t>(k + 1)].start
+                               : static_cast<int>(text.size());
+        QTextCharFormat gap = FormatAt(document, base + gapStart - (gapStart > 0 ? 1 : 0));
+        gap.clearBackground();
+        gap.setVerticalAlignment(QTextCharFormat::AlignNormal);
+        QString separator;
+        if (k + 1 < static_cast<int>(items.size())) {
+            // A row that takes several lines goes on at the first column.
+            separator = (k + 1) % perLine == 0 && k >= 0 ? QStringLiteral("\u2028\t")
+                                                         : QStringLiteral("\t");
+        }
+        Replace(document, base + gapStart, base + gapEnd, separator, gap);
+        if (k < 0)
+            break;
+        const Span item = items[static_cast<std::size_t>(k)];
+        for (int i = item.end - 1; i >= item.start; --i) {
+            if (text[i] == QLatin1Char(' '))
+                Replace(document, base + i, base + i + 1, QString(QChar(0x00A0)),
+                        FormatAt(document, base + i));
+        }
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(base);
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setTabPositions(stops);
+    cursor.setBlockFormat(format);
+}
+
+// A separator line is cut to the width of the page in its type, so that it
+// never wraps onto a second line, whatever its length.
+void CutSeparator(QTextDocument* document, const QTextBlock& block) {
+    const QString text = block.text();
+    const QTextCharFormat format = FormatAt(document, block.position());
+    const qreal hyphen = WidthUnits(format, QStringLiteral("-"));
+    if (hyphen <= 0)
+        return;
+    // One hyphen less than fits: a word processor measures a little
+    // differently.
+    const int fits = std::max(0, static_cast<int>(std::floor(PageWidthUnits() / hyphen)) - 1);
+    if (text.size() <= fits)
+        return;
+    QTextCursor cursor(document);
+    cursor.setPosition(block.position() + fits);
+    cursor.setPosition(block.position() + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+// Every block from the first, up to `blocks` of them (-1: all), in large
+// print.
+void EnlargeText(QTextDocument* document, int blocks) {
+    struct Run {
+        int start;
+        int length;
+        qreal points;
+    };
+    std::vector<Run> runs;
+    int n = 0;
+    for (QTextBlock block = document->begin(); block.isValid() && n != blocks;
+         block = block.next(), ++n) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const qreal points = fragment.charFormat().fontPointSize();
+            runs.push_back(
+                {fragment.position(), fragment.length(), LargeSize(points > 0 ? points : 12)});
+        }
+    }
+    QTextCursor cursor(document);
+    for (const Run& run : runs) {
+        cursor.setPosition(run.start);
+        cursor.setPosition(run.start + run.length, QTextCursor::KeepAnchor);
+        QTextCharFormat size;
+        size.setFontPointSize(run.points);
+        cursor.mergeCharFormat(size);
+    }
+    n = 0;
+    for (QTextBlock block = document->begin(); block.isValid() && n != blocks;
+         block = block.next(), ++n) {
+        cursor.setPosition(block.position());
+        // An empty paragraph takes its height from its mark.
+        QTextCharFormat mark = cursor.blockCharFormat();
+        mark.setFontPointSize(LargeSize(mark.fontPointSize() > 0 ? mark.fontPointSize() : 12));
+        cursor.setBlockCharFormat(mark);
+    }
+}
+
+// Every line of a sheet gets the height its type gives it: the line
+// spacing of its largest font (not raised), in whole twips, one and a half
+// times at large print; and a saved RTF file has the same heights. A raised
+// exponent then makes no line taller, and Qt's layout and a word
+// processor's add up the same heights, so a saved sheet breaks its pages
+// where its PDF does.
+void SetLineHeights(QTextDocument* document, int lineHeightPercent) {
+    QTextCursor cursor(document);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextCharFormat tallest = block.charFormat();
+        tallest.setVerticalAlignment(QTextCharFormat::AlignNormal);
+        bool text = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.verticalAlignment() != QTextCharFormat::AlignNormal)
+                continue;
+            if (!text || f.fontPointSize() > tallest.fontPointSize())
+                tallest = f;
+            text = true;
+        }
+        const QFontMetricsF metrics(tallest.font(), MeasuringDevice());
+        const qreal points = metrics.lineSpacing() * 72 / PagedDocument::kLayoutDpi;
+        const qreal twips = std::round(points * 20 * lineHeightPercent / 100);
+        cursor.setPosition(block.position());
+        QTextBlockFormat format = cursor.blockFormat();
+        format.setLineHeight(twips / 1440 * kTabUnitsPerInch, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(format);
+    }
+}
+
+} // namespace
+
 void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
-    (void)document;
-    (void)style;
+    if (!document || document->isEmpty())
+        return;
+    const Identity id = Identify(*document);
+    if (!id.code.isEmpty()) {
+        document->setMetaInformation(QTextDocument::DocumentTitle,
+                                     id.correction ? id.code + QStringLiteral(" - Corrigé")
+                                                   : id.code);
+    }
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    // The table of primes is a reference sheet whose rows, in a fixed-pitch
+    // font, fill the line: only its title grows.
+    if (style.large)
+        EnlargeText(document, id.kind == Kind::Table ? 1 : -1);
+    static const QRegularExpression row(QStringLiteral("^\\d+°\\)"));
+    static const QRegularExpression separator(QStringLiteral("^-+$"));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (const QRegularExpressionMatch m = row.match(text); m.hasMatch())
+            LayOutRow(document, block, static_cast<int>(m.capturedEnd()), id, style.large);
+        else if (separator.match(text).hasMatch())
+            CutSeparator(document, block);
+    }
+    SetLineHeights(document, style.large ? kLargeLineHeightPercent : 100);
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
 }
 
 } // namespace vx

@@ -436,8 +436,8 @@ private slots:
         QVERIFY(control("btnApercu")->isEnabled());
         const QString question = pane("RxRichEdit1")->toPlainText();
         QVERIFY(question.startsWith(ref + QStringLiteral(" - Nom :")));
-        QVERIFY(question.contains(QStringLiteral("7°) ")));
-        QVERIFY(!question.contains(QStringLiteral("8°) ")));
+        QVERIFY(question.contains(QStringLiteral("7°)")));
+        QVERIFY(!question.contains(QStringLiteral("8°)")));
         QVERIFY(pane("RxRichEdit2")
                     ->toPlainText()
                     .startsWith(ref + QStringLiteral(" - Corrigé - Nom :")));
@@ -459,7 +459,7 @@ private slots:
         control<QPushButton>("btnDecomp")->click();
         QVERIFY(pane("RxRichEdit1")->toPlainText().contains(title));
         QVERIFY(pane("RxRichEdit2")->toPlainText().contains(title));
-        QVERIFY(pane("RxRichEdit2")->toPlainText().contains(QStringLiteral("20°) ")));
+        QVERIFY(pane("RxRichEdit2")->toPlainText().contains(QStringLiteral("20°)")));
     }
 
     void tableOfPrimes() {

@@ -57,6 +57,20 @@ QString PdfInfo(const QString& path, const QString& field) {
     return line.match(Run("pdfinfo", {path})).captured(1).trimmed();
 }
 
+// Takes the running line off the foot of a page's text and gives it back,
+// blanks squeezed ("P1_070319 - Corrigé 2/3"); empty when the page has none.
+QString TakeRunningLine(QString& page) {
+    while (page.endsWith('\n'))
+        page.chop(1);
+    const qsizetype last = page.lastIndexOf('\n');
+    const QString line = page.mid(last + 1).simplified();
+    static const QRegularExpression running("^\\S+( - Corrigé)? \\d+/\\d+$");
+    if (!running.match(line).hasMatch())
+        return {};
+    page.truncate(last + 1);
+    return line;
+}
+
 // The text without any blank: pdftotext and the text file break and pad
 // lines differently.
 QString Squeezed(const QString& text) {
@@ -135,8 +149,16 @@ TEST(CliSheetFiles, PdfIsTheSheetOnA4Pages) {
             EXPECT_EQ(PdfInfo(path, "Title"), base);
             EXPECT_EQ(PdfInfo(path, "Creator"), "Vexalor");
             EXPECT_TRUE(PdfInfo(path, "Page size").endsWith("(A4)"));
-            const QStringList pages = PdfPages(path);
+            QStringList pages = PdfPages(path);
             EXPECT_EQ(pages.size() > 1, c.multiPage);
+            // Every page ends with its running line: the sheet's code (and
+            // "Corrigé") and "k/n".
+            const QString title =
+                base.endsWith("_Cor") ? base.section("_Cor", 0, 0) + " - Corrigé" : base;
+            for (qsizetype k = 0; k < pages.size(); ++k) {
+                EXPECT_EQ(TakeRunningLine(pages[k]),
+                          QStringLiteral("%1 %2/%3").arg(title).arg(k + 1).arg(pages.size()));
+            }
             // The header, then every row, each once, in the order of the text file.
             const QString ref = base.section("_Cor", 0, 0);
             const QString header = base.endsWith("_Cor") ? ref + " - Corrigé - " : ref + " ";
@@ -165,7 +187,7 @@ TEST(CliSheetFiles, TxtIsWindows1252WithCrLf) {
         EXPECT_TRUE(text.startsWith(header)) << text.left(60).toStdString();
         EXPECT_EQ(text.count('\n'), text.count("\r\n"));
         for (int q = 1; q <= 5; ++q)
-            EXPECT_EQ(text.count(QByteArray::number(q) + "\xB0) "), 1) << q;
+            EXPECT_EQ(text.count(QByteArray::number(q) + "\xB0)\t"), 1) << q;
         EXPECT_FALSE(text.contains('<')) << "no markup left";
     }
 }
@@ -242,7 +264,8 @@ TEST(CliSheetFiles, BundleHoldsEverySheetInOrder) {
             const QRegularExpression header("^(P1_[0-9]{6})" +
                                             QRegularExpression::escape(afterRef));
             std::vector<std::pair<QString, QString>> sheets; // code, text
-            for (const QString& page : PdfPages(pdf)) {
+            for (QString page : PdfPages(pdf)) {
+                EXPECT_FALSE(TakeRunningLine(page).isEmpty()) << "every page is named";
                 const QRegularExpressionMatch h = header.match(page.trimmed());
                 if (h.hasMatch())
                     sheets.emplace_back(h.captured(1), QString());
