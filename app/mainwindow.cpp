@@ -1,8 +1,11 @@
 #include "app/mainwindow.h"
 
 #include "app/anchors.h"
+#include "app/codedialog.h"
 #include "app/links.h"
+#include "app/notice.h"
 #include "app/platform.h"
+#include "app/versionsdialog.h"
 #include "output/printing.h"
 #include "output/richeditsvgprint.h"
 #include "output/rtfwriter.h"
@@ -13,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -102,15 +106,42 @@ QString Breakable(const QString& message) {
     return out;
 }
 
-// Text the teacher typed, shortened for a message: a pasted page would make
-// the box larger than the screen.
-QString Quoted(const QString& text) {
-    constexpr int kMax = 60;
-    const QString t = text.simplified();
-    if (t.size() <= kMax)
-        return t;
-    return t.left(kMax - 12) + QStringLiteral("…") + t.right(10) +
-           QStringLiteral(" (%1 caractères)").arg(t.size());
+// The folder of a file, as a message names it.
+QString FolderOf(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+}
+
+QString NameOf(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+// "2 exemplaires du sujet", "1 exemplaire du corrigé".
+QString Copies(int count, const QString& of) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(count)
+        .arg(count > 1 ? QStringLiteral("exemplaires") : QStringLiteral("exemplaire"), of);
+}
+
+// What a print command gave, and where it went: the printer's name, or the
+// PDF file the printer writes instead.
+QString PrintedNotice(int sheets, int corrections, const QPrinter& printer) {
+    if (sheets + corrections == 0)
+        return QStringLiteral("Rien n'a été imprimé : Sujets et Corrigés sont à 0.");
+    QStringList copies;
+    if (sheets > 0)
+        copies << Copies(sheets, QStringLiteral("du sujet"));
+    if (corrections > 0)
+        copies << Copies(corrections, QStringLiteral("du corrigé"));
+    const bool plural = sheets + corrections > 1;
+    const QString what = copies.join(QStringLiteral(" et "));
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return QStringLiteral("%1 %2 dans le fichier %3, dans %4.")
+            .arg(what, plural ? QStringLiteral("écrits") : QStringLiteral("écrit"),
+                 NameOf(printer.outputFileName()), FolderOf(printer.outputFileName()));
+    const QString name = printer.printerName();
+    return QStringLiteral("%1 %2 à l'imprimante %3.")
+        .arg(what, plural ? QStringLiteral("envoyés") : QStringLiteral("envoyé"),
+             name.isEmpty() ? QStringLiteral("par défaut") : QStringLiteral("« %1 »").arg(name));
 }
 
 QString AskSaveName(QWidget* parent, const QString& proposedName, const QString& filter,
@@ -142,12 +173,7 @@ WindowServices DefaultServices() {
                                      QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     };
-    s.askNumber = [](QWidget* parent, const QString& title, const QString& prompt, int value,
-                     int min, int max) -> std::optional<int> {
-        bool ok = false;
-        const int n = QInputDialog::getInt(parent, title, prompt, value, min, max, 1, &ok);
-        return ok ? std::optional<int>(n) : std::nullopt;
-    };
+    s.runDialog = [](QDialog& dialog) { return dialog.exec(); };
     s.saveFileName = [](QWidget* parent, const QString& proposedName) {
         return AskSaveName(parent, proposedName, QStringLiteral("rtf (*.rtf)"),
                            QStringLiteral("rtf"));
@@ -188,6 +214,10 @@ WindowServices DefaultServices() {
     s.printTarget = [](QPrinter* printer) -> std::unique_ptr<vx::PrintTarget> {
         return std::make_unique<vx::PrinterTarget>(*printer);
     };
+    s.writePdfs = [](const std::vector<vx::MarkupPdf>& files, vx::WriteFailure* failure,
+                     const vx::Progress& progress) {
+        return vx::WriteMarkupPdfs(files, failure, progress);
+    };
     return s;
 }
 
@@ -207,6 +237,7 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
     connectEvents();
     guardPanes();
     createActions();
+    notice_ = new Notice(ui->RxRichEdit2);
     designValues_ = watchedValues();
     registerStoredSettings();
     FormCreate();
@@ -260,6 +291,21 @@ void TfrmVexalor::setDesignLook() {
     adPalette.setColor(QPalette::Window, QColor(255, 128, 0));
     adPalette.setColor(QPalette::WindowText, QColor(128, 0, 0));
     ui->Label9->setPalette(adPalette);
+
+    // The large-print box sits at the left end of the advertising line,
+    // with the look of the window's controls (not the line's colours, nor
+    // its bold under the mouse); the line's text is centred in the room
+    // the box leaves (eventFilter), so that the box never covers it.
+    QFont boxFont = font;
+    boxFont.setBold(false);
+    ui->ckbGrosCaracteres->setFont(boxFont);
+    ui->ckbGrosCaracteres->setAutoFillBackground(true);
+    QPalette boxPalette = ui->ckbGrosCaracteres->palette();
+    boxPalette.setColor(QPalette::Window, QColor(236, 233, 216));
+    boxPalette.setColor(QPalette::WindowText, Qt::black);
+    ui->ckbGrosCaracteres->setPalette(boxPalette);
+    ui->ckbGrosCaracteres->resize(ui->ckbGrosCaracteres->sizeHint().width(),
+                                  ui->ckbGrosCaracteres->height());
 
     QFont noticeFont(QStringLiteral("Arial"));
     noticeFont.setPixelSize(19);
@@ -334,6 +380,7 @@ void TfrmVexalor::connectEvents() {
         connect(field, &QSpinBox::textChanged, this, &TfrmVexalor::showChangeIndicator);
     connect(ui->spMaxPremier, &NumberField::textClicked, this, &TfrmVexalor::spMaxPremierClick);
     connect(ui->ckbFrancais, &QCheckBox::toggled, this, &TfrmVexalor::showChangeIndicator);
+    connect(ui->ckbGrosCaracteres, &QCheckBox::toggled, this, &TfrmVexalor::showChangeIndicator);
 
     // Focus colours, the advertising line's feedback and its click.
     for (QWidget* w : {static_cast<QWidget*>(ui->edtTitre), static_cast<QWidget*>(ui->cb1),
@@ -466,8 +513,21 @@ void TfrmVexalor::registerStoredSettings() {
         }
     });
     // Added after the keys the settings file has always had, so that they
-    // keep their order and meaning; off when missing.
+    // keep their order and meaning; missing, they keep their design value
+    // (French notation on, the others off). A stored notation or print size
+    // other than the design's shows the change indicator.
     checkBox(ui->ckbFrancais, [this](bool checked) { ui->ckbFrancais->setChecked(checked); });
+    FormStorage1.addProperty(
+        QStringLiteral("ckbRectoVerso_Checked"),
+        [this] { return duplex_ ? QStringLiteral("True") : QStringLiteral("False"); },
+        [this](const QString& v) {
+            if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                duplex_ = true;
+            else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                duplex_ = false;
+        });
+    checkBox(ui->ckbGrosCaracteres,
+             [this](bool checked) { ui->ckbGrosCaracteres->setChecked(checked); });
 }
 
 void TfrmVexalor::showEvent(QShowEvent* event) {
@@ -605,6 +665,20 @@ vx::SheetSettings TfrmVexalor::sheetSettings() const {
     return s;
 }
 
+vx::SheetStyle TfrmVexalor::sheetStyle() const {
+    vx::SheetStyle style;
+    style.large = ui->ckbGrosCaracteres->isChecked();
+    return style;
+}
+
+void TfrmVexalor::startAction() {
+    notice_->hide();
+}
+
+void TfrmVexalor::tell(const QString& text) {
+    notice_->say(text);
+}
+
 bool TfrmVexalor::mayDiscardHandEdits() {
     return !handEdited_ ||
            services_.confirm(this, QStringLiteral("Les modifications faites à la main seront "
@@ -612,6 +686,7 @@ bool TfrmVexalor::mayDiscardHandEdits() {
 }
 
 void TfrmVexalor::generate(vx::Kind kind) {
+    startAction();
     if (!mayDiscardHandEdits())
         return;
     generateSheet(kind, sheetSettings(), [this, kind](const vx::SheetSettings& settings) {
@@ -645,8 +720,9 @@ void TfrmVexalor::finishGeneration(vx::Kind kind, const vx::Sheet& sheet) {
     handEdited_ = false;
     CurrentRef = QString::fromStdString(sheet.ref);
     ui->edtRef->setText(CurrentRef);
-    ShowMarkup(ui->RxRichEdit1, sheet.question);
-    ShowMarkup(ui->RxRichEdit2, sheet.correction);
+    const vx::SheetStyle style = sheetStyle();
+    ShowMarkup(ui->RxRichEdit1, sheet.question, style);
+    ShowMarkup(ui->RxRichEdit2, sheet.correction, style);
     ui->Shape1->hide();
     ui->btnEnregistre->setEnabled(true);
     ui->btnImprime->setEnabled(true);
@@ -756,6 +832,7 @@ bool TfrmVexalor::writeFiles(const std::vector<vx::FileBytes>& files) {
 }
 
 void TfrmVexalor::btnEnregistreClick() {
+    startAction();
     const QString fileName = services_.saveFileName(this, CurrentRef + QStringLiteral(".rtf"));
     if (fileName.isEmpty())
         return;
@@ -764,10 +841,13 @@ void TfrmVexalor::btnEnregistreClick() {
     // are written, or neither, and a hand edit stays unsaved until they are.
     const QTextDocument& questions = *ui->RxRichEdit1->document();
     const bool plain = fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
-    if (writeFiles({{fileName, plain ? vx::WritePlainText(questions) : vx::WriteRtf(questions)},
-                    {CorrectionFileName(fileName, QStringLiteral(".rtf")),
-                     vx::WriteRtf(*ui->RxRichEdit2->document())}}))
-        handEdited_ = false;
+    const QString correction = CorrectionFileName(fileName, QStringLiteral(".rtf"));
+    if (!writeFiles({{fileName, plain ? vx::WritePlainText(questions) : vx::WriteRtf(questions)},
+                     {correction, vx::WriteRtf(*ui->RxRichEdit2->document())}}))
+        return;
+    handEdited_ = false;
+    tell(QStringLiteral("Feuille et corrigé enregistrés dans %1 : %2 et %3.")
+             .arg(FolderOf(fileName), NameOf(fileName), NameOf(correction)));
 }
 
 QString TfrmVexalor::CorrectionFileName(const QString& fileName, const QString& extension) {
@@ -826,24 +906,13 @@ void TfrmVexalor::createActions() {
 }
 
 void TfrmVexalor::actRefaireTriggered() {
-    const QString code = services_.askText(this, QStringLiteral("Refaire une feuille"),
-                                           QStringLiteral("Code de la feuille"));
-    if (code.trimmed().isEmpty())
+    startAction();
+    // The dialog itself refuses what is no code, and keeps the text for
+    // mending.
+    CodeDialog dialog(this);
+    if (services_.runDialog(dialog) != QDialog::Accepted || !dialog.reference())
         return;
-    const std::optional<vx::ParsedReference> parsed = vx::ParseReference(Utf8(code));
-    if (!parsed) {
-        QStringList forms;
-        for (const std::string& form : vx::ReferenceForms())
-            forms << QString::fromStdString(form);
-        services_.showError(
-            this, QStringLiteral("« %1 » n'est pas un code de feuille.\nUn code s'écrit comme "
-                                 "sur la feuille : %2 (six chiffres après le préfixe), ou %3 pour "
-                                 "la table des nombres premiers jusqu'à %4.")
-                      .arg(Quoted(code), forms.mid(0, forms.size() - 1).join(QStringLiteral(", ")),
-                           forms.last())
-                      .arg(vx::kBoundRange.value));
-        return;
-    }
+    const std::optional<vx::ParsedReference> parsed = dialog.reference();
     if (!mayDiscardHandEdits())
         return;
     vx::SheetSettings settings = sheetSettings();
@@ -859,6 +928,7 @@ void TfrmVexalor::actRefaireTriggered() {
 void TfrmVexalor::actExporterPdfTriggered() {
     if (!actExporterPdf_->isEnabled())
         return;
+    startAction();
     const QString fileName = services_.savePdfName(this, CurrentRef + QStringLiteral(".pdf"));
     if (fileName.isEmpty())
         return;
@@ -881,11 +951,19 @@ void TfrmVexalor::actExporterPdfTriggered() {
     if (!ui->RxRichEdit2->document()->isEmpty() &&
         !render(ui->RxRichEdit2, CorrectionFileName(fileName, QStringLiteral(".pdf"))))
         return;
-    if (writeFiles(files))
-        handEdited_ = false;
+    if (!writeFiles(files))
+        return;
+    handEdited_ = false;
+    if (files.size() == 1)
+        tell(QStringLiteral("Feuille enregistrée en PDF dans %1 : %2.")
+                 .arg(FolderOf(files[0].first), NameOf(files[0].first)));
+    else
+        tell(QStringLiteral("Feuille et corrigé enregistrés en PDF dans %1 : %2 et %3.")
+                 .arg(FolderOf(files[0].first), NameOf(files[0].first), NameOf(files[1].first)));
 }
 
 void TfrmVexalor::actVersionsTriggered() {
+    startAction();
     if (!currentKind_ || !vx::IsExercise(*currentKind_)) {
         services_.showError(this, QStringLiteral("Faites d'abord une feuille d'exercices (Puiss 1, "
                                                  "Puiss 2, Décomposition, Puiss10 -> Nb ou "
@@ -894,16 +972,16 @@ void TfrmVexalor::actVersionsTriggered() {
                                                  "fenêtre."));
         return;
     }
-    const std::optional<int> count = services_.askNumber(
-        this, QStringLiteral("Versions pour la classe"),
-        QStringLiteral("Nombre de versions (une par élève)"), kDefaultVersions, 1, kMaxVersions);
-    if (!count)
+    VersionsDialog dialog(kDefaultVersions, kMaxVersions, duplex_, this);
+    if (services_.runDialog(dialog) != QDialog::Accepted)
         return;
+    duplex_ = dialog.duplex();
+    const int count = dialog.count();
     const vx::Kind kind = *currentKind_;
     const vx::SheetSettings settings = sheetSettings();
     std::vector<vx::Sheet> sheets;
     try {
-        for (const std::string& ref : vx::DrawReferences(kind, *count, session_))
+        for (const std::string& ref : vx::DrawReferences(kind, count, session_))
             sheets.push_back(vx::GenerateSheet(kind, settings, ref));
     } catch (const std::invalid_argument& e) {
         services_.showError(this, QStringLiteral("Les réglages ne permettent pas de faire ces "
@@ -921,23 +999,33 @@ void TfrmVexalor::actVersionsTriggered() {
     questions.path = fileName;
     vx::MarkupPdf corrections;
     corrections.path = CorrectionFileName(fileName, QStringLiteral(".pdf"));
-    for (vx::MarkupPdf* file : {&questions, &corrections})
+    for (vx::MarkupPdf* file : {&questions, &corrections}) {
         file->title = QFileInfo(file->path).completeBaseName();
+        file->style = sheetStyle();
+        file->duplex = duplex_;
+    }
     for (const vx::Sheet& sheet : sheets) {
         questions.markups.push_back(sheet.question);
         corrections.markups.push_back(sheet.correction);
     }
     vx::WriteFailure failure;
-    if (!vx::WriteMarkupPdfs(
-            {questions, corrections}, &failure,
-            services_.progress(this, QStringLiteral("Mise en page de %1 versions et de leurs "
-                                                    "corrigés…")
-                                         .arg(*count))) &&
-        !failure.stopped)
-        services_.showError(this, vx::FrenchMessage(failure.file));
+    if (!services_.writePdfs({questions, corrections}, &failure,
+                             services_.progress(this, QStringLiteral("Mise en page de %1 versions "
+                                                                     "et de leurs corrigés…")
+                                                          .arg(count)))) {
+        if (!failure.stopped)
+            services_.showError(this, vx::FrenchMessage(failure.file));
+        return;
+    }
+    const QString written = count > 1 ? QStringLiteral("%1 versions enregistrées").arg(count)
+                                      : QStringLiteral("1 version enregistrée");
+    tell(QStringLiteral("%1%2 dans %3 : %4 (les sujets) et %5 (les corrigés).")
+             .arg(written, duplex_ ? QStringLiteral(" recto verso") : QString(),
+                  FolderOf(questions.path), NameOf(questions.path), NameOf(corrections.path)));
 }
 
 void TfrmVexalor::btnImprimeClick() {
+    startAction();
     const std::unique_ptr<vx::PrintTarget> target = services_.printTarget(printer_.get());
     const int sheets = ui->spedtSujets->typedValue();
     const int corrections = ui->spedtCorriges->typedValue();
@@ -956,9 +1044,11 @@ void TfrmVexalor::btnImprimeClick() {
     }
     if (sheets + corrections > 0)
         handEdited_ = false;
+    tell(PrintedNotice(sheets, corrections, *printer_));
 }
 
 void TfrmVexalor::btnChoixImpClick() {
+    startAction();
     services_.choosePrinter(this, printer_.get());
     // Whatever page the dialog chose, sheets print on theirs.
     vx::UseSheetPage(*printer_);
@@ -987,6 +1077,7 @@ bool TfrmVexalor::preparePreviewFolder(const QString& folder) {
 }
 
 void TfrmVexalor::btnApercuClick() {
+    startAction();
     QString folder = workFolder();
     if (!preparePreviewFolder(folder)) {
         // A shared working folder where another user's files stand under
@@ -1040,7 +1131,8 @@ TfrmVexalor::WatchedValues TfrmVexalor::watchedValues() const {
             ui->cb1->currentText(),
             {ui->spMaxQuest->typedValue(), ui->spInterligne->typedValue(),
              ui->spSepar->typedValue(), ui->spMaxPremier->typedValue()},
-            ui->ckbFrancais->isChecked()};
+            ui->ckbFrancais->isChecked(),
+            ui->ckbGrosCaracteres->isChecked()};
 }
 
 void TfrmVexalor::spMaxPremierClick() {
@@ -1087,6 +1179,12 @@ bool TfrmVexalor::eventFilter(QObject* watched, QEvent* event) {
             Label9MouseMove();
         else if (watched == ui->Panel1)
             Panel1MouseMove();
+        break;
+    case QEvent::Resize:
+        // Set again at each size: a frame gives its contents the whole
+        // width while it is narrower than the margin.
+        if (watched == ui->Label9)
+            ui->Label9->setContentsMargins(ui->ckbGrosCaracteres->geometry().right() + 1, 0, 0, 0);
         break;
     case QEvent::MouseButtonRelease:
         if (watched == ui->Label9 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&

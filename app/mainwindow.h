@@ -9,7 +9,8 @@
 //   edtRef          the reference code of the sheet on screen (read-only)
 //   edtTitre, cb1   the title line and the instruction line of the sheets
 //   ckbEdite        the edit switch: hand editing of both panes
-//   ckbFrancais     French notation on the sheets (decimal comma, ×)
+//   ckbFrancais     French notation on the sheets (decimal comma, ×), checked by design
+//   ckbGrosCaracteres  large print for the sheets made next (on the advertising line)
 //   btnNouvTexte    "A": adds an instruction text; btnEffaceTexte "E" removes one
 //   RxRichEdit1/2   the question pane and the correction pane
 //   spMaxQuest      questions per sheet; spInterligne empty lines after each;
@@ -23,6 +24,8 @@
 //   Shape1          the change indicator: settings changed since the sheet was made
 //   ScrollBox1      the preview box (pages Image1, Image2 on pnlImage1, pnlImage2)
 //   Panel2, Panel5, Label8  the wait notice while settings are saved from a removable drive
+//   lblAvis         the word after long work: what was written where, or sent to which
+//                   printer (a Notice over the bottom of the correction pane)
 #pragma once
 
 #include "app/formstorage.h"
@@ -40,7 +43,9 @@
 #include <memory>
 #include <optional>
 
+class Notice;
 class QAction;
+class QDialog;
 class QPrinter;
 class QTextDocument;
 namespace vx {
@@ -61,11 +66,9 @@ struct WindowServices {
     std::function<void(QWidget* parent, const QString& message)> showError;
     // A yes-or-no question whose default answer is no; true for yes.
     std::function<bool(QWidget* parent, const QString& question)> confirm;
-    // Asks for a whole number within min to max, proposing `value`; returns
-    // nothing when cancelled.
-    std::function<std::optional<int>(QWidget* parent, const QString& title, const QString& prompt,
-                                     int value, int min, int max)>
-        askNumber;
+    // Runs one of the window's own dialogs (CodeDialog, VersionsDialog) to
+    // its end, as QDialog::exec() does; gives its result.
+    std::function<int(QDialog& dialog)> runDialog;
     // The save dialog: proposes a name, gives the chosen full file name or
     // the empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& proposedName)> saveFileName;
@@ -78,6 +81,10 @@ struct WindowServices {
     std::function<bool(QWidget* parent, QPrinter* printer)> choosePrinter;
     // Where print jobs go: the current printer, or a stand-in.
     std::function<std::unique_ptr<vx::PrintTarget>(QPrinter* printer)> printTarget;
+    // Writes the PDF files of a class set (vx::WriteMarkupPdfs).
+    std::function<bool(const std::vector<vx::MarkupPdf>& files, vx::WriteFailure* failure,
+                       const vx::Progress& progress)>
+        writePdfs;
 };
 
 class TfrmVexalor : public QWidget {
@@ -115,6 +122,11 @@ public:
 
     // The sheet settings as the window's controls give them now.
     vx::SheetSettings sheetSettings() const;
+    // How the sheets made now are laid out (large print or not); the code
+    // and the items do not depend on it.
+    vx::SheetStyle sheetStyle() const;
+    // "Recto verso" of the versions dialog, as last chosen.
+    bool duplexVersions() const { return duplex_; }
 
     // Seeds the engine that draws the reference codes of this session (the
     // window seeds it from the clock), so that tests see fixed codes.
@@ -193,6 +205,11 @@ private:
     static bool preparePreviewFolder(const QString& folder);
     // Writes the files all or nothing; on failure shows why and returns false.
     bool writeFiles(const std::vector<vx::FileBytes>& files);
+    // What every action of the window does first: the word about the last
+    // one goes.
+    void startAction();
+    // Says, without a dialog, what was written or printed.
+    void tell(const QString& text);
 
     // The settings whose change shows the indicator: title, instruction,
     // and the four number fields of the sheets.
@@ -201,6 +218,7 @@ private:
         QString instruction;
         std::array<int, 4> numbers;
         bool french;
+        bool large;
         bool operator==(const WatchedValues&) const = default;
     };
     WatchedValues watchedValues() const;
@@ -220,6 +238,9 @@ private:
     QAction* actRefaire_ = nullptr;
     QAction* actExporterPdf_ = nullptr;
     QAction* actVersions_ = nullptr;
+    Notice* notice_ = nullptr;
+    // "Recto verso" for the versions of a class set; stored.
+    bool duplex_ = false;
     vx::Sheet currentSheet_;
     bool handEdited_ = false;
     std::optional<vx::Kind> currentKind_;

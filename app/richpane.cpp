@@ -23,6 +23,7 @@ RichPane::RichPane(QWidget* parent) : QTextEdit(parent) {
 void RichPane::loadRtf(const QByteArray& rtf) {
     auto* fresh = new QTextDocument(this);
     vx::ReadRtf(rtf, fresh);
+    style_ = {};
     show(fresh);
 }
 
@@ -30,6 +31,7 @@ void RichPane::loadSheet(std::string_view markup, const vx::SheetStyle& style) {
     auto* fresh = new QTextDocument(this);
     vx::ReadRtf(QByteArray::fromStdString(vx::MarkupToRtf(markup)), fresh);
     vx::LayOutSheet(fresh, style);
+    style_ = style;
     show(fresh);
 }
 

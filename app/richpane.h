@@ -23,6 +23,8 @@ public:
     void loadRtf(const QByteArray& rtf);
     // The same for a sheet's markup, laid out as a sheet in `style`.
     void loadSheet(std::string_view markup, const vx::SheetStyle& style);
+    // The style of the sheet last loaded; the design style after loadRtf.
+    const vx::SheetStyle& sheetStyle() const { return style_; }
 
 signals:
     // The content changed: typed by hand, or loaded whole. A load raises it
@@ -54,6 +56,7 @@ private:
 
     bool loading_ = false;
     QList<QAction*> extraActions_;
+    vx::SheetStyle style_;
 };
 
 // Converts sheet markup to RTF and loads it into the pane, replacing its

@@ -71,14 +71,17 @@ QString SheetUsage() {
                "  --bound N         last number tested by the table, %4\n"
                "  --title TEXT      title line of the sheets (default: Nom, Prénom, Classe)\n"
                "  --instruction TEXT  instruction line (default \"%5\")\n"
-               "  --notation NAME   how numbers are written: point, a decimal point and x\n"
-               "                    (6.06 x 10^6, the default), or fr, a decimal comma and\n"
-               "                    the sign × (6,06 × 10^6); the code and the items are\n"
-               "                    the same either way\n"
+               "  --notation NAME   how numbers are written: fr, a decimal comma and the\n"
+               "                    sign × (6,06 × 10^6, the default, as in the window), or\n"
+               "                    point, a decimal point and x (6.06 x 10^6); the code\n"
+               "                    and the items are the same either way\n"
+               "  --large           large print, for pupils with dyslexia or poor sight\n"
+               "                    (rtf, pdf and txt); the code and the items are the same\n"
                "  --ref CODE        make the sheet of this code again, the code as printed on\n"
-               "                    the sheet (P1_070319; KIND may then be left out, and\n"
-               "                    TNP_500 gives the table up to 500) or its six digits\n"
-               "                    after KIND (not with --count)\n"
+               "                    the sheet (P1_070319, also typed P1 070319, p1-070319 or\n"
+               "                    P1070319; KIND may then be left out, and TNP_500 gives\n"
+               "                    the table up to 500) or its six digits after KIND (not\n"
+               "                    with --count)\n"
                "  --count K         K different sheets, each with its own code, 1 to %6\n"
                "                    (default 1)\n"
                "  --format FORMAT   json: one JSON object per sheet and line on standard output\n"
@@ -93,6 +96,9 @@ QString SheetUsage() {
                "                    sheet starting on a new page; the two files are named after\n"
                "                    the first and last codes, FIRST-LAST.pdf and\n"
                "                    FIRST-LAST_Cor.pdf (REF.pdf and REF_Cor.pdf for one sheet)\n"
+               "  --duplex          with --bundle: for two-sided printing, a blank page after\n"
+               "                    each sheet of an odd number of pages, so that every sheet\n"
+               "                    starts on the front of a leaf\n"
                "  --out DIR         folder of the files, created when missing (default: the\n"
                "                    current folder)\n"
                "  -h, --help        show this help\n"
@@ -122,6 +128,8 @@ struct Request {
     int count = 1;
     OutputFormat format = OutputFormat::Rtf;
     bool bundle = false; // pdf only
+    bool duplex = false; // with bundle only
+    SheetStyle style;
     QString outDir = QStringLiteral(".");
 };
 
@@ -249,6 +257,8 @@ Request ParseRequest(const QStringList& args, bool* help) {
         valued("count", "number of sheets", "K"),
         valued("format", "output format", "FORMAT"),
         QCommandLineOption(QStringLiteral("bundle"), QStringLiteral("one file per side")),
+        QCommandLineOption(QStringLiteral("duplex"), QStringLiteral("two-sided printing")),
+        QCommandLineOption(QStringLiteral("large"), QStringLiteral("large print")),
         valued("out", "output folder", "DIR"),
     });
     if (!parser.parse(QStringList{QStringLiteral("vexalor-cli")} + args)) {
@@ -285,11 +295,19 @@ Request ParseRequest(const QStringList& args, bool* help) {
     std::optional<ParsedReference> code;
     if (parser.isSet(QStringLiteral("ref"))) {
         const QString text = parser.value(QStringLiteral("ref"));
+        ReferenceFault fault = ReferenceFault::NotACode;
         if (IsAsciiDigits(text.trimmed()) && text.trimmed().size() == 6 && kind &&
             IsExercise(*kind))
             code = ParseReference(std::string(KindPrefix(*kind)) + text.trimmed().toStdString());
         else
-            code = ParseReference(text.toStdString());
+            code = ParseReference(text.toStdString(), &fault);
+        if (!code && fault == ReferenceFault::BoundOutOfRange) {
+            throw UsageError{QStringLiteral("--ref: '%1' is a code of the table, whose bound is "
+                                            "%2 to %3 (TNP_%2 to TNP_%3)")
+                                 .arg(text)
+                                 .arg(kBoundRange.min)
+                                 .arg(kBoundRange.max)};
+        }
         if (!code) {
             throw UsageError{QStringLiteral("--ref: expected a code as printed on a sheet (%1) or "
                                             "six digits after an exercise KIND, got '%2'")
@@ -311,6 +329,8 @@ Request ParseRequest(const QStringList& args, bool* help) {
     request.kind = *kind;
 
     SheetSettings& s = request.settings;
+    // The notation French pupils are taught, as in the window.
+    s.notation = Notation::French;
     s.questions = WholeOption(parser, QStringLiteral("questions"), kQuestionsRange);
     s.spacing = WholeOption(parser, QStringLiteral("spacing"), kSpacingRange);
     s.separator = WholeOption(parser, QStringLiteral("separator"), kSeparatorRange);
@@ -321,9 +341,9 @@ Request ParseRequest(const QStringList& args, bool* help) {
         s.instruction = parser.value(QStringLiteral("instruction")).toStdString();
     if (parser.isSet(QStringLiteral("notation"))) {
         const QString notation = parser.value(QStringLiteral("notation"));
-        if (notation == QLatin1String("fr"))
-            s.notation = Notation::French;
-        else if (notation != QLatin1String("point"))
+        if (notation == QLatin1String("point"))
+            s.notation = Notation::Point;
+        else if (notation != QLatin1String("fr"))
             throw UsageError{
                 QStringLiteral("--notation: expected point or fr, got '%1'").arg(notation)};
     }
@@ -370,6 +390,22 @@ Request ParseRequest(const QStringList& args, bool* help) {
                                           : QStringLiteral(" (the default)"))};
         }
         request.bundle = true;
+    }
+    if (parser.isSet(QStringLiteral("duplex"))) {
+        if (!request.bundle) {
+            throw UsageError{QStringLiteral("--duplex: only with --bundle, which puts the sheets "
+                                            "one after the other in one file")};
+        }
+        request.duplex = true;
+    }
+    if (parser.isSet(QStringLiteral("large"))) {
+        if (!InfoOf(request.format).writesFiles) {
+            throw UsageError{
+                QStringLiteral("--large: only with a format that writes files (%1); "
+                               "--format %2 writes the sheet markup, which has no print size")
+                    .arg(FormatNames(true), QLatin1String(InfoOf(request.format).name))};
+        }
+        request.style.large = true;
     }
     if (parser.isSet(QStringLiteral("out"))) {
         if (!InfoOf(request.format).writesFiles) {
@@ -501,15 +537,15 @@ bool HasCorrection(const Request& request) {
 // correction (none for the table). Everything is converted first, then
 // written all or none.
 int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
-                   QByteArray (*convert)(const std::string& markup)) {
+                   QByteArray (*convert)(const std::string& markup, const SheetStyle& style)) {
     std::vector<FileBytes> files;
     const QString suffix = QLatin1String(ext);
     for (const Sheet& sheet : sheets) {
         const QString ref = QString::fromStdString(sheet.ref);
-        files.emplace_back(OutPath(request, ref, suffix), convert(sheet.question));
+        files.emplace_back(OutPath(request, ref, suffix), convert(sheet.question, request.style));
         if (HasCorrection(request))
             files.emplace_back(OutPath(request, ref, QStringLiteral("_Cor") + suffix),
-                               convert(sheet.correction));
+                               convert(sheet.correction, request.style));
     }
     return WriteFiles(files);
 }
@@ -518,17 +554,19 @@ int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, con
 // saves, so both give the same bytes: A4 pages with their margins, and
 // highlights that every word processor reads alike.
 int WriteRtf(const Request& request, const std::vector<Sheet>& sheets) {
-    return WriteConverted(request, sheets, ".rtf", [](const std::string& markup) {
-        return vx::WriteRtf(*MarkupDocument(markup));
-    });
+    return WriteConverted(request, sheets, ".rtf",
+                          [](const std::string& markup, const SheetStyle& style) {
+                              return vx::WriteRtf(*MarkupDocument(markup, style));
+                          });
 }
 
 // Through the document a pane holds and the plain-text writer of the
 // window's ".txt" saves, so both give the same bytes.
 int WriteTxt(const Request& request, const std::vector<Sheet>& sheets) {
-    return WriteConverted(request, sheets, ".txt", [](const std::string& markup) {
-        return WritePlainText(*MarkupDocument(markup));
-    });
+    return WriteConverted(request, sheets, ".txt",
+                          [](const std::string& markup, const SheetStyle& style) {
+                              return WritePlainText(*MarkupDocument(markup, style));
+                          });
 }
 
 // On a terminal, long work says how far it got on standard error; piped or
@@ -562,6 +600,8 @@ int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
             MarkupPdf file;
             file.title = base + (correction ? QStringLiteral("_Cor") : QString());
             file.path = OutPath(request, file.title, QStringLiteral(".pdf"));
+            file.style = request.style;
+            file.duplex = request.duplex;
             for (const Sheet* sheet : group)
                 file.markups.push_back(correction ? sheet->correction : sheet->question);
             files.push_back(std::move(file));

@@ -16,8 +16,9 @@ packages=(
   # gate (both part of any Debian system, listed for what they give)
   util-linux passwd
   # a real X server with a window manager, and a profiler, to check the
-  # window's progress dialog by hand as well as offscreen
-  xvfb openbox linux-perf
+  # window's progress dialog by hand as well as offscreen; to drive it and
+  # take screenshots of it
+  xvfb openbox linux-perf xdotool imagemagick
   "$@"
 )
 

@@ -133,49 +133,78 @@ bool AllDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool SamePrefix(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        char p = prefix[i];
-        if (p >= 'a' && p <= 'z')
-            p = static_cast<char>(p - 'a' + 'A');
-        if (c != p)
-            return false;
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// What follows `prefix` at the start of `text`, or nothing when `text` does
+// not start with it. Letters match in either case; each "_" of the prefix
+// matches what a teacher may type for it: blanks, one "_" or "-" with blanks
+// around it, or nothing at all.
+std::optional<std::string_view> AfterPrefix(std::string_view text, std::string_view prefix) {
+    for (const char p : prefix) {
+        if (p == '_') {
+            while (!text.empty() && IsBlank(text.front()))
+                text.remove_prefix(1);
+            if (!text.empty() && (text.front() == '_' || text.front() == '-'))
+                text.remove_prefix(1);
+            while (!text.empty() && IsBlank(text.front()))
+                text.remove_prefix(1);
+            continue;
+        }
+        if (text.empty() || Upper(text.front()) != Upper(p))
+            return std::nullopt;
+        text.remove_prefix(1);
     }
-    return true;
+    return text;
+}
+
+// The whole number the digits write, held at `cap` for anything larger.
+int CappedValue(std::string_view digits, int cap) {
+    int value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > cap)
+            return cap;
+    }
+    return value;
 }
 
 } // namespace
 
-std::optional<ParsedReference> ParseReference(std::string_view code) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!code.empty() && blank(code.front()))
+std::optional<ParsedReference> ParseReference(std::string_view code, ReferenceFault* fault) {
+    while (!code.empty() && IsBlank(code.front()))
         code.remove_prefix(1);
-    while (!code.empty() && blank(code.back()))
+    while (!code.empty() && IsBlank(code.back()))
         code.remove_suffix(1);
+    ReferenceFault why = ReferenceFault::NotACode;
     for (const KindInfo& info : Kinds()) {
-        if (!SamePrefix(code, info.prefix))
+        const std::optional<std::string_view> rest = AfterPrefix(code, info.prefix);
+        if (!rest || !AllDigits(*rest))
             continue;
-        const std::string_view rest = code.substr(info.prefix.size());
-        if (!AllDigits(rest))
-            continue;
-        ParsedReference parsed{info.kind, std::string(info.prefix) + std::string(rest)};
+        ParsedReference parsed{info.kind, std::string(info.prefix) + std::string(*rest)};
         if (IsExercise(info.kind)) {
-            if (rest.size() == 6)
+            if (rest->size() == 6)
                 return parsed;
             continue;
         }
-        // The table: its bound, written as the program writes it.
-        if (rest.size() > 4 || rest.front() == '0')
+        // The table: its bound, in range and written as the program writes it.
+        const int bound = CappedValue(*rest, kBoundRange.max + 1);
+        if (bound < kBoundRange.min || bound > kBoundRange.max) {
+            why = ReferenceFault::BoundOutOfRange;
             continue;
-        parsed.bound = std::stoi(std::string(rest));
-        if (parsed.bound >= kBoundRange.min && parsed.bound <= kBoundRange.max)
-            return parsed;
+        }
+        if (rest->front() == '0')
+            continue;
+        parsed.bound = bound;
+        return parsed;
     }
+    if (fault)
+        *fault = why;
     return std::nullopt;
 }
 

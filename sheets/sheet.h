@@ -45,9 +45,11 @@ inline constexpr SettingRange kSeparatorRange{0, 200, 160};
 inline constexpr SettingRange kBoundRange{10, 9999, 100};
 
 // How numbers are written on both sheets: with a decimal point and the
-// letter x for multiplication ("6.06 x 10⁶", "0.002 7"), as the program always
-// has, or as French pupils are taught, with a decimal comma and the sign ×
-// ("6,06 × 10⁶", "0,002 7"). Digits are grouped alike either way.
+// letter x for multiplication ("6.06 x 10⁶", "0.002 7"), as the program first
+// did, or as French pupils are taught, with a decimal comma and the sign ×
+// ("6,06 × 10⁶", "0,002 7"). Digits are grouped alike either way. The window
+// and the command line choose French unless told otherwise; SheetSettings
+// keeps Point, so that the core's sheets read as they always have.
 enum class Notation { Point, French };
 
 struct SheetSettings {
@@ -112,19 +114,28 @@ std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session);
 // for no sheet.
 std::string BundleName(const std::vector<Sheet>& sheets);
 
-// A code as a teacher types it from a sheet: blanks around it are ignored and
-// the letter case of the prefix is forgiven ("p1_070319 ", "Decomp_123456",
-// "tnp_500").
+// A code as a teacher types it from a sheet: blanks around it are ignored,
+// the letter case of the prefix is forgiven, and each "_" of the prefix may be
+// typed as a blank or a hyphen, or left out ("p1_070319 ", "P1 070319",
+// "p1-070319", "P1070319", "Decomp_123456", "tnp 500").
 struct ParsedReference {
     Kind kind;
     std::string ref; // as the program writes it: "P1_070319", "TNP_500"
     int bound = 0;   // the table's bound, for "TNP_" codes
 };
 
+// Why a text is not a code, so that a message can say what to change.
+enum class ReferenceFault {
+    NotACode,        // no kind's prefix and digits as printed on a sheet
+    BoundOutOfRange, // the table's prefix and a bound outside kBoundRange
+};
+
 // The kind and code, or nothing when the text fits no kind: an exercise
 // kind's prefix and exactly six digits, or "TNP_" and a bound within
-// kBoundRange written as the program writes it (no leading zero).
-std::optional<ParsedReference> ParseReference(std::string_view code);
+// kBoundRange written as the program writes it (no leading zero). When there
+// is nothing, `fault` (if given) says why.
+std::optional<ParsedReference> ParseReference(std::string_view code,
+                                              ReferenceFault* fault = nullptr);
 
 // An example of each form ParseReference takes, for messages: "P1_123456",
 // ..., "TNP_100".

@@ -9,13 +9,16 @@
 #include "app/numberfield.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -51,8 +54,11 @@ void BM_Click(benchmark::State& state, const char* button) {
 // "Refaire une feuille depuis son code", answered at once.
 void BM_Remake(benchmark::State& state) {
     auto window = LargestSettingsWindow();
-    window->services().askText = [](QWidget*, const QString&, const QString&) {
-        return QStringLiteral("P1_976804");
+    window->services().runDialog = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtCode"))
+            ->setText(QStringLiteral("P1_976804"));
+        dialog.accept();
+        return dialog.result();
     };
     for (auto _ : state) {
         window->actRefaireTriggered();
@@ -69,8 +75,10 @@ std::unique_ptr<TfrmVexalor> VersionsWindow(const QTemporaryDir& dir, int count,
     window->findChild<NumberField*>(QStringLiteral("spSepar"))->setValue(160);
     window->findChild<QPushButton*>(QStringLiteral("btnPuiss1"))->click();
     auto& s = window->services();
-    s.askNumber = [count](QWidget*, const QString&, const QString&, int, int, int) {
-        return std::optional<int>(count);
+    s.runDialog = [count](QDialog& dialog) {
+        dialog.findChild<QSpinBox*>(QStringLiteral("spVersions"))->setValue(count);
+        dialog.accept();
+        return dialog.result();
     };
     s.savePdfName = [&dir](QWidget*, const QString&) {
         return dir.filePath(QStringLiteral("classe.pdf"));
@@ -80,7 +88,7 @@ std::unique_ptr<TfrmVexalor> VersionsWindow(const QTemporaryDir& dir, int count,
 }
 
 // "Versions pour la classe": 30 versions of 40 questions, from the OK of the
-// number box to both files on disk; the save dialog answers at once.
+// versions dialog to both files on disk; the save dialog answers at once.
 void BM_Versions(benchmark::State& state) {
     QTemporaryDir dir;
     QString error;

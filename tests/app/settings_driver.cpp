@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
         cb1->setCurrentText(QStringLiteral("Réduire"));
         window.findChild<QSplitter*>(QStringLiteral("Splitter1"))->setSizes({120, 264});
         window.findChild<QCheckBox*>(QStringLiteral("ckbEdite"))->click();
+        window.findChild<QCheckBox*>(QStringLiteral("ckbFrancais"))->click();
+        window.findChild<QCheckBox*>(QStringLiteral("ckbGrosCaracteres"))->click();
         window.setGeometry(40, 50, 900, 640);
         window.close();
         return 0;
@@ -103,6 +105,9 @@ int main(int argc, char** argv) {
     out << cb1->currentText();
     out << QString::number(window.findChild<QTextEdit*>(QStringLiteral("RxRichEdit1"))->height());
     out << (window.editMode() ? QStringLiteral("edit") : QStringLiteral("view"));
+    out << (window.sheetSettings().notation == vx::Notation::French ? QStringLiteral("fr")
+                                                                    : QStringLiteral("point"));
+    out << (window.sheetStyle().large ? QStringLiteral("large") : QStringLiteral("normal"));
     out << QStringLiteral("%1,%2,%3,%4")
                .arg(window.geometry().x())
                .arg(window.geometry().y())

@@ -1,19 +1,24 @@
 // The window's actions beyond the generator buttons: a sheet again from its
 // code, PDF export, versions for a class; from their shortcuts, as a teacher
 // uses them.
+#include "app/codedialog.h"
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 #include "app/richpane.h"
+#include "app/versionsdialog.h"
 #include "sheets/sheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -31,10 +36,14 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TfrmVexalor> window;
     QStringList errors;
-    QStringList texts;         // what the input box answers, in turn
-    std::optional<int> number; // what the number box answers
-    QString pdfName;           // what the PDF save dialog answers
-    QString proposed;          // what it proposed
+    QStringList texts;         // what is typed in the code dialog, in turn
+    QStringList refusals;      // what the code dialog said of each text it refused
+    std::optional<int> number; // the number of versions given; none: cancelled
+    bool duplex = false;       // "Recto verso" as the teacher leaves it
+    int proposedVersions = 0;  // what the versions dialog proposed
+    bool proposedDuplex = false;
+    QString pdfName;  // what the PDF save dialog answers
+    QString proposed; // what it proposed
     int progressCalls = 0;
 
     template <typename T = QWidget> T* control(const char* name) const {
@@ -44,6 +53,51 @@ private:
     RichPane* lower() const { return control<RichPane>("RxRichEdit2"); }
     void keys(QKeyCombination combination) {
         QTest::keyClick(window.get(), combination.key(), combination.keyboardModifiers());
+    }
+
+    // The code dialog as a teacher uses it: each text of `texts` typed (or
+    // pasted) over what the field holds, then Enter. A refused text must
+    // leave the dialog open, saying why, with the text kept and selected for
+    // the next one; once the texts run out, the dialog is cancelled.
+    int answerCode(CodeDialog& dialog) {
+        dialog.show();
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edtCode"));
+        if (!edit)
+            return QDialog::Rejected;
+        while (!texts.isEmpty()) {
+            const QString text = texts.takeFirst();
+            edit->setFocus();
+            edit->selectAll();
+            edit->insert(text);
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (dialog.result() == QDialog::Accepted)
+                return QDialog::Accepted;
+            refusals << dialog.error();
+            if (!dialog.isVisible() || edit->text() != text || edit->selectedText() != text ||
+                dialog.focusWidget() != edit)
+                refusals.last() += QStringLiteral(" <closed, or the text lost or not selected>");
+            if (dialog.height() > dialog.screen()->availableGeometry().height() / 2)
+                refusals.last() += QStringLiteral(" <taller than half the screen>");
+        }
+        dialog.reject();
+        return dialog.result();
+    }
+
+    // The versions dialog: what it proposes is kept, then `number` and
+    // `duplex` are given, or it is cancelled when there is no number.
+    int answerVersions(QDialog& dialog) {
+        auto* count = dialog.findChild<QSpinBox*>(QStringLiteral("spVersions"));
+        auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("ckbRectoVerso"));
+        if (!count || !box || box->text() != QStringLiteral("Recto verso"))
+            return QDialog::Rejected;
+        proposedVersions = count->value();
+        proposedDuplex = box->isChecked();
+        if (!number || count->minimum() != 1 || count->maximum() != 500)
+            return QDialog::Rejected;
+        count->setValue(*number);
+        box->setChecked(duplex);
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return dialog.result();
     }
 
     // The PDF's text, page by page.
@@ -66,23 +120,28 @@ private slots:
         window->seedSession(77);
         errors.clear();
         texts.clear();
+        refusals.clear();
         number.reset();
+        duplex = false;
+        proposedVersions = 0;
+        proposedDuplex = false;
         pdfName.clear();
         proposed.clear();
         progressCalls = 0;
         auto& s = window->services();
         s.showError = [this](QWidget*, const QString& message) { errors << message; };
-        s.askText = [this](QWidget*, const QString& title, const QString& prompt) {
-            if (title != QStringLiteral("Refaire une feuille") ||
-                prompt != QStringLiteral("Code de la feuille"))
-                return QStringLiteral("<wrong box>");
-            return texts.isEmpty() ? QString() : texts.takeFirst();
-        };
-        s.askNumber = [this](QWidget*, const QString&, const QString&, int value, int min,
-                             int max) {
-            if (value != 30 || min != 1 || max != 500)
-                return std::optional<int>();
-            return number;
+        s.runDialog = [this](QDialog& dialog) {
+            int result = QDialog::Rejected;
+            if (auto* code = qobject_cast<CodeDialog*>(&dialog))
+                result = answerCode(*code);
+            else if (qobject_cast<VersionsDialog*>(&dialog))
+                result = answerVersions(dialog);
+            // The window is active again, as when a modal dialog closes, so
+            // that its shortcuts answer.
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window.get()))
+                qWarning("the window is not active again: its shortcuts will not answer");
+            return result;
         };
         s.savePdfName = [this](QWidget*, const QString& name) {
             proposed = name;
@@ -130,6 +189,14 @@ private slots:
                                        << "NB_P10_551204";
         QTest::newRow("table") << "TNP_500"
                                << "TNP_500";
+        QTest::newRow("a blank for the underscore") << "P1 070319"
+                                                    << "P1_070319";
+        QTest::newRow("a hyphen") << "p1-070319"
+                                  << "P1_070319";
+        QTest::newRow("nothing between") << "P1070319"
+                                         << "P1_070319";
+        QTest::newRow("table, a blank") << "tnp 500"
+                                        << "TNP_500";
     }
 
     void remakeFromCode() {
@@ -140,6 +207,7 @@ private slots:
         texts << typed;
         keys(Qt::CTRL | Qt::Key_R);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(u'\n')));
         QCOMPARE(window->currentRef(), ref);
         QCOMPARE(control<QLineEdit>("edtRef")->text(), ref);
         QVERIFY(control("Shape1")->isHidden());
@@ -160,31 +228,76 @@ private slots:
         }
     }
 
-    void unknownCodeLeavesThePanes() {
+    // What is no code is said in the dialog, which stays open with the text
+    // selected: the next text replaces it, and a right one makes its sheet.
+    void refusedCodesAreSaidInTheDialog() {
         control<QPushButton>("btnPuiss2")->click();
         const QString before = upper()->toPlainText();
         const QString ref = window->currentRef();
-        for (const char* code : {"P1_12345", "X1_123456", "TNP_5", "TNP_0100"}) {
-            texts << QString::fromLatin1(code);
-            keys(Qt::CTRL | Qt::Key_R);
-        }
-        QCOMPARE(errors.size(), 4);
-        QVERIFY(errors[0].contains(QStringLiteral("P1_123456")));
-        QVERIFY(errors[0].contains(QStringLiteral("TNP_100")));
+        // A pasted page: quoted by its first 40 characters.
+        QString page;
+        for (int i = 0; page.size() < 6000; ++i)
+            page += QStringLiteral("ligne%1 ").arg(i);
+        texts << "P1_12345"
+              << "X1_123456"
+              << "TNP_0100"
+              << "TNP_5"
+              << "tnp 10000" << page;
+        keys(Qt::CTRL | Qt::Key_R);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(refusals.size(), 6);
+        for (const QString& refusal : refusals)
+            QVERIFY2(!refusal.contains(u'<'), qPrintable(refusal));
+        QVERIFY(refusals[0].startsWith(QStringLiteral("« P1_12345 » n'est pas un code")));
+        QVERIFY(refusals[0].contains(QStringLiteral("P1_123456")));
+        QVERIFY(refusals[0].contains(QStringLiteral("TNP_100")));
+        // A table's code out of range names the range.
+        for (int i : {3, 4})
+            QVERIFY2(refusals[i].contains(QStringLiteral("TNP_10 à TNP_9999")),
+                     qPrintable(refusals[i]));
+        QVERIFY(refusals[3].startsWith(QStringLiteral("« TNP_5 »")));
+        QVERIFY(refusals[5].startsWith(QStringLiteral("« ") + page.left(40) +
+                                       QStringLiteral("… » n'est pas un code")));
+        QVERIFY(refusals[5].size() < 400);
+        // Cancelled: nothing changed.
         QCOMPARE(upper()->toPlainText(), before);
         QCOMPARE(window->currentRef(), ref);
-        // A pasted page is not a code: the message quotes its start, not all
-        // of it.
-        texts << QString(1600, QLatin1Char('7'));
+
+        // Mended in the same dialog.
+        refusals.clear();
+        texts << "P2 12345"
+              << "P2 123456";
         keys(Qt::CTRL | Qt::Key_R);
-        QCOMPARE(errors.size(), 5);
-        QVERIFY(errors[4].size() < 400);
-        QVERIFY(errors[4].contains(QStringLiteral("(1600 caractères)")));
-        errors.removeLast();
-        // Cancelled: nothing at all.
-        keys(Qt::CTRL | Qt::Key_R);
-        QCOMPARE(errors.size(), 4);
-        QCOMPARE(window->currentRef(), ref);
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(window->currentRef(), QStringLiteral("P2_123456"));
+    }
+
+    void codeDialogTakesNoBlankText() {
+        CodeDialog dialog;
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edtCode"));
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QVERIFY(!ok->isEnabled());
+        edit->setText(QStringLiteral("   "));
+        QVERIFY(!ok->isEnabled());
+        edit->setText(QStringLiteral(" P1_070319 "));
+        QVERIFY(ok->isEnabled());
+    }
+
+    void quotedTextsAreCut_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("short") << "  P1_07  03 "
+                               << "P1_07 03";
+        QTest::newRow("forty") << QString(40, u'7') << QString(40, u'7');
+        QTest::newRow("forty-one") << QString(41, u'7') << QString(40, u'7') + QStringLiteral("…");
+        // Never half of a character written with two code units.
+        QTest::newRow("pair at the cut")
+            << QString(39, u'a') + QStringLiteral("😀b") << QString(39, u'a') + QStringLiteral("…");
+    }
+    void quotedTextsAreCut() {
+        QFETCH(QString, typed);
+        QFETCH(QString, quoted);
+        QCOMPARE(QuotedTyped(typed), quoted);
     }
 
     void theWindowsSheetIsTheCommandLines_data() {
@@ -282,6 +395,8 @@ private slots:
         pdfName = dir->filePath(QStringLiteral("classe.pdf"));
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(proposedVersions, 30);
+        QVERIFY(!proposedDuplex);
         QVERIFY(QRegularExpression(QStringLiteral("^NB_P10_\\d{6}-NB_P10_\\d{6}\\.pdf$"))
                     .match(proposed)
                     .hasMatch());
@@ -304,6 +419,90 @@ private slots:
                                questions.last().section(QLatin1Char(' '), 0, 0).trimmed() +
                                QStringLiteral(".pdf"));
         QVERIFY(progressCalls > 0);
+    }
+
+    // "Recto verso": each version starts on an odd page, a blank page after
+    // each sheet of one page; the choice is remembered, across runs too.
+    void versionsRectoVerso() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QFAIL("pdftotext (poppler-utils) is on the install list");
+        control<NumberField>("spMaxQuest")->setValue(3);
+        control<QPushButton>("btnDecomp")->click();
+        number = 3;
+        duplex = true;
+        pdfName = dir->filePath(QStringLiteral("rv.pdf"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        for (const QString& name : {QStringLiteral("rv.pdf"), QStringLiteral("rv_Cor.pdf")}) {
+            const QStringList pages = PdfPages(dir->filePath(name));
+            QCOMPARE(pages.size(), 6);
+            for (int i = 0; i < pages.size(); ++i)
+                QVERIFY2(pages[i].trimmed().startsWith(QStringLiteral("Decomp_")) == (i % 2 == 0),
+                         qPrintable(QStringLiteral("%1, page %2: %3")
+                                        .arg(name)
+                                        .arg(i + 1)
+                                        .arg(pages[i].left(40))));
+        }
+        QVERIFY(window->duplexVersions());
+        // Proposed the next time, and unchecked there, not any more.
+        duplex = false;
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+        QVERIFY(proposedDuplex);
+        QVERIFY(!window->duplexVersions());
+        duplex = true;
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+        QVERIFY(window->close());
+        QFile file(window->settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const qsizetype french = text.indexOf("\nckbFrancais_Checked=");
+        const qsizetype duplexKey = text.indexOf("\nckbRectoVerso_Checked=True");
+        QVERIFY2(french > 0 && duplexKey == text.indexOf('\n', french + 1), text.constData());
+        window = std::make_unique<TfrmVexalor>();
+        window->setSettingsPath(dir->filePath(QStringLiteral("vexalor.ini")));
+        window->show();
+        QVERIFY(window->duplexVersions());
+    }
+
+    // Large print reaches every document a sheet becomes in the window: both
+    // panes, and both files of a class set; never the code or the items.
+    void largePrintReachesTheDocuments() {
+        std::vector<vx::MarkupPdf> written;
+        window->services().writePdfs = [&written](const std::vector<vx::MarkupPdf>& files,
+                                                  vx::WriteFailure* failure,
+                                                  const vx::Progress& progress) {
+            written = files;
+            return vx::WriteMarkupPdfs(files, failure, progress);
+        };
+        auto* large = control<QCheckBox>("ckbGrosCaracteres");
+        QVERIFY(!large->isChecked());
+        texts << QStringLiteral("P2_123456");
+        keys(Qt::CTRL | Qt::Key_R);
+        const vx::Sheet normal = window->currentSheet();
+        QVERIFY(!upper()->sheetStyle().large && !lower()->sheetStyle().large);
+
+        large->click();
+        QVERIFY(window->sheetStyle().large);
+        QVERIFY(!upper()->sheetStyle().large); // the sheet on screen is as it was made
+        texts << QStringLiteral("P2_123456");
+        keys(Qt::CTRL | Qt::Key_R);
+        QVERIFY(upper()->sheetStyle().large && lower()->sheetStyle().large);
+        QCOMPARE(window->currentSheet().question, normal.question);
+        QCOMPARE(window->currentSheet().correction, normal.correction);
+
+        number = 2;
+        pdfName = dir->filePath(QStringLiteral("gros.pdf"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(written.size(), 2u);
+        for (const vx::MarkupPdf& file : written)
+            QVERIFY(file.style.large && !file.duplex);
+        QVERIFY(QFile::exists(pdfName));
+
+        large->click();
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+        QCOMPARE(written.size(), 2u);
+        QVERIFY(!written[0].style.large && !written[1].style.large);
     }
 
     void versionsNeedAnExerciseSheetOnScreen() {

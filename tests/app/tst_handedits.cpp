@@ -139,27 +139,30 @@ private slots:
         QCOMPARE(probe.selectedText(), QStringLiteral("42"));
     }
 
+    // French notation is the design value; the point notation is a stored
+    // choice, and differs from the design.
     void frenchNotationIsAStoredSheetSetting() {
         auto* box = control<QCheckBox>("ckbFrancais");
-        QVERIFY(!box->isChecked());
-        control<QPushButton>("btnPuiss2Nb")->click();
-        QVERIFY(!lower()->toPlainText().contains(QStringLiteral("×")));
-        box->click();
-        QVERIFY(!control("Shape1")->isHidden()); // the sheet on screen is no longer the setting's
+        QVERIFY(box->isChecked());
         control<QPushButton>("btnPuiss2Nb")->click();
         QVERIFY(lower()->toPlainText().contains(QStringLiteral("×")));
         QVERIFY(lower()->toPlainText().contains(QRegularExpression(QStringLiteral("\\d,\\d"))));
+        box->click();
+        QVERIFY(!control("Shape1")->isHidden()); // the sheet on screen is no longer the setting's
+        control<QPushButton>("btnPuiss2Nb")->click();
+        QVERIFY(!lower()->toPlainText().contains(QStringLiteral("×")));
+        QVERIFY(lower()->toPlainText().contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))));
         QVERIFY(window->close());
         // One key more, after the keys the file always had.
         QFile file(window->settingsPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         const qsizetype edit = text.indexOf("ckbEdite_Checked=");
-        const qsizetype french = text.indexOf("ckbFrancais_Checked=True");
+        const qsizetype french = text.indexOf("ckbFrancais_Checked=False");
         QVERIFY(edit > 0 && french > edit);
         QVERIFY(text.indexOf('\n', edit) < french && text.indexOf('[', edit) > french);
         window = start();
-        QVERIFY(control<QCheckBox>("ckbFrancais")->isChecked());
+        QVERIFY(!control<QCheckBox>("ckbFrancais")->isChecked());
         QVERIFY(!control("Shape1")->isHidden()); // differs from the design
     }
 };

@@ -135,6 +135,13 @@ private slots:
                                 << "";
         QTest::newRow("Label5") << "Label5" << true << true << "Car. séparation"
                                 << "";
+        QTest::newRow("ckbFrancais")
+            << "ckbFrancais" << true << true << "1,5"
+            << "Écriture française (virgule, ×) : 6,06 × 10⁶ au lieu de 6.06 x 10⁶";
+        QTest::newRow("ckbGrosCaracteres")
+            << "ckbGrosCaracteres" << true << true << "Gros caractères"
+            << "Feuilles en gros caractères, plus espacées, pour les élèves dyslexiques ou "
+               "malvoyants (mêmes questions, même code)";
         QTest::newRow("Label7") << "Label7" << true << true << "Interligne"
                                 << "";
         QTest::newRow("btnEnregistre")
@@ -211,6 +218,10 @@ private slots:
             QCOMPARE(pane(name)->toPlainText(), QStringLiteral(" "));
         }
         QVERIFY(!control<QCheckBox>("ckbEdite")->isChecked());
+        QVERIFY(control<QCheckBox>("ckbFrancais")->isChecked());
+        QVERIFY(!control<QCheckBox>("ckbGrosCaracteres")->isChecked());
+        QCOMPARE(window->sheetSettings().notation, vx::Notation::French);
+        QVERIFY(!window->sheetStyle().large);
         QVERIFY(!window->editMode());
         QCOMPARE(window->currentRef(), QString());
         QCOMPARE(window->windowTitle(),
@@ -265,6 +276,8 @@ private slots:
         QTest::newRow("spedtSujets") << "spedtSujets" << false;
         QTest::newRow("spedtCorriges") << "spedtCorriges" << false;
         QTest::newRow("ckbEdite") << "ckbEdite" << false;
+        QTest::newRow("ckbFrancais") << "ckbFrancais" << true;
+        QTest::newRow("ckbGrosCaracteres") << "ckbGrosCaracteres" << true;
     }
 
     void changeIndicator() {
@@ -288,6 +301,33 @@ private slots:
             control<QCheckBox>("ckbEdite")->click();
             QTest::keyClicks(pane("RxRichEdit1"), "y");
             QVERIFY(!indicatorShown());
+        }
+    }
+
+    // The large-print box takes room no control had: it overlaps none but
+    // the advertising line it sits on, whose text, bold under the mouse
+    // too, stays clear of it, whatever the window's width.
+    void largePrintBoxTakesFreeRoom() {
+        auto* box = control<QCheckBox>("ckbGrosCaracteres");
+        auto* line = control<QLabel>("Label9");
+        QCOMPARE(box->parentWidget(), static_cast<QWidget*>(line));
+        for (const QSize size : {window->size(), QSize(1100, 700)}) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            QVERIFY(line->rect().contains(box->geometry()));
+            const QRect boxInWindow(box->mapTo(window.get(), QPoint()), box->size());
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (w == box || w == line || w->isAncestorOf(box) || box->isAncestorOf(w) ||
+                    !w->isVisibleTo(window.get()) || w->isWindow() || w->objectName().isEmpty())
+                    continue;
+                const QRect r(w->mapTo(window.get(), QPoint()), w->size());
+                QVERIFY2(!r.intersects(boxInWindow), qPrintable(w->objectName()));
+            }
+            QFont bold = line->font();
+            bold.setBold(true);
+            const QRect text = line->contentsRect();
+            QVERIFY(text.left() > box->geometry().right());
+            QVERIFY(QFontMetrics(bold).horizontalAdvance(line->text()) <= text.width());
         }
     }
 

@@ -1,5 +1,6 @@
 // Saving, printing and the preview, from the window's buttons.
 #include "app/mainwindow.h"
+#include "app/notice.h"
 #include "app/numberfield.h"
 #include "app/platform.h"
 #include "app/richpane.h"
@@ -9,12 +10,15 @@
 #include "tests/support/small_disk.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QSvgWidget>
@@ -298,8 +302,10 @@ private slots:
         s.savePdfName = [&disk](QWidget*, const QString&) {
             return disk.filePath(QStringLiteral("feuille.pdf"));
         };
-        s.askNumber = [](QWidget*, const QString&, const QString&, int, int, int) {
-            return std::optional<int>(3);
+        s.runDialog = [](QDialog& dialog) {
+            dialog.findChild<QSpinBox*>(QStringLiteral("spVersions"))->setValue(3);
+            dialog.accept();
+            return dialog.result();
         };
         s.progress = [](QWidget*, const QString&) -> vx::Progress { return {}; };
         s.printTarget = [](QPrinter* printer) -> std::unique_ptr<vx::PrintTarget> {
@@ -331,6 +337,117 @@ private slots:
                  qPrintable(errors[0]));
         QCOMPARE(vx::test_support::Snapshot(disk.path()), before);
         QVERIFY(window->handEdited());
+    }
+
+    // After long work the window says what it wrote where, or sent where,
+    // without a dialog, without moving a control or the focus; the word
+    // goes at the next action, or by itself.
+    void noticeSaysWhatWasDone_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("sheets"); // copies to print
+        QTest::addColumn<int>("corrections");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("Enregistrer")
+            << "save" << 1 << 0
+            << "Feuille et corrigé enregistrés dans FOLDER : feuille.rtf et feuille_Cor.rtf.";
+        QTest::newRow("Exporter en PDF") << "pdf" << 1 << 0
+                                         << "Feuille et corrigé enregistrés en PDF dans FOLDER : "
+                                            "feuille.pdf et feuille_Cor.pdf.";
+        QTest::newRow("Versions pour la classe") << "versions" << 1 << 0
+                                                 << "3 versions enregistrées dans FOLDER : "
+                                                    "feuille.pdf (les sujets) et feuille_Cor.pdf "
+                                                    "(les corrigés).";
+        QTest::newRow("Imprimer") << "print" << 2 << 1
+                                  << "2 exemplaires du sujet et 1 exemplaire du corrigé envoyés "
+                                     "à l'imprimante par défaut.";
+        QTest::newRow("Imprimer, une copie")
+            << "print" << 1 << 0 << "1 exemplaire du sujet envoyé à l'imprimante par défaut.";
+        QTest::newRow("Imprimer, aucune")
+            << "print" << 0 << 0 << "Rien n'a été imprimé : Sujets et Corrigés sont à 0.";
+        QTest::newRow("Imprimer dans un fichier")
+            << "print to file" << 2 << 1
+            << "2 exemplaires du sujet et 1 exemplaire du corrigé écrits dans le fichier "
+               "copies.pdf, dans FOLDER.";
+    }
+    void noticeSaysWhatWasDone() {
+        QFETCH(QString, action);
+        QFETCH(int, sheets);
+        QFETCH(int, corrections);
+        QFETCH(QString, said);
+        const QString folder = dir->filePath(QStringLiteral("4B"));
+        QVERIFY(QDir().mkpath(folder));
+        chosenName = folder + QStringLiteral("/feuille.rtf");
+        auto& s = window->services();
+        s.savePdfName = [folder](QWidget*, const QString&) {
+            return folder + QStringLiteral("/feuille.pdf");
+        };
+        s.runDialog = [](QDialog& dialog) {
+            dialog.findChild<QSpinBox*>(QStringLiteral("spVersions"))->setValue(3);
+            dialog.accept();
+            return dialog.result();
+        };
+        s.progress = [](QWidget*, const QString&) -> vx::Progress { return {}; };
+        control<NumberField>("spMaxQuest")->setValue(2);
+        click("btnPuiss1");
+        control<NumberField>("spedtSujets")->setValue(sheets);
+        control<NumberField>("spedtCorriges")->setValue(corrections);
+        if (action == QLatin1String("print to file")) {
+            s.printTarget = [](QPrinter* printer) -> std::unique_ptr<vx::PrintTarget> {
+                return std::make_unique<vx::PrinterTarget>(*printer);
+            };
+            window->printer()->setOutputFormat(QPrinter::PdfFormat);
+            window->printer()->setOutputFileName(folder + QStringLiteral("/copies.pdf"));
+        }
+        // The teacher was typing the title; every control has its place.
+        auto* title = control<QLineEdit>("edtTitre");
+        title->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(title->hasFocus());
+        auto* notice = control<Notice>("lblAvis");
+        const auto places = [this, notice] {
+            QStringList list;
+            for (const QWidget* w : window->findChildren<QWidget*>())
+                if (w != notice && !w->objectName().isEmpty())
+                    list << QStringLiteral("%1 %2,%3 %4x%5")
+                                .arg(w->objectName())
+                                .arg(w->x())
+                                .arg(w->y())
+                                .arg(w->width())
+                                .arg(w->height());
+            return list;
+        };
+        const QStringList before = places();
+
+        if (action == QLatin1String("save"))
+            QTest::mouseClick(control("btnEnregistre"), Qt::LeftButton);
+        else if (action == QLatin1String("pdf"))
+            QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        else if (action == QLatin1String("versions"))
+            QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        else
+            QTest::mouseClick(control("btnImprime"), Qt::LeftButton);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->message(), QString(said).replace(QStringLiteral("FOLDER"), folder));
+        QVERIFY(notice->duration() >= 5000);
+        // Over the bottom of the correction pane, whole.
+        QCOMPARE(notice->parentWidget(), static_cast<QWidget*>(lower()));
+        QVERIFY(lower()->rect().contains(notice->geometry()));
+        QCOMPARE(notice->geometry().bottom(), lower()->viewport()->geometry().bottom());
+        QVERIFY(notice->height() >= notice->heightForWidth(notice->width()));
+        QCOMPARE(places(), before);
+        QVERIFY2(title->hasFocus(),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QStringLiteral("no focus")));
+        // The next action takes it away, before it says anything itself.
+        click("btnPuiss2");
+        QVERIFY(notice->isHidden());
+        // So does time.
+        notice->setDuration(0);
+        notice->say(QStringLiteral("x"));
+        QVERIFY(notice->isVisible());
+        QTRY_VERIFY(notice->isHidden());
     }
 
     void printIssuesQuestionJobsThenCorrectionJobs() {

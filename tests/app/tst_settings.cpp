@@ -94,7 +94,10 @@ private slots:
                                 "spMaxPremier_Value=",
                                 "spMaxPremier_Increment=",
                                 "RxRichEdit2_Height=",
-                                "ckbEdite_Checked="})
+                                "ckbEdite_Checked=",
+                                "ckbFrancais_Checked=True",
+                                "ckbRectoVerso_Checked=False",
+                                "ckbGrosCaracteres_Checked=False"})
             order << QString::number(text.indexOf(key));
         QStringList sorted = order;
         std::sort(sorted.begin(), sorted.end(),
@@ -131,6 +134,39 @@ private slots:
         auto w = start();
         QCOMPARE(w->findChild<NumberField*>(name)->value(), value);
         QCOMPARE(!control(w.get(), "Shape1")->isHidden(), indicator);
+    }
+
+    // A stored check box keeps its value; a missing one takes the design
+    // value (French notation on, large print off); anything else than True
+    // or False leaves the box as it is. Only a value other than the design's
+    // shows the indicator.
+    void restoredCheckBoxes_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("french");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("indicator");
+        QTest::newRow("none stored") << QByteArray("spSepar_Value=160") << true << false << false;
+        QTest::newRow("point notation kept")
+            << QByteArray("ckbFrancais_Checked=False") << false << false << true;
+        QTest::newRow("French notation stored")
+            << QByteArray("ckbFrancais_Checked=True") << true << false << false;
+        QTest::newRow("large print stored")
+            << QByteArray("ckbGrosCaracteres_Checked=True") << true << true << true;
+        QTest::newRow("neither True nor False")
+            << QByteArray("ckbFrancais_Checked=0\nckbGrosCaracteres_Checked=oui") << true << false
+            << false;
+    }
+    void restoredCheckBoxes() {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, french);
+        QFETCH(bool, large);
+        QFETCH(bool, indicator);
+        writeIni("[TfrmVexalor]\n" + line + "\n");
+        auto w = start();
+        QCOMPARE(control<QCheckBox>(w.get(), "ckbFrancais")->isChecked(), french);
+        QCOMPARE(control<QCheckBox>(w.get(), "ckbGrosCaracteres")->isChecked(), large);
+        QCOMPARE(!control(w.get(), "Shape1")->isHidden(), indicator);
+        QCOMPARE(w->sheetStyle().large, large);
     }
 
     void restoredTitleShowsTheIndicator() {
@@ -553,6 +589,8 @@ private:
                 "Réduire",
                 "120",
                 "edit",
+                "point",
+                "large",
                 "40,50,900,640"};
     }
 };

@@ -145,11 +145,12 @@ TEST(CliSheet, HelpListsTheOptions) {
     const CliResult r = RunCli({"sheet", "--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* option :
-         {"--questions",   "--spacing",    "--separator", "--bound",  "--title",
-          "--instruction", "--ref",        "--count",     "--format", "--bundle",
-          "--out",         "--notation",   "json",        "rtf",      "pdf",
-          "txt",           "Windows-1252", "P1_",         "Decomp_",  "TNP_"})
+         {"--questions", "--spacing", "--separator", "--bound",  "--title",      "--instruction",
+          "--ref",       "--count",   "--format",    "--bundle", "--out",        "--notation",
+          "json",        "rtf",       "pdf",         "txt",      "Windows-1252", "P1_",
+          "Decomp_",     "TNP_",      "--duplex",    "--large",  "P1 070319"})
         EXPECT_TRUE(r.out.contains(option)) << option;
+    EXPECT_TRUE(r.out.contains("6,06 × 10^6, the default")) << r.out.toStdString();
 }
 
 TEST(CliSheet, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
@@ -187,6 +188,9 @@ TEST(CliSheet, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"puiss1", "--ref", "12345"}, "--ref"},
         {{"puiss1", "--ref", "1234567"}, "--ref"},
         {{"puiss1", "--ref", "12a456"}, "--ref"},
+        {{"--ref", "P1_070 319"}, "--ref"},
+        {{"--ref", "TNP_5"}, "10 to 9999"},
+        {{"table", "--ref", "tnp 10000"}, "10 to 9999"},
         {{"puiss2", "--ref", "P1_123456"}, "puiss1"},
         {{"puiss1", "--ref", "١٢٣٤٥٦"}, "--ref"},
         {{"table", "--ref", "123456"}, "--ref"},
@@ -201,6 +205,9 @@ TEST(CliSheet, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"puiss1", "--bundle"}, "--bundle"},
         {{"puiss1", "--bundle", "--format", "txt"}, "--bundle"},
         {{"puiss1", "--format", "json", "--bundle"}, "--bundle"},
+        {{"puiss1", "--duplex"}, "--duplex"},
+        {{"puiss1", "--format", "pdf", "--duplex"}, "--duplex"},
+        {{"puiss1", "--format", "json", "--large"}, "--large"},
         {{"puiss1", "--format", "pdf", "--out", aFile}, "--out"},
         {{"puiss1", "--format", "json", "--out", "x"}, "--out"},
         {{"puiss1", "--out", aFile}, "--out"},
@@ -228,7 +235,10 @@ TEST(CliSheet, CodeAsPrintedMakesTheSameSheet) {
     ASSERT_EQ(digits.status, 0) << digits.err.toStdString();
     for (const QStringList& args : {QStringList{"sheet", "--ref", "Decomp_976804"},
                                     QStringList{"sheet", "decomp", "--ref", "decomp_976804"},
-                                    QStringList{"sheet", "--ref", " DECOMP_976804 "}}) {
+                                    QStringList{"sheet", "--ref", " DECOMP_976804 "},
+                                    QStringList{"sheet", "--ref", "Decomp 976804"},
+                                    QStringList{"sheet", "--ref", "decomp-976804"},
+                                    QStringList{"sheet", "--ref", "Decomp976804"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const CliResult r = RunCli(args + common);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
@@ -241,14 +251,16 @@ TEST(CliSheet, CodeAsPrintedMakesTheSameSheet) {
     EXPECT_TRUE(o["question"].toString().contains(QStringLiteral("jusqu'à 500")));
 }
 
+// French notation is the default, as in the window; the point notation is
+// asked for, and writes the same items.
 TEST(CliSheet, FrenchNotationKeepsTheItems) {
     const QStringList args = {"sheet",       "p10nb", "--ref",    "314159",
                               "--questions", "6",     "--format", "json"};
-    const QJsonObject point = ParseLine(Lines(RunCli(args).out).value(0));
-    const QJsonObject french =
-        ParseLine(Lines(RunCli(args + QStringList{"--notation", "fr"}).out).value(0));
-    EXPECT_EQ(point,
-              ParseLine(Lines(RunCli(args + QStringList{"--notation", "point"}).out).value(0)));
+    const QJsonObject french = ParseLine(Lines(RunCli(args).out).value(0));
+    const QJsonObject point =
+        ParseLine(Lines(RunCli(args + QStringList{"--notation", "point"}).out).value(0));
+    EXPECT_EQ(french,
+              ParseLine(Lines(RunCli(args + QStringList{"--notation", "fr"}).out).value(0)));
     EXPECT_EQ(french["ref"], point["ref"]);
     QString converted = point["correction"].toString();
     converted.replace(QStringLiteral(" x "), QStringLiteral(" × "));
@@ -256,6 +268,33 @@ TEST(CliSheet, FrenchNotationKeepsTheItems) {
                       QStringLiteral("\\1,\\2"));
     EXPECT_EQ(french["correction"].toString(), converted);
     EXPECT_TRUE(converted.contains(QStringLiteral("×")));
+}
+
+// Large print changes how a sheet looks, never what it says: every file
+// format takes it, and holds the same text as without it.
+TEST(CliSheet, LargePrintKeepsTheText) {
+    const QStringList args = {"sheet", "nbp10", "--ref", "270118", "--questions", "7"};
+    const auto textOf = [](const QString& path) {
+        const QByteArray bytes = ReadFile(path);
+        if (!path.endsWith(".rtf"))
+            return QString::fromLatin1(bytes);
+        QTextDocument doc;
+        vx::ReadRtf(bytes, &doc);
+        return doc.toPlainText();
+    };
+    for (const char* format : {"rtf", "txt"}) {
+        SCOPED_TRACE(format);
+        QTemporaryDir normal, large;
+        const QStringList common = args + QStringList{"--format", format, "--out"};
+        ASSERT_EQ(RunCli(common + QStringList{normal.path()}).status, 0);
+        const CliResult r = RunCli(common + QStringList{large.path(), "--large"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(QDir(large.path()).entryList(QDir::Files),
+                  QDir(normal.path()).entryList(QDir::Files));
+        for (const QString& name : QDir(normal.path()).entryList(QDir::Files))
+            EXPECT_EQ(textOf(large.filePath(name)), textOf(normal.filePath(name)))
+                << name.toStdString();
+    }
 }
 
 TEST(CliSheet, TitleAndInstructionPrintAsTyped) {

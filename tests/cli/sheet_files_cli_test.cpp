@@ -301,4 +301,74 @@ TEST(CliSheetFiles, BundleHoldsEverySheetInOrder) {
     }
 }
 
+// For two-sided printing every version of a bundle starts on the front of a
+// leaf: on an odd page, a blank page after each sheet of an odd number of
+// pages, the last one too. Sheets of one, two and three pages.
+TEST(CliSheetFiles, DuplexBundleStartsEverySheetOnAnOddPage) {
+    if (!HavePoppler())
+        VX_GTEST_NEEDS("pdftotext and pdfinfo (poppler-utils)");
+    const QStringList settings[] = {
+        {"--questions", "20"},
+        {"--questions", "40"},
+        {"--questions", "40", "--spacing", "3"},
+    };
+    QSet<int> lengths; // pages of the sheets seen, blank pages left out
+    for (const QStringList& s : settings) {
+        SCOPED_TRACE(s.join(' ').toStdString());
+        QTemporaryDir tmp;
+        const CliResult r = RunCli(QStringList{"sheet", "puiss1", "--count", "3", "--bundle",
+                                               "--duplex", "--format", "pdf", "--out", tmp.path()} +
+                                   s);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QStringList written = Lines(r.out);
+        SCOPED_TRACE("written: " + written.join(' ').toStdString());
+        ASSERT_EQ(written.size(), 2);
+        for (const QString& pdf : written) {
+            SCOPED_TRACE(QFileInfo(pdf).fileName().toStdString());
+            const QStringList pages = PdfPages(pdf);
+            EXPECT_EQ(PdfInfo(pdf, "Pages").toInt(), pages.size());
+            EXPECT_EQ(pages.size() % 2, 0);
+            // Where each sheet starts: a page that starts with a code.
+            QList<int> starts;
+            const QRegularExpression header("^P1_[0-9]{6} ");
+            for (int i = 0; i < pages.size(); ++i) {
+                if (header.match(pages[i].trimmed()).hasMatch())
+                    starts << i;
+            }
+            ASSERT_EQ(starts.size(), 3);
+            EXPECT_EQ(starts.first(), 0);
+            starts << pages.size();
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(starts[k] % 2, 0) << "sheet " << k << " starts on page " << starts[k] + 1;
+                int length = starts[k + 1] - starts[k];
+                if (pages[starts[k + 1] - 1].trimmed().isEmpty())
+                    --length; // the blank back of its last leaf
+                EXPECT_EQ(starts[k] + length + length % 2, starts[k + 1]) << "sheet " << k;
+                for (int i = starts[k]; i < starts[k] + length; ++i)
+                    EXPECT_FALSE(pages[i].trimmed().isEmpty()) << "page " << i + 1;
+                lengths.insert(length);
+            }
+        }
+    }
+    // Else the settings above no longer make sheets of these lengths and
+    // need changing, for the test to see what it is about.
+    for (const int length : {1, 2, 3})
+        EXPECT_TRUE(lengths.contains(length)) << "no sheet of " << length << " pages";
+}
+
+// Large print changes how a PDF sheet looks, never what it says.
+TEST(CliSheetFiles, LargePrintPdfHoldsTheSameText) {
+    if (!HavePoppler())
+        VX_GTEST_NEEDS("pdftotext and pdfinfo (poppler-utils)");
+    QTemporaryDir pdf, txt;
+    const QStringList args = {"sheet", "decomp", "--ref", "070319", "--questions", "9"};
+    const CliResult r =
+        RunCli(args + QStringList{"--large", "--format", "pdf", "--out", pdf.path()});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_EQ(RunCli(args + QStringList{"--format", "txt", "--out", txt.path()}).status, 0);
+    for (const QString base : {"Decomp_070319", "Decomp_070319_Cor"})
+        EXPECT_EQ(Squeezed(PdfPages(pdf.filePath(base + ".pdf")).join(QString())).toStdString(),
+                  Squeezed(TxtOf(txt.filePath(base + ".txt"))).toStdString());
+}
+
 } // namespace

@@ -8,20 +8,25 @@
 namespace vx {
 namespace {
 
+// Every case also tells why a refused text is refused, for the message.
 struct CodeCase {
     const char* typed;
     const char* ref; // nullptr: refused
     Kind kind;
     int bound;
+    ReferenceFault fault = ReferenceFault::NotACode;
 };
 
 class ParseCode : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(ParseCode, KindAndCodeAsPrinted) {
     const CodeCase& c = GetParam();
-    const std::optional<ParsedReference> parsed = ParseReference(c.typed);
+    ReferenceFault fault = c.fault == ReferenceFault::NotACode ? ReferenceFault::BoundOutOfRange
+                                                               : ReferenceFault::NotACode;
+    const std::optional<ParsedReference> parsed = ParseReference(c.typed, &fault);
     if (!c.ref) {
         EXPECT_FALSE(parsed) << parsed->ref;
+        EXPECT_EQ(fault, c.fault);
         return;
     }
     ASSERT_TRUE(parsed);
@@ -30,30 +35,53 @@ TEST_P(ParseCode, KindAndCodeAsPrinted) {
     EXPECT_EQ(parsed->bound, c.bound);
 }
 
+constexpr ReferenceFault kOutOfRange = ReferenceFault::BoundOutOfRange;
+
 INSTANTIATE_TEST_SUITE_P(
     Codes, ParseCode,
-    ::testing::Values(CodeCase{"P1_070319", "P1_070319", Kind::Puiss1, 0},
-                      CodeCase{"  p1_070319\t", "P1_070319", Kind::Puiss1, 0},
-                      CodeCase{"P2_000000", "P2_000000", Kind::Puiss2, 0},
-                      CodeCase{"DECOMP_123456", "Decomp_123456", Kind::Decomp, 0},
-                      CodeCase{"p10_nb_551204", "P10_NB_551204", Kind::P10Nb, 0},
-                      CodeCase{"Nb_P10_999999", "NB_P10_999999", Kind::NbP10, 0},
-                      CodeCase{"TNP_500", "TNP_500", Kind::Table, 500},
-                      CodeCase{"tnp_10", "TNP_10", Kind::Table, 10},
-                      CodeCase{"TNP_9999", "TNP_9999", Kind::Table, 9999},
-                      // Refused: wrong length, letters, a bound out of range or
-                      // written otherwise than printed, no prefix, blanks inside.
-                      CodeCase{"P1_07031", nullptr, Kind::Puiss1, 0},
-                      CodeCase{"P1_0703190", nullptr, Kind::Puiss1, 0},
-                      CodeCase{"P1_07031a", nullptr, Kind::Puiss1, 0},
-                      CodeCase{"P1 070319", nullptr, Kind::Puiss1, 0},
-                      CodeCase{"070319", nullptr, Kind::Puiss1, 0},
-                      CodeCase{"TNP_9", nullptr, Kind::Table, 0},
-                      CodeCase{"TNP_10000", nullptr, Kind::Table, 0},
-                      CodeCase{"TNP_0100", nullptr, Kind::Table, 0},
-                      CodeCase{"TNP_", nullptr, Kind::Table, 0},
-                      CodeCase{"", nullptr, Kind::Puiss1, 0},
-                      CodeCase{"P1_０７０３１９", nullptr, Kind::Puiss1, 0}));
+    ::testing::Values(
+        CodeCase{"P1_070319", "P1_070319", Kind::Puiss1, 0},
+        CodeCase{"  p1_070319\t", "P1_070319", Kind::Puiss1, 0},
+        CodeCase{"P2_000000", "P2_000000", Kind::Puiss2, 0},
+        CodeCase{"DECOMP_123456", "Decomp_123456", Kind::Decomp, 0},
+        CodeCase{"p10_nb_551204", "P10_NB_551204", Kind::P10Nb, 0},
+        CodeCase{"Nb_P10_999999", "NB_P10_999999", Kind::NbP10, 0},
+        CodeCase{"TNP_500", "TNP_500", Kind::Table, 500},
+        CodeCase{"tnp_10", "TNP_10", Kind::Table, 10},
+        CodeCase{"TNP_9999", "TNP_9999", Kind::Table, 9999},
+        // The underscore typed as a blank or a hyphen, or left out,
+        // in every place of the prefix.
+        CodeCase{"P1 070319", "P1_070319", Kind::Puiss1, 0},
+        CodeCase{"p1-070319", "P1_070319", Kind::Puiss1, 0},
+        CodeCase{"P1070319", "P1_070319", Kind::Puiss1, 0},
+        CodeCase{"P1  -  070319", "P1_070319", Kind::Puiss1, 0},
+        CodeCase{"nb p10 551204", "NB_P10_551204", Kind::NbP10, 0},
+        CodeCase{"P10NB551204", "P10_NB_551204", Kind::P10Nb, 0},
+        CodeCase{"Decomp-123456", "Decomp_123456", Kind::Decomp, 0},
+        CodeCase{"TNP 500", "TNP_500", Kind::Table, 500},
+        CodeCase{"tnp500", "TNP_500", Kind::Table, 500},
+        // Refused: wrong length, letters, no prefix, blanks or two
+        // separators where one may stand, a bound written otherwise
+        // than printed.
+        CodeCase{"P1_07031", nullptr, Kind::Puiss1, 0},
+        CodeCase{"P1_0703190", nullptr, Kind::Puiss1, 0},
+        CodeCase{"P10703190", nullptr, Kind::Puiss1, 0},
+        CodeCase{"P1_07031a", nullptr, Kind::Puiss1, 0},
+        CodeCase{"P1_070 319", nullptr, Kind::Puiss1, 0},
+        CodeCase{"P1__070319", nullptr, Kind::Puiss1, 0},
+        CodeCase{"P1_-070319", nullptr, Kind::Puiss1, 0},
+        CodeCase{"P 1_070319", nullptr, Kind::Puiss1, 0},
+        CodeCase{"070319", nullptr, Kind::Puiss1, 0}, CodeCase{"TNP_0100", nullptr, Kind::Table, 0},
+        CodeCase{"TNP_", nullptr, Kind::Table, 0}, CodeCase{"TNP_1e3", nullptr, Kind::Table, 0},
+        CodeCase{"", nullptr, Kind::Puiss1, 0},
+        CodeCase{"P1_０７０３１９", nullptr, Kind::Puiss1, 0},
+        // The table's prefix and a bound outside 10 to 9999, however
+        // long.
+        CodeCase{"TNP_9", nullptr, Kind::Table, 0, kOutOfRange},
+        CodeCase{"TNP_5", nullptr, Kind::Table, 0, kOutOfRange},
+        CodeCase{"tnp 0", nullptr, Kind::Table, 0, kOutOfRange},
+        CodeCase{"TNP_10000", nullptr, Kind::Table, 0, kOutOfRange},
+        CodeCase{"TNP_99999999999999999999999", nullptr, Kind::Table, 0, kOutOfRange}));
 
 TEST(ReferenceForms, OneExampleOfEachKindThatParses) {
     const std::vector<std::string> forms = ReferenceForms();
