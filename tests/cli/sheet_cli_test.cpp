@@ -271,16 +271,22 @@ TEST(CliSheet, FrenchNotationKeepsTheItems) {
 }
 
 // Large print changes how a sheet looks, never what it says: every file
-// format takes it, and holds the same text as without it.
+// format takes it, and holds the same text as without it, but for where the
+// lines break and how far the separators reach.
 TEST(CliSheet, LargePrintKeepsTheText) {
-    const QStringList args = {"sheet", "nbp10", "--ref", "270118", "--questions", "7"};
+    const QStringList args = {"sheet", "puiss1", "--ref", "270118", "--questions", "7"};
     const auto textOf = [](const QString& path) {
         const QByteArray bytes = ReadFile(path);
-        if (!path.endsWith(".rtf"))
-            return QString::fromLatin1(bytes);
-        QTextDocument doc;
-        vx::ReadRtf(bytes, &doc);
-        return doc.toPlainText();
+        QString text;
+        if (!path.endsWith(".rtf")) {
+            text = QString::fromLatin1(bytes);
+        } else {
+            QTextDocument doc;
+            vx::ReadRtf(bytes, &doc);
+            text = doc.toPlainText();
+        }
+        static const QRegularExpression hyphens("-+"), blanks("[\\s\\x{a0}\\x{2028}]+");
+        return text.replace(hyphens, "-").replace(blanks, " ");
     };
     for (const char* format : {"rtf", "txt"}) {
         SCOPED_TRACE(format);

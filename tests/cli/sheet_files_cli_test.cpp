@@ -365,10 +365,15 @@ TEST(CliSheetFiles, LargePrintPdfHoldsTheSameText) {
     const CliResult r =
         RunCli(args + QStringList{"--large", "--format", "pdf", "--out", pdf.path()});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    ASSERT_EQ(RunCli(args + QStringList{"--format", "txt", "--out", txt.path()}).status, 0);
-    for (const QString base : {"Decomp_070319", "Decomp_070319_Cor"})
-        EXPECT_EQ(Squeezed(PdfPages(pdf.filePath(base + ".pdf")).join(QString())).toStdString(),
+    ASSERT_EQ(RunCli(args + QStringList{"--large", "--format", "txt", "--out", txt.path()}).status,
+              0);
+    for (const QString base : {"Decomp_070319", "Decomp_070319_Cor"}) {
+        QStringList pages = PdfPages(pdf.filePath(base + ".pdf"));
+        for (QString& page : pages)
+            EXPECT_FALSE(TakeRunningLine(page).isEmpty());
+        EXPECT_EQ(Squeezed(pages.join(QString())).toStdString(),
                   Squeezed(TxtOf(txt.filePath(base + ".txt"))).toStdString());
+    }
 }
 
 } // namespace
