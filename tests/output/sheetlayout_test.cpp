@@ -1,0 +1,257 @@
+// The pages of class sets as a teacher gets them, read back from the PDF's
+// word positions (pdftotext -bbox): no item (a question and its answer) is
+// split over two lines, and the k-th item of every row of every version
+// starts at one x; at normal and large print; in our PDF and in a saved RTF
+// as LibreOffice lays it out.
+#include "output/pdf.h"
+#include "output/rtfreader.h"
+#include "output/rtfwriter.h"
+#include "sheets/sheet.h"
+#include "tests/support/ci_skip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace vx {
+namespace {
+
+struct Word {
+    double x0, y0, x1, y1;
+    QString text;
+    double centre() const { return (y0 + y1) / 2; }
+};
+
+using Line = std::vector<Word>; // left to right
+
+// The lines of each page: words whose middles lie within a few points of
+// each other (a raised exponent sits a little higher than its base), the
+// running line at the foot left out.
+std::vector<std::vector<Line>> PdfLines(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    p.waitForFinished(120000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<std::vector<Line>> pages;
+    for (const QString& page : html.split(QStringLiteral("<page ")).mid(1)) {
+        std::vector<Word> words;
+        for (auto it = word.globalMatch(page); it.hasNext();) {
+            const auto m = it.next();
+            words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(),
+                             m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5)});
+        }
+        std::sort(words.begin(), words.end(),
+                  [](const Word& a, const Word& b) { return a.centre() < b.centre(); });
+        std::vector<Line> lines;
+        double top = -100;
+        for (const Word& w : words) {
+            if (w.centre() - top > 4.5) {
+                lines.emplace_back();
+                top = w.centre();
+            }
+            lines.back().push_back(w);
+        }
+        if (!lines.empty())
+            lines.pop_back(); // the running line
+        for (Line& line : lines)
+            std::sort(line.begin(), line.end(),
+                      [](const Word& a, const Word& b) { return a.x0 < b.x0; });
+        pages.push_back(std::move(lines));
+    }
+    return pages;
+}
+
+// The items of a line: runs of words parted by more than a double blank.
+std::vector<double> ItemStarts(const Line& line, std::size_t from, double gap) {
+    std::vector<double> starts;
+    for (std::size_t i = from; i < line.size(); ++i) {
+        if (i == from || line[i].x0 - line[i - 1].x1 > gap)
+            starts.push_back(line[i].x0);
+    }
+    return starts;
+}
+
+// What a file of sheets of one kind and side must show.
+struct Expected {
+    int items;   // per row
+    int perLine; // per line
+    double gap;  // the least room between two items, more than any blank inside one
+};
+
+// Reads every row of the file and checks it against `expected`; the k-th
+// item start of every line goes into starts[k].
+void CheckRows(const QString& pdf, const Expected& expected,
+               std::map<int, std::vector<double>>* starts, int* rows) {
+    static const QRegularExpression number(QStringLiteral("^\\d+°\\)$"));
+    static const QRegularExpression separator(QStringLiteral("^-+$"));
+    int remaining = 0; // items of the current row not yet seen (a row may go on overleaf)
+    int row = 0;
+    for (const std::vector<Line>& page : PdfLines(pdf)) {
+        for (const Line& line : page) {
+            const bool isRow = number.match(line.front().text).hasMatch();
+            if (separator.match(line.front().text).hasMatch()) {
+                EXPECT_EQ(line.size(), 1u) << "a separator on one line";
+                EXPECT_EQ(remaining, 0) << "row " << row << " lacks items";
+                continue;
+            }
+            if (!isRow && remaining == 0)
+                continue; // the header
+            if (isRow) {
+                EXPECT_EQ(remaining, 0) << "row " << row << " lacks items";
+                row = line.front().text.section(QStringLiteral("°"), 0, 0).toInt();
+                remaining = expected.items;
+                ++*rows;
+            }
+            const std::vector<double> found = ItemStarts(line, isRow ? 1 : 0, expected.gap);
+            EXPECT_EQ(static_cast<int>(found.size()), std::min(expected.perLine, remaining))
+                << "row " << row << " of " << pdf.toStdString() << " at y " << line.front().y0;
+            for (std::size_t k = 0; k < found.size(); ++k)
+                (*starts)[static_cast<int>(k)].push_back(found[k]);
+            remaining -= static_cast<int>(found.size());
+        }
+    }
+}
+
+Expected ExpectedOf(Kind kind, bool correction, bool large) {
+    const int items = kind == Kind::Puiss1 ? 4 : 2;
+    int perLine = items;
+    if (large)
+        perLine = kind == Kind::Puiss1 ? 2 : kind == Kind::Puiss2 && correction ? 1 : 2;
+    return {items, perLine, large ? 10.5 : 7};
+}
+
+void ExpectColumns(const std::map<int, std::vector<double>>& starts) {
+    for (const auto& [k, xs] : starts) {
+        const auto [lo, hi] = std::minmax_element(xs.begin(), xs.end());
+        EXPECT_LE(*hi - *lo, 3.0) << "item " << k + 1 << " starts from " << *lo << " to " << *hi;
+    }
+}
+
+bool HavePoppler() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+std::vector<Kind> ExerciseKinds() {
+    std::vector<Kind> kinds;
+    for (const KindInfo& info : Kinds()) {
+        if (IsExercise(info.kind))
+            kinds.push_back(info.kind);
+    }
+    return kinds;
+}
+
+QString Name(Kind kind) {
+    return QString::fromLatin1(KindName(kind).data(),
+                               static_cast<qsizetype>(KindName(kind).size()));
+}
+
+TEST(SheetLayout, ClassSetsKeepItemsWholeAndInColumns) {
+    if (!HavePoppler())
+        VX_GTEST_NEEDS("pdftotext (poppler-utils)");
+    QTemporaryDir dir;
+    Rng rng(2026);
+    for (const Kind kind : ExerciseKinds()) {
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE(Name(kind).toStdString() + (large ? " large" : " normal"));
+            SheetSettings settings;
+            settings.questions = 40;
+            settings.notation = large ? Notation::French : Notation::Point;
+            MarkupPdf questions, corrections;
+            questions.path = dir.filePath(Name(kind) + (large ? "-large.pdf" : ".pdf"));
+            corrections.path = dir.filePath(Name(kind) + (large ? "-large_Cor.pdf" : "_Cor.pdf"));
+            for (const std::string& ref : DrawReferences(kind, 8, rng)) {
+                const Sheet sheet = GenerateSheet(kind, settings, ref);
+                questions.markups.push_back(sheet.question);
+                corrections.markups.push_back(sheet.correction);
+            }
+            questions.style.large = corrections.style.large = large;
+            WriteFailure failure;
+            ASSERT_TRUE(WriteMarkupPdfs({questions, corrections}, &failure))
+                << EnglishMessage(failure.file).toStdString();
+            for (const bool correction : {false, true}) {
+                SCOPED_TRACE(correction ? "correction" : "questions");
+                std::map<int, std::vector<double>> starts;
+                int rows = 0;
+                CheckRows(correction ? corrections.path : questions.path,
+                          ExpectedOf(kind, correction, large), &starts, &rows);
+                EXPECT_EQ(rows, 8 * 40);
+                ExpectColumns(starts);
+            }
+        }
+    }
+}
+
+// The same sheets saved as RTF and laid out by LibreOffice, which must keep
+// every item whole (no-break blanks) and start them at the tab stops.
+TEST(SheetLayout, SavedRtfKeepsItemsWholeAndInColumnsInLibreOffice) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        VX_GTEST_NEEDS("soffice (libreoffice-writer-nogui)");
+    if (!HavePoppler())
+        VX_GTEST_NEEDS("pdftotext (poppler-utils)");
+    QTemporaryDir dir;
+    QStringList files;
+    struct Made {
+        Kind kind;
+        bool correction;
+        bool large;
+        QString name;
+    };
+    std::vector<Made> made;
+    for (const Kind kind : ExerciseKinds()) {
+        SheetSettings settings;
+        settings.questions = 40;
+        settings.separator = 200; // the longest: still one line
+        settings.notation = Notation::French;
+        const Sheet sheet = GenerateSheet(kind, settings, std::string(KindPrefix(kind)) + "551204");
+        for (const bool large : {false, true}) {
+            for (const bool correction : {false, true}) {
+                SheetStyle style;
+                style.large = large;
+                const auto doc =
+                    MarkupDocument(correction ? sheet.correction : sheet.question, style);
+                const QString name = QStringLiteral("%1%2%3").arg(Name(kind), large ? "-large" : "",
+                                                                  correction ? "_Cor" : "");
+                QFile rtf(dir.filePath(name + ".rtf"));
+                ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+                rtf.write(WriteRtf(*doc));
+                files << rtf.fileName();
+                made.push_back({kind, correction, large, name});
+            }
+        }
+    }
+    QProcess lo;
+    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") +
+                                      dir.filePath(QStringLiteral("profile")),
+                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                  QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                                  dir.filePath(QStringLiteral("lo"))} +
+                          files);
+    ASSERT_TRUE(lo.waitForFinished(300000)) << "LibreOffice did not finish";
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.name.toStdString());
+        const QString pdf = dir.filePath(QStringLiteral("lo/") + m.name + ".pdf");
+        ASSERT_TRUE(QFile::exists(pdf)) << lo.readAllStandardError().toStdString();
+        std::map<int, std::vector<double>> starts;
+        int rows = 0;
+        CheckRows(pdf, ExpectedOf(m.kind, m.correction, m.large), &starts, &rows);
+        EXPECT_EQ(rows, 40);
+        ExpectColumns(starts);
+    }
+}
+
+} // namespace
+} // namespace vx
