@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -67,6 +68,33 @@ PagedDocument::PagedDocument(std::unique_ptr<QTextDocument> document, PageArea a
     pageSize_ = QSizeF(area_.widthTwips() / 1440.0 * kLayoutDpi,
                        area_.heightTwips() / 1440.0 * kLayoutDpi - band);
     doc_->setPageSize(pageSize_);
+    keepBlocksTogether();
+}
+
+void PagedDocument::keepBlocksTogether() {
+    static_assert(kKeepLinesTogether == QTextFormat::UserProperty + 1);
+    QAbstractTextDocumentLayout* layout = doc_->documentLayout();
+    for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().boolProperty(kKeepLinesTogether))
+            continue;
+        // Asking for the block's place lays the document out down to it.
+        const qreal top = layout->blockBoundingRect(block).top();
+        const QTextLayout* lines = block.layout();
+        if (lines->lineCount() < 2)
+            continue;
+        const int first = static_cast<int>((top + lines->lineAt(0).y()) / pageSize_.height());
+        const int last = static_cast<int>((top + lines->lineAt(lines->lineCount() - 1).y()) /
+                                          pageSize_.height());
+        if (first == last)
+            continue;
+        QTextCursor cursor(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.setBlockFormat(format);
+        // Qt lays out the changed block again but leaves the ones below it
+        // unplaced: they are marked for a new layout too.
+        doc_->markContentsDirty(block.position(), doc_->characterCount() - block.position());
+    }
 }
 
 PagedDocument::~PagedDocument() = default;

@@ -44,6 +44,11 @@ PageArea A4PrintableArea();
 inline constexpr int kRunningLineMm = 5;
 inline constexpr qreal kRunningLinePoints = 8;
 
+// A block property: the block's lines stay on one page (a sheet's row that
+// takes two lines at large print), as a word processor keeps a paragraph
+// intact.
+inline constexpr int kKeepLinesTogether = 0x100000 + 1; // QTextFormat::UserProperty + 1
+
 // A copy of a document laid out on pages of the given area, with no margins
 // added. The source document is not changed. A document with a title (as
 // LayOutSheet gives every sheet) keeps the foot of each page for its running
@@ -69,6 +74,9 @@ public:
 
 private:
     void paintRunningLine(QPainter& painter, int index) const;
+    // Moves to the next page every block kept together that the layout
+    // split over two.
+    void keepBlocksTogether();
 
     std::unique_ptr<QTextDocument> doc_;
     PageArea area_;

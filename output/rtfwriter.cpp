@@ -209,6 +209,7 @@ struct ParagraphState {
     QList<int> tabs;
     int lineHeight = 100;
     bool exact = false;
+    bool keep = false; // its lines on one page
     bool operator==(const ParagraphState&) const = default;
 };
 
@@ -221,6 +222,7 @@ ParagraphState ParagraphOf(const QTextBlock& block) {
     };
     for (const QTextOption::Tab& tab : format.tabPositions())
         p.tabs << twips(tab.position);
+    p.keep = format.boolProperty(kKeepLinesTogether);
     if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight) {
         p.lineHeight = static_cast<int>(std::lround(format.lineHeight()));
     } else if (format.lineHeightType() == QTextBlockFormat::FixedHeight) {
@@ -248,6 +250,8 @@ QByteArray Writer::Run() {
             sink_.Word("\\pard");
             for (int tab : next.tabs)
                 sink_.Word("\\tx", tab);
+            if (next.keep)
+                sink_.Word("\\keep");
             if (next.exact) {
                 sink_.Word("\\sl-", next.lineHeight);
                 sink_.Word("\\slmult0");

@@ -202,6 +202,9 @@ void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, 
     cursor.setPosition(base);
     QTextBlockFormat format = cursor.blockFormat();
     format.setTabPositions(stops);
+    // A row of several lines is not cut by a page break.
+    if (perLine < static_cast<int>(items.size()))
+        format.setProperty(kKeepLinesTogether, true);
     cursor.setBlockFormat(format);
 }
 

@@ -357,11 +357,12 @@ private slots:
                                                  << "3 versions enregistrées dans FOLDER : "
                                                     "feuille.pdf (les sujets) et feuille_Cor.pdf "
                                                     "(les corrigés).";
+        // PRINTER: the printer of the machine the test runs on, if any.
         QTest::newRow("Imprimer") << "print" << 2 << 1
                                   << "2 exemplaires du sujet et 1 exemplaire du corrigé envoyés "
-                                     "à l'imprimante par défaut.";
+                                     "à l'imprimante PRINTER.";
         QTest::newRow("Imprimer, une copie")
-            << "print" << 1 << 0 << "1 exemplaire du sujet envoyé à l'imprimante par défaut.";
+            << "print" << 1 << 0 << "1 exemplaire du sujet envoyé à l'imprimante PRINTER.";
         QTest::newRow("Imprimer, aucune")
             << "print" << 0 << 0 << "Rien n'a été imprimé : Sujets et Corrigés sont à 0.";
         QTest::newRow("Imprimer dans un fichier")
@@ -429,7 +430,13 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
 
         QVERIFY(notice->isVisible());
-        QCOMPARE(notice->message(), QString(said).replace(QStringLiteral("FOLDER"), folder));
+        const QString printer = window->printer()->printerName();
+        QCOMPARE(notice->message(),
+                 QString(said)
+                     .replace(QStringLiteral("FOLDER"), folder)
+                     .replace(QStringLiteral("PRINTER"),
+                              printer.isEmpty() ? QStringLiteral("par défaut")
+                                                : QStringLiteral("« %1 »").arg(printer)));
         QVERIFY(notice->duration() >= 5000);
         // Over the bottom of the correction pane, whole.
         QCOMPARE(notice->parentWidget(), static_cast<QWidget*>(lower()));

@@ -1,6 +1,7 @@
 // A saved RTF sheet opens in a word processor as it prints: LibreOffice lays
 // a 40-question sheet of each kind out on as many A4 pages as our PDF, with
-// the same rows on each page, no row and no separator wrapping.
+// the same rows on each page, no row and no separator wrapping, at normal
+// and at large print (where a row of two lines stays on one page).
 #include "output/pdf.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
@@ -59,20 +60,26 @@ TEST(SavedRtf, LibreOfficeLaysItOutAsOurPdf) {
         if (!IsExercise(info.kind))
             continue;
         const Sheet sheet = GenerateSheet(info.kind, settings, std::string(info.prefix) + "123456");
-        for (const bool correction : {false, true}) {
-            const std::unique_ptr<QTextDocument> doc =
-                MarkupDocument(correction ? sheet.correction : sheet.question);
-            const QString base = dir.filePath(QString::fromStdString(sheet.ref) +
-                                              (correction ? QStringLiteral("_Cor") : QString()));
-            QFile rtf(base + QStringLiteral(".rtf"));
-            ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
-            rtf.write(WriteRtf(*doc));
-            rtf.close();
-            rtfFiles << rtf.fileName();
-            FileError error;
-            ASSERT_TRUE(
-                WritePdf(base + QStringLiteral(".pdf"), {doc.get()}, QStringLiteral("t"), &error))
-                << EnglishMessage(error).toStdString();
+        for (const bool large : {false, true}) {
+            for (const bool correction : {false, true}) {
+                SheetStyle style;
+                style.large = large;
+                const std::unique_ptr<QTextDocument> doc =
+                    MarkupDocument(correction ? sheet.correction : sheet.question, style);
+                const QString base =
+                    dir.filePath(QString::fromStdString(sheet.ref) +
+                                 (large ? QStringLiteral("-large") : QString()) +
+                                 (correction ? QStringLiteral("_Cor") : QString()));
+                QFile rtf(base + QStringLiteral(".rtf"));
+                ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+                rtf.write(WriteRtf(*doc));
+                rtf.close();
+                rtfFiles << rtf.fileName();
+                FileError error;
+                ASSERT_TRUE(WritePdf(base + QStringLiteral(".pdf"), {doc.get()},
+                                     QStringLiteral("t"), &error))
+                    << EnglishMessage(error).toStdString();
+            }
         }
     }
     // One LibreOffice run for every file, with a profile of its own.
