@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -500,6 +501,10 @@ private slots:
         const QString pdf = dir->filePath(QStringLiteral("sheet.pdf"));
         window->printer()->setOutputFormat(QPrinter::PdfFormat);
         window->printer()->setOutputFileName(pdf);
+        // What a printer's own settings may give: another paper, narrow margins.
+        window->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+                                                     QPageLayout::Portrait, QMarginsF(4, 4, 4, 4),
+                                                     QPageLayout::Millimeter));
         click("btnImprime");
         QVERIFY(errors.isEmpty());
         QProcess p;
@@ -509,6 +514,36 @@ private slots:
         QVERIFY(text.contains(window->currentRef()));
         QVERIFY(text.contains(QStringLiteral("40°)")));
         QVERIFY(text.count(QLatin1Char('\f')) >= 3); // several pages
+
+        // The printed page is the exported one: A4, the first word where the
+        // PDF export puts it (within 1 mm), whatever page the printer had.
+        const QString exported = dir->filePath(QStringLiteral("export.pdf"));
+        window->services().savePdfName = [&exported](QWidget*, const QString&) { return exported; };
+        window->actExporterPdfTriggered();
+        QVERIFY(errors.isEmpty());
+        const auto firstWord = [](const QString& path) {
+            QProcess bbox;
+            bbox.start(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                        QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+            bbox.waitForFinished(30000);
+            static const QRegularExpression word(
+                QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\""));
+            const QRegularExpressionMatch m =
+                word.match(QString::fromUtf8(bbox.readAllStandardOutput()));
+            return QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+        };
+        const QPointF printed = firstWord(pdf);
+        const QPointF inExport = firstWord(exported);
+        const qreal mm = 72 / 25.4;
+        QVERIFY2(std::abs(printed.x() - inExport.x()) <= mm &&
+                     std::abs(printed.y() - inExport.y()) <= mm,
+                 qPrintable(QStringLiteral("printed at %1,%2, exported at %3,%4")
+                                .arg(printed.x())
+                                .arg(printed.y())
+                                .arg(inExport.x())
+                                .arg(inExport.y())));
+        QVERIFY(std::abs(inExport.x() - 10 * mm) <= mm);
     }
 
     void printToAPdfFileKeepsEveryCopy() {
