@@ -75,6 +75,9 @@ QString SheetUsage() {
                "                    sign × (6,06 × 10^6, the default, as in the window), or\n"
                "                    point, a decimal point and x (6.06 x 10^6); the code\n"
                "                    and the items are the same either way\n"
+               "  --level L         how hard the items are: 1 (Facile), 2 (Standard, the\n"
+               "                    default) or 3 (Approfondi); the code of a sheet of\n"
+               "                    level 1 or 3 says so (P1F_070319, P1A_070319)\n"
                "  --large           large print, for pupils with dyslexia or poor sight\n"
                "                    (rtf, pdf and txt); the code and the items are the same\n"
                "  --ref CODE        make the sheet of this code again, the code as printed on\n"
@@ -85,7 +88,10 @@ QString SheetUsage() {
                "  --count K         K different sheets, each with its own code, 1 to %6\n"
                "                    (default 1)\n"
                "  --format FORMAT   json: one JSON object per sheet and line on standard output\n"
-               "                    (kind, ref, question, correction, in sheet markup);\n"
+               "                    (kind, ref, question, correction, in sheet markup; for\n"
+               "                    an exercise kind its level, and items: a list of rows,\n"
+               "                    each a list of {q, a}, each item's question and answer\n"
+               "                    in plain text as printed);\n"
                "                    rtf: REF.rtf and REF_Cor.rtf in the folder (default);\n"
                "                    pdf: REF.pdf and REF_Cor.pdf, A4 pages with margins of\n"
                "                    10 mm, laid out as the program prints them;\n"
@@ -253,6 +259,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         valued("title", "title line", "TEXT"),
         valued("instruction", "instruction line", "TEXT"),
         valued("notation", "number notation", "NAME"),
+        valued("level", "level", "L"),
         valued("ref", "reference code", "CODE"),
         valued("count", "number of sheets", "K"),
         valued("format", "output format", "FORMAT"),
@@ -348,8 +355,20 @@ Request ParseRequest(const QStringList& args, bool* help) {
                 QStringLiteral("--notation: expected point or fr, got '%1'").arg(notation)};
     }
     request.count = WholeOption(parser, QStringLiteral("count"), {1, kMaxCount, 1});
+    s.level = WholeOption(parser, QStringLiteral("level"), kLevelRange);
+    if (parser.isSet(QStringLiteral("level")) && request.kind == Kind::Table)
+        throw UsageError{QStringLiteral("--level: the table of primes has no levels")};
 
     if (code) {
+        // A code carries its level.
+        if (parser.isSet(QStringLiteral("level")) && code->kind != Kind::Table &&
+            s.level != code->level) {
+            throw UsageError{QStringLiteral("--level: %1 contradicts the code %2, of level %3")
+                                 .arg(s.level)
+                                 .arg(FromView(code->ref))
+                                 .arg(code->level)};
+        }
+        s.level = code->level;
         if (code->kind == Kind::Table) {
             // The table's code carries its bound.
             if (parser.isSet(QStringLiteral("bound")) && s.bound != code->bound) {
@@ -489,6 +508,21 @@ int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
         AppendJsonString(out, sheet.question);
         out += ",\"correction\":";
         AppendJsonString(out, sheet.correction);
+        if (IsExercise(request.kind)) {
+            out += ",\"level\":" + std::to_string(sheet.level) + ",\"items\":[";
+            for (std::size_t r = 0; r < sheet.items.size(); ++r) {
+                out += r ? ",[" : "[";
+                for (std::size_t i = 0; i < sheet.items[r].size(); ++i) {
+                    out += i ? ",{\"q\":" : "{\"q\":";
+                    AppendJsonString(out, sheet.items[r][i].q);
+                    out += ",\"a\":";
+                    AppendJsonString(out, sheet.items[r][i].a);
+                    out += '}';
+                }
+                out += ']';
+            }
+            out += ']';
+        }
         out += "}\n";
     }
     if (!WriteStdout(out) || std::fflush(stdout) != 0) {
@@ -651,7 +685,7 @@ std::vector<std::string> References(const Request& request) {
     Rng session = Rng::FromClock();
     if (!IsExercise(request.kind))
         return {DrawReference(request.kind, request.settings, session)};
-    return DrawReferences(request.kind, request.count, session);
+    return DrawReferences(request.kind, request.count, session, request.settings.level);
 }
 
 } // namespace

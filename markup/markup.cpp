@@ -194,6 +194,73 @@ std::string MarkupToRtf(std::string_view markup) {
     return out;
 }
 
+namespace {
+
+// The superscript form of a character that has one, else 0.
+char32_t Superscript(char32_t c) {
+    static constexpr char32_t kDigits[] = {0x2070, 0x00B9, 0x00B2, 0x00B3, 0x2074,
+                                           0x2075, 0x2076, 0x2077, 0x2078, 0x2079};
+    if (c >= '0' && c <= '9')
+        return kDigits[c - '0'];
+    switch (c) {
+    case '-':
+    case 0x2212:
+        return 0x207B;
+    case '+':
+        return 0x207A;
+    case '(':
+        return 0x207D;
+    case ')':
+        return 0x207E;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::string PlainItemText(std::string_view markup) {
+    std::u32string text;
+    bool superscript = false;
+    for (std::size_t pos = 0; pos < markup.size();) {
+        if (markup[pos] == '<') {
+            const std::size_t end = markup.find('>', pos);
+            const std::string_view tag =
+                markup.substr(pos + 1, (end == std::string_view::npos ? markup.size() : end) - pos - 1);
+            pos = end == std::string_view::npos ? markup.size() : end + 1;
+            if (tag == "sup")
+                superscript = true;
+            else if (tag == "/sup")
+                superscript = false;
+            else if (tag == "lt")
+                text += U'<';
+            else if (tag == "gt")
+                text += U'>';
+            continue;
+        }
+        const Utf8Char c = DecodeUtf8(markup, pos);
+        pos += c.len;
+        char32_t cp = c.valid ? c.cp : Cp1252ToUnicode(static_cast<std::uint8_t>(c.cp));
+        if (superscript && Superscript(cp) != 0)
+            cp = Superscript(cp);
+        text += cp;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp == ' ' || cp == 0x00A0) {
+            if (!out.empty() && i + 1 < text.size() && text[i + 1] != ' ' && text[i + 1] != 0x00A0)
+                out += ' ';
+            continue;
+        }
+        // A hyphen before a digit is a minus sign.
+        if (cp == '-' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9')
+            cp = 0x2212;
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
 std::string EscapeMarkupText(std::string_view text) {
     std::string out;
     out.reserve(text.size());

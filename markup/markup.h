@@ -26,4 +26,12 @@ std::string MarkupToRtf(std::string_view markup);
 // outside a tag is text. Text without a "<" or a tab comes back unchanged.
 std::string EscapeMarkupText(std::string_view text);
 
+// An item of a sheet written in markup ("7<sup>4</sup>", "10<sup>-3</sup>",
+// "2<sup>2</sup> x 3<sup></sup>") as plain text, as printed: the text of
+// superscripts in superscript characters (digits, "⁻" for a minus, "⁽⁾"),
+// other tags left out ("<lt>" and "<gt>" as their characters), a hyphen
+// before a digit (a minus sign) as "−", blanks around the whole removed and
+// runs of blanks inside as one blank: "7⁴", "10⁻³", "2² x 3".
+std::string PlainItemText(std::string_view markup);
+
 } // namespace vx

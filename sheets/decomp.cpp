@@ -29,10 +29,15 @@ std::string DecompCorrectionBody(const Exponents& left, const Exponents& right) 
     return Answer(left) + TabString(2) + Answer(right) + "<br>";
 }
 
-RowBodies DrawDecompRow(Rng& rng, UsedItems& used) {
+RowBodies DrawDecompRow(Rng& rng, UsedItems& used, int level) {
+    if (level != kLevelStandard)
+        LevelNotYetDrawn(Kind::Decomp, level);
     const Exponents left = DrawFactorItem(kDecompLeft, kSmallest, kLargest, rng, used);
     const Exponents right = DrawFactorItem(kDecompRight, kSmallest, kLargest, rng, used);
-    return {DecompQuestionBody(left, right), DecompCorrectionBody(left, right)};
+    RowBodies row{DecompQuestionBody(left, right), DecompCorrectionBody(left, right), {}};
+    for (const Exponents& e : {left, right})
+        row.items.push_back(ItemOf(NumberText(e), FactorText(e)));
+    return row;
 }
 
 } // namespace vx

@@ -56,14 +56,29 @@ std::string FrenchNotation(std::string_view body) {
     return out;
 }
 
+void LevelNotYetDrawn(Kind kind, int level) {
+    throw std::logic_error("level " + std::to_string(level) + " of " +
+                           std::string(KindName(kind)) + " is not drawn yet");
+}
+
+Item ItemOf(std::string_view question, std::string_view answer) {
+    return {PlainItemText(question), PlainItemText(answer)};
+}
+
 void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& settings) {
+    std::vector<Item> items = row.items;
     if (settings.notation == Notation::French) {
         sheet.question += NumberedRow(q, FrenchNotation(row.question));
         sheet.correction += NumberedRow(q, FrenchNotation(row.correction));
+        for (Item& item : items) {
+            item.q = FrenchNotation(item.q);
+            item.a = FrenchNotation(item.a);
+        }
     } else {
         sheet.question += NumberedRow(q, row.question);
         sheet.correction += NumberedRow(q, row.correction);
     }
+    sheet.items.push_back(std::move(items));
     if (q >= settings.questions)
         return;
     const std::string separator = SeparatorLine(settings.separator) + "<br>";

@@ -52,12 +52,17 @@ private:
     std::vector<std::string> keys_;
 };
 
-// The question body and the correction body of one row, each ending in "<br>";
-// the frame puts the number in front.
+// The question body and the correction body of one row, each ending in "<br>",
+// the frame putting the number in front; and the row's items in plain text
+// in the point notation (the frame writes them in the sheet's).
 struct RowBodies {
     std::string question;
     std::string correction;
+    std::vector<Item> items;
 };
+
+// An item from its question and answer in markup (PlainItemText of each).
+Item ItemOf(std::string_view question, std::string_view answer);
 
 // `width` hyphen-minus characters; empty for 0 or less.
 std::string SeparatorLine(int width);
@@ -75,7 +80,8 @@ std::string NumberedRow(int q, std::string_view body);
 
 // Appends row q of a sheet of settings.questions rows to both texts: the
 // numbered bodies in the settings' notation and, unless q is the last row,
-// the empty lines (question sheet only) and the separator line.
+// the empty lines (question sheet only) and the separator line; and the
+// row's items, in the settings' notation, to the sheet's items.
 void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& settings);
 
 // The headers of the five exercise kinds (not of the table), from the

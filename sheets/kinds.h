@@ -29,9 +29,15 @@ struct HeaderPieces {
     std::string_view bodyStart;          // after the instruction, in both sheets
 };
 
-// Draws the items of one question under the repeat rule and builds both of
-// its bodies.
-using RowDrawer = RowBodies (*)(Rng& rng, UsedItems& used);
+// How hard the items of a sheet are: 1 "Facile", 2 "Standard" (the draw of
+// every code printed before there were levels), 3 "Approfondi".
+inline constexpr int kLevelEasy = 1;
+inline constexpr int kLevelStandard = 2;
+inline constexpr int kLevelDeep = 3;
+
+// Draws the items of one question of a level under the repeat rule and
+// builds both of its bodies and its items.
+using RowDrawer = RowBodies (*)(Rng& rng, UsedItems& used, int level);
 
 struct KindInfo {
     Kind kind;

@@ -75,10 +75,13 @@ std::string P10NbCorrectionBody(double left, double right) {
     return CorrectionBody(l.power, l.decimal, r.power, r.decimal);
 }
 
-RowBodies DrawP10NbRow(Rng& rng, UsedItems& used) {
+RowBodies DrawP10NbRow(Rng& rng, UsedItems& used, int level) {
+    if (level != kLevelStandard)
+        LevelNotYetDrawn(Kind::P10Nb, level);
     const Forms l = FormsOf(DrawItem(rng, used));
     const Forms r = FormsOf(DrawItem(rng, used));
-    return {QuestionBody(l.power, r.power), CorrectionBody(l.power, l.decimal, r.power, r.decimal)};
+    return {QuestionBody(l.power, r.power), CorrectionBody(l.power, l.decimal, r.power, r.decimal),
+            {ItemOf(l.power, l.decimal), ItemOf(r.power, r.decimal)}};
 }
 
 std::string NbP10QuestionBody(double left, double right) {
@@ -91,11 +94,14 @@ std::string NbP10CorrectionBody(double left, double right) {
     return CorrectionBody(l.decimal, l.power, r.decimal, r.power);
 }
 
-RowBodies DrawNbP10Row(Rng& rng, UsedItems& used) {
+RowBodies DrawNbP10Row(Rng& rng, UsedItems& used, int level) {
+    if (level != kLevelStandard)
+        LevelNotYetDrawn(Kind::NbP10, level);
     const Forms l = FormsOf(DrawItem(rng, used));
     const Forms r = FormsOf(DrawItem(rng, used));
     return {QuestionBody(l.decimal, r.decimal),
-            CorrectionBody(l.decimal, l.power, r.decimal, r.power)};
+            CorrectionBody(l.decimal, l.power, r.decimal, r.power),
+            {ItemOf(l.decimal, l.power), ItemOf(r.decimal, r.power)}};
 }
 
 } // namespace vx

@@ -64,11 +64,19 @@ std::string Puiss1CorrectionBody(const std::array<Power, 4>& powers) {
     return out + "<br>";
 }
 
-RowBodies DrawPuiss1Row(Rng& rng, UsedItems& used) {
+RowBodies DrawPuiss1Row(Rng& rng, UsedItems& used, int level) {
+    if (level != kLevelStandard)
+        LevelNotYetDrawn(Kind::Puiss1, level);
     std::array<Power, 4> powers;
     for (Power& power : powers)
         power = used.DrawUnused([&] { return DrawPower(rng); }, PowerKey);
-    return {Puiss1QuestionBody(powers), Puiss1CorrectionBody(powers)};
+    RowBodies row{Puiss1QuestionBody(powers), Puiss1CorrectionBody(powers), {}};
+    for (const Power& power : powers) {
+        row.items.push_back(
+            ItemOf(std::to_string(power.base) + "<sup>" + std::to_string(power.exponent) + "</sup>",
+                   GroupDigits(std::to_string(IntPower(power.base, power.exponent)))));
+    }
+    return row;
 }
 
 } // namespace vx

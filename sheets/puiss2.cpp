@@ -25,10 +25,15 @@ std::string Puiss2CorrectionBody(const Exponents& left, const Exponents& right) 
     return Answer(left) + TabString(2) + Answer(right) + "<br>";
 }
 
-RowBodies DrawPuiss2Row(Rng& rng, UsedItems& used) {
+RowBodies DrawPuiss2Row(Rng& rng, UsedItems& used, int level) {
+    if (level != kLevelStandard)
+        LevelNotYetDrawn(Kind::Puiss2, level);
     const Exponents left = DrawFactorItem(kPuiss2Left, kSmallest, kLargest, rng, used);
     const Exponents right = DrawFactorItem(kPuiss2Right, kSmallest, kLargest, rng, used);
-    return {Puiss2QuestionBody(left, right), Puiss2CorrectionBody(left, right)};
+    RowBodies row{Puiss2QuestionBody(left, right), Puiss2CorrectionBody(left, right), {}};
+    for (const Exponents& e : {left, right})
+        row.items.push_back(ItemOf(FactorText(e), GroupDigits(std::to_string(FactorValue(e)))));
+    return row;
 }
 
 } // namespace vx

@@ -13,6 +13,9 @@
 
 namespace vx {
 
+// A level a kind does not draw yet: throws std::logic_error.
+[[noreturn]] void LevelNotYetDrawn(Kind kind, int level);
+
 // --- Elementary powers ------------------------------------------------------
 
 struct Power {
@@ -53,7 +56,7 @@ std::string PowerKey(const Power& power);
 std::string Puiss1QuestionBody(const std::array<Power, 4>& powers);
 std::string Puiss1CorrectionBody(const std::array<Power, 4>& powers);
 
-RowBodies DrawPuiss1Row(Rng& rng, UsedItems& used);
+RowBodies DrawPuiss1Row(Rng& rng, UsedItems& used, int level);
 
 // --- Products of primes (products of powers, decomposition) -----------------
 
@@ -95,11 +98,11 @@ std::string FactorText(const Exponents& exponents);
 
 std::string Puiss2QuestionBody(const Exponents& left, const Exponents& right);
 std::string Puiss2CorrectionBody(const Exponents& left, const Exponents& right);
-RowBodies DrawPuiss2Row(Rng& rng, UsedItems& used);
+RowBodies DrawPuiss2Row(Rng& rng, UsedItems& used, int level);
 
 std::string DecompQuestionBody(const Exponents& left, const Exponents& right);
 std::string DecompCorrectionBody(const Exponents& left, const Exponents& right);
-RowBodies DrawDecompRow(Rng& rng, UsedItems& used);
+RowBodies DrawDecompRow(Rng& rng, UsedItems& used, int level);
 
 // --- Powers of ten ----------------------------------------------------------
 
@@ -117,12 +120,12 @@ std::string DecimalFormText(double value);
 // Powers of ten to decimal numbers.
 std::string P10NbQuestionBody(double left, double right);
 std::string P10NbCorrectionBody(double left, double right);
-RowBodies DrawP10NbRow(Rng& rng, UsedItems& used);
+RowBodies DrawP10NbRow(Rng& rng, UsedItems& used, int level);
 
 // Decimal numbers to powers of ten.
 std::string NbP10QuestionBody(double left, double right);
 std::string NbP10CorrectionBody(double left, double right);
-RowBodies DrawNbP10Row(Rng& rng, UsedItems& used);
+RowBodies DrawNbP10Row(Rng& rng, UsedItems& used, int level);
 
 // --- Table of primes --------------------------------------------------------
 

@@ -29,14 +29,63 @@ Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_vie
     UsedItems used;
     Sheet sheet;
     sheet.ref = std::string(ref);
+    sheet.level = LevelOfReference(kind, ref);
     sheet.question = QuestionHeader(kind, ref, settings.title, settings.instruction);
     sheet.correction = CorrectionHeader(kind, ref, settings.title, settings.instruction);
     for (int q = 1; q <= settings.questions; ++q)
-        AppendRow(sheet, q, drawRow(rng, used), settings);
+        AppendRow(sheet, q, drawRow(rng, used, sheet.level), settings);
     return sheet;
 }
 
+// The letter of a level in its codes; none for the standard level.
+std::string_view LevelLetter(int level) {
+    switch (level) {
+    case kLevelEasy:
+        return "F";
+    case kLevelDeep:
+        return "A";
+    default:
+        return "";
+    }
+}
+
+bool AllDigitsAfter(std::string_view ref, std::string_view prefix) {
+    if (ref.size() != prefix.size() + 6 || ref.substr(0, prefix.size()) != prefix)
+        return false;
+    for (const char c : ref.substr(prefix.size())) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::string_view LevelName(int level) {
+    switch (level) {
+    case kLevelEasy:
+        return "Facile";
+    case kLevelDeep:
+        return "Approfondi";
+    default:
+        return "Standard";
+    }
+}
+
+std::string ReferencePrefix(Kind kind, int level) {
+    std::string prefix(KindPrefix(kind));
+    if (IsExercise(kind))
+        prefix.insert(prefix.size() - 1, LevelLetter(level));
+    return prefix;
+}
+
+int LevelOfReference(Kind kind, std::string_view ref) {
+    for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
+        if (AllDigitsAfter(ref, ReferencePrefix(kind, level)))
+            return level;
+    }
+    return kLevelStandard;
+}
 
 std::string_view KindPrefix(Kind kind) {
     return InfoOf(kind).prefix;
@@ -57,7 +106,7 @@ std::optional<Kind> KindFromName(std::string_view name) {
 std::string DrawReference(Kind kind, const SheetSettings& settings, Rng& session) {
     if (kind == Kind::Table)
         return TableReference(settings.bound);
-    std::string ref(KindPrefix(kind));
+    std::string ref = ReferencePrefix(kind, settings.level);
     for (int i = 0; i < 3; ++i) {
         const int pair = session.Between(0, 99);
         ref += static_cast<char>('0' + pair / 10);
@@ -69,14 +118,11 @@ std::string DrawReference(Kind kind, const SheetSettings& settings, Rng& session
 bool IsReferenceOf(Kind kind, const SheetSettings& settings, std::string_view ref) {
     if (kind == Kind::Table)
         return ref == TableReference(settings.bound);
-    const std::string_view prefix = KindPrefix(kind);
-    if (ref.size() != prefix.size() + 6 || ref.substr(0, prefix.size()) != prefix)
-        return false;
-    for (const char c : ref.substr(prefix.size())) {
-        if (c < '0' || c > '9')
-            return false;
+    for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
+        if (AllDigitsAfter(ref, ReferencePrefix(kind, level)))
+            return true;
     }
-    return true;
+    return false;
 }
 
 Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view ref) {
@@ -95,7 +141,8 @@ Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view r
                                     "' is not one of kind " + std::string(KindName(kind)));
     }
     if (kind == Kind::Table)
-        return Sheet{std::string(ref), PrimeTableText(settings.bound, settings.spacing), {}};
+        return Sheet{std::string(ref), PrimeTableText(settings.bound, settings.spacing), {},
+                     kLevelStandard, {}};
     return GenerateExercise(kind, settings, ref);
 }
 
@@ -111,13 +158,14 @@ std::string BundleName(const std::vector<Sheet>& sheets) {
     return sheets.front().ref + '-' + sheets.back().ref;
 }
 
-std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session) {
+std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session, int level) {
     if (!IsExercise(kind) || count < 1 || count > 1000000)
         throw std::invalid_argument("versions: 1 to 1000000 codes of an exercise kind");
     std::vector<std::string> refs;
     std::unordered_set<std::string> seen;
     refs.reserve(static_cast<std::size_t>(count));
-    const SheetSettings unused;
+    SheetSettings unused;
+    unused.level = level;
     while (static_cast<int>(refs.size()) < count) {
         std::string ref = DrawReference(kind, unused, session);
         if (seen.insert(ref).second)
@@ -183,15 +231,19 @@ std::optional<ParsedReference> ParseReference(std::string_view code, ReferenceFa
         code.remove_suffix(1);
     ReferenceFault why = ReferenceFault::NotACode;
     for (const KindInfo& info : Kinds()) {
+        if (IsExercise(info.kind)) {
+            for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
+                const std::string prefix = ReferencePrefix(info.kind, level);
+                const std::optional<std::string_view> rest = AfterPrefix(code, prefix);
+                if (rest && AllDigits(*rest) && rest->size() == 6)
+                    return ParsedReference{info.kind, prefix + std::string(*rest), 0, level};
+            }
+            continue;
+        }
         const std::optional<std::string_view> rest = AfterPrefix(code, info.prefix);
         if (!rest || !AllDigits(*rest))
             continue;
         ParsedReference parsed{info.kind, std::string(info.prefix) + std::string(*rest)};
-        if (IsExercise(info.kind)) {
-            if (rest->size() == 6)
-                return parsed;
-            continue;
-        }
         // The table: its bound, in range and written as the program writes it.
         const int bound = CappedValue(*rest, kBoundRange.max + 1);
         if (bound < kBoundRange.min || bound > kBoundRange.max) {

@@ -43,6 +43,11 @@ inline constexpr SettingRange kSpacingRange{0, 5, 1};
 inline constexpr SettingRange kSeparatorRange{0, 200, 160};
 // Last number tested by the table of primes.
 inline constexpr SettingRange kBoundRange{10, 9999, 100};
+// The level of the exercise kinds' items (kLevelEasy to kLevelDeep).
+inline constexpr SettingRange kLevelRange{kLevelEasy, kLevelDeep, kLevelStandard};
+
+// "Facile", "Standard", "Approfondi".
+std::string_view LevelName(int level);
 
 // How numbers are written on both sheets: with a decimal point and the
 // letter x for multiplication ("6.06 x 10⁶", "0.002 7"), as the program first
@@ -60,12 +65,27 @@ struct SheetSettings {
     std::string instruction = std::string(kDefaultInstruction);
     int bound = kBoundRange.value;
     Notation notation = Notation::Point;
+    // The level of the codes DrawReference draws; a code carries its level,
+    // so GenerateSheet takes it from the code.
+    int level = kLevelRange.value;
+};
+
+// One item of a sheet as printed, in plain text: its question ("7⁴",
+// "2² × 3 × 7", "0,008 7") and its answer ("2 401", "1/8", "8,7 × 10⁻³"),
+// exponents in superscript characters, numbers in the sheet's notation.
+struct Item {
+    std::string q;
+    std::string a;
+    bool operator==(const Item&) const = default;
 };
 
 struct Sheet {
     std::string ref;        // the reference code, e.g. "P1_070319" or "TNP_100"
     std::string question;   // markup of the question sheet
     std::string correction; // markup of the correction; empty for the table
+    int level = kLevelStandard;
+    // The items of each question row, in order; none for the table.
+    std::vector<std::vector<Item>> items;
 };
 
 std::string_view KindPrefix(Kind kind);
@@ -77,20 +97,31 @@ std::string_view KindName(Kind kind);
 // nbp10, table.
 std::optional<Kind> KindFromName(std::string_view name);
 
-// Draws a reference code for the kind: the prefix and three pairs of digits
-// (three draws of 0 to 99) from the session's engine; "TNP_" and the bound for
-// the table, which draws nothing.
+// The prefix of the codes of a kind at a level: the kind's prefix at the
+// standard level ("P1_"), else the kind's prefix with the level's letter
+// before its last "_": "P1F_" (Facile), "P1A_" (Approfondi), "DecompF_",
+// "P10_NBA_".
+std::string ReferencePrefix(Kind kind, int level);
+
+// Draws a reference code for the kind: the prefix of settings.level and three
+// pairs of digits (three draws of 0 to 99) from the session's engine; "TNP_"
+// and the bound for the table, which draws nothing.
 std::string DrawReference(Kind kind, const SheetSettings& settings, Rng& session);
 
-// True when GenerateSheet takes `ref` for this kind: the kind's prefix and
-// exactly six digits for the five exercise kinds; for the table exactly the
-// code DrawReference gives, "TNP_" and the bound of the settings.
+// True when GenerateSheet takes `ref` for this kind: the prefix of one of the
+// kind's levels and exactly six digits for the five exercise kinds; for the
+// table exactly the code DrawReference gives, "TNP_" and the bound of the
+// settings.
 bool IsReferenceOf(Kind kind, const SheetSettings& settings, std::string_view ref);
 
+// The level a code of an exercise kind is of (IsReferenceOf holds).
+int LevelOfReference(Kind kind, std::string_view ref);
+
 // The sheet with this reference code. For the five exercise kinds the code
-// must be the kind's prefix and six digits; every item is drawn from
-// Rng::ForReference(ref), so kind, code and settings fix the sheet, and the
-// first rows of a longer sheet are those of a shorter one.
+// must be the prefix of one of the kind's levels and six digits; every item
+// is drawn, at that level, from Rng::ForReference(ref), so kind, code and
+// settings fix the sheet, and the first rows of a longer sheet are those of
+// a shorter one.
 //
 // A question count below 1 gives the two headers alone. Throws
 // std::invalid_argument, naming the culprit, when the code does not fit the
@@ -104,10 +135,12 @@ Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view r
 // Throws std::invalid_argument for settings out of range, as GenerateSheet.
 Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session);
 
-// `count` different codes of an exercise kind, drawn one after the other from
-// the session's engine (a code already drawn is drawn again): one version of
-// a sheet per pupil. At most a million, the number of codes there are.
-std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session);
+// `count` different codes of an exercise kind at a level, drawn one after
+// the other from the session's engine (a code already drawn is drawn again):
+// one version of a sheet per pupil. At most a million, the number of codes
+// there are.
+std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session,
+                                        int level = kLevelStandard);
 
 // The name of a file that holds these sheets one after the other: the first
 // and the last codes, "FIRST-LAST", or the one code of a single sheet; empty
@@ -120,8 +153,9 @@ std::string BundleName(const std::vector<Sheet>& sheets);
 // "p1-070319", "P1070319", "Decomp_123456", "tnp 500").
 struct ParsedReference {
     Kind kind;
-    std::string ref; // as the program writes it: "P1_070319", "TNP_500"
+    std::string ref; // as the program writes it: "P1_070319", "P1F_070319", "TNP_500"
     int bound = 0;   // the table's bound, for "TNP_" codes
+    int level = kLevelStandard;
 };
 
 // Why a text is not a code, so that a message can say what to change.

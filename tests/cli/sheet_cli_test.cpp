@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -66,9 +67,19 @@ TEST(CliSheet, JsonLineOfFortyDecompositions) {
     const QStringList lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 1);
     const QJsonObject o = ParseLine(lines[0]);
-    EXPECT_EQ(o.keys(), (QStringList{"correction", "kind", "question", "ref"}));
+    EXPECT_EQ(o.keys(),
+              (QStringList{"correction", "items", "kind", "level", "question", "ref"}));
     EXPECT_EQ(o["kind"].toString(), "decomp");
     EXPECT_EQ(o["ref"].toString(), "Decomp_240117");
+    EXPECT_EQ(o["level"].toInt(), 2);
+    // The items as data: forty rows of two, each number and its decomposition.
+    const QJsonArray items = o["items"].toArray();
+    ASSERT_EQ(items.size(), 40);
+    for (const QJsonValue row : items)
+        EXPECT_EQ(row.toArray().size(), 2);
+    const QJsonObject first = items[0].toArray()[0].toObject();
+    EXPECT_EQ(first.keys(), (QStringList{"a", "q"}));
+    EXPECT_TRUE(o["correction"].toString().contains(first["q"].toString()));
     const QString correction = o["correction"].toString();
     EXPECT_TRUE(correction.contains(" - Corrigé - "));
     // Forty rows, each with its two answers highlighted.

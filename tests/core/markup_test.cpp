@@ -90,5 +90,23 @@ TEST(Markup, NulByteIsDropped) {
     EXPECT_EQ(Body(std::string("a\0b", 3)), "ab");
 }
 
+// Items as printed, in plain text: the data that answer grids and quizzes
+// read.
+TEST(Markup, PlainItemText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"7<sup>4</sup>", "7⁴"},
+        {"10<sup>-12</sup>", "10⁻¹²"},
+        {"2<sup>2</sup> x 3<sup></sup> x 13<sup></sup>", "2² x 3 x 13"},
+        {" <cf=jaune> 8 200 000 <cf=auto>", "8 200 000"},
+        {"(-3)<sup>4</sup>", "(−3)⁴"},
+        {"-3<sup>4</sup>", "−3⁴"},
+        {"2<sup>-3</sup> = <cf=jaune>1/8<cf=auto>", "2⁻³ = 1/8"},
+        {"a<lt>b", "a<b"},
+        {"6,06 × 10<sup>6</sup>", "6,06 × 10⁶"},
+    };
+    for (const auto& [markup, plain] : cases)
+        EXPECT_EQ(PlainItemText(markup), plain) << markup;
+}
+
 } // namespace
 } // namespace vx

@@ -15,6 +15,7 @@ struct CodeCase {
     Kind kind;
     int bound;
     ReferenceFault fault = ReferenceFault::NotACode;
+    int level = kLevelStandard;
 };
 
 class ParseCode : public ::testing::TestWithParam<CodeCase> {};
@@ -33,7 +34,10 @@ TEST_P(ParseCode, KindAndCodeAsPrinted) {
     EXPECT_EQ(parsed->ref, c.ref);
     EXPECT_EQ(parsed->kind, c.kind);
     EXPECT_EQ(parsed->bound, c.bound);
+    EXPECT_EQ(parsed->level, c.level);
 }
+
+constexpr ReferenceFault kNotACode = ReferenceFault::NotACode;
 
 constexpr ReferenceFault kOutOfRange = ReferenceFault::BoundOutOfRange;
 
@@ -60,6 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"Decomp-123456", "Decomp_123456", Kind::Decomp, 0},
         CodeCase{"TNP 500", "TNP_500", Kind::Table, 500},
         CodeCase{"tnp500", "TNP_500", Kind::Table, 500},
+        // Levels 1 and 3: their letter before the prefix's last "_".
+        CodeCase{"P1F_070319", "P1F_070319", Kind::Puiss1, 0, kNotACode, kLevelEasy},
+        CodeCase{"p1a 070319", "P1A_070319", Kind::Puiss1, 0, kNotACode, kLevelDeep},
+        CodeCase{"P1F070319", "P1F_070319", Kind::Puiss1, 0, kNotACode, kLevelEasy},
+        CodeCase{"decompa-123456", "DecompA_123456", Kind::Decomp, 0, kNotACode, kLevelDeep},
+        CodeCase{"P10_NBF_551204", "P10_NBF_551204", Kind::P10Nb, 0, kNotACode, kLevelEasy},
+        CodeCase{"nb p10a 551204", "NB_P10A_551204", Kind::NbP10, 0, kNotACode, kLevelDeep},
+        CodeCase{"P2F_000000", "P2F_000000", Kind::Puiss2, 0, kNotACode, kLevelEasy},
+        CodeCase{"P1B_070319", nullptr, Kind::Puiss1, 0},
+        CodeCase{"TNPF_500", nullptr, Kind::Table, 0},
         // Refused: wrong length, letters, no prefix, blanks or two
         // separators where one may stand, a bound written otherwise
         // than printed.
@@ -93,6 +107,30 @@ TEST(ReferenceForms, OneExampleOfEachKindThatParses) {
     }
 }
 
+// A code drawn at a level says so, and makes a sheet of that level: the
+// level travels with the code, whatever the settings.
+TEST(Levels, CodesCarryTheirLevel) {
+    for (const int level : {kLevelEasy, kLevelStandard, kLevelDeep}) {
+        SheetSettings settings;
+        settings.level = level;
+        Rng session(7);
+        for (const KindInfo& info : Kinds()) {
+            if (!IsExercise(info.kind))
+                continue;
+            const std::string ref = DrawReference(info.kind, settings, session);
+            EXPECT_EQ(ref.substr(0, ReferencePrefix(info.kind, level).size()),
+                      ReferencePrefix(info.kind, level));
+            EXPECT_EQ(LevelOfReference(info.kind, ref), level) << ref;
+            EXPECT_TRUE(IsReferenceOf(info.kind, SheetSettings{}, ref)) << ref;
+            for (const std::string& version : DrawReferences(info.kind, 3, session, level))
+                EXPECT_EQ(LevelOfReference(info.kind, version), level) << version;
+        }
+    }
+    EXPECT_EQ(ReferencePrefix(Kind::Puiss1, kLevelEasy), "P1F_");
+    EXPECT_EQ(ReferencePrefix(Kind::NbP10, kLevelDeep), "NB_P10A_");
+    EXPECT_EQ(ReferencePrefix(Kind::Table, kLevelDeep), "TNP_");
+}
+
 TEST(DrawReferences, DifferentCodesOfTheKindFromTheSessionEngine) {
     Rng a(99);
     Rng b(99);
@@ -106,9 +144,12 @@ TEST(DrawReferences, DifferentCodesOfTheKindFromTheSessionEngine) {
 }
 
 TEST(BundleName, FirstAndLastCodes) {
-    const Sheet one{"P1_070319", "", ""};
-    const Sheet two{"P1_110203", "", ""};
-    const Sheet three{"P1_999999", "", ""};
+    Sheet one;
+    one.ref = "P1_070319";
+    Sheet two;
+    two.ref = "P1_110203";
+    Sheet three;
+    three.ref = "P1_999999";
     EXPECT_EQ(BundleName({}), "");
     EXPECT_EQ(BundleName({one}), "P1_070319");
     EXPECT_EQ(BundleName({one, two, three}), "P1_070319-P1_999999");

@@ -158,8 +158,8 @@ TEST(SheetGeneration, RowsComeFromTheCodesEngine) {
     const Sheet sheet = GenerateSheet(Kind::Decomp, Settings(2, 0, 5), "Decomp_123456");
     Rng rng = Rng::ForReference("Decomp_123456");
     UsedItems used;
-    const RowBodies first = DrawDecompRow(rng, used);
-    const RowBodies second = DrawDecompRow(rng, used);
+    const RowBodies first = DrawDecompRow(rng, used, kLevelStandard);
+    const RowBodies second = DrawDecompRow(rng, used, kLevelStandard);
     EXPECT_TRUE(
         sheet.question.ends_with("1°) " + first.question + "-----<br>2°) " + second.question));
     EXPECT_EQ(used.Keys().size(), 4u);

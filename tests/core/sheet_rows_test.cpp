@@ -26,7 +26,7 @@ Sheet FirstOfThree(const std::string& question, const std::string& correction) {
     settings.spacing = 1;
     settings.separator = 12;
     Sheet sheet;
-    AppendRow(sheet, 1, {question, correction}, settings);
+    AppendRow(sheet, 1, {question, correction, {}}, settings);
     return sheet;
 }
 
