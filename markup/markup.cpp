@@ -225,8 +225,8 @@ std::string PlainItemText(std::string_view markup) {
     for (std::size_t pos = 0; pos < markup.size();) {
         if (markup[pos] == '<') {
             const std::size_t end = markup.find('>', pos);
-            const std::string_view tag =
-                markup.substr(pos + 1, (end == std::string_view::npos ? markup.size() : end) - pos - 1);
+            const std::string_view tag = markup.substr(
+                pos + 1, (end == std::string_view::npos ? markup.size() : end) - pos - 1);
             pos = end == std::string_view::npos ? markup.size() : end + 1;
             if (tag == "sup")
                 superscript = true;

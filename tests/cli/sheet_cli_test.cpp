@@ -8,8 +8,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -67,8 +67,7 @@ TEST(CliSheet, JsonLineOfFortyDecompositions) {
     const QStringList lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 1);
     const QJsonObject o = ParseLine(lines[0]);
-    EXPECT_EQ(o.keys(),
-              (QStringList{"correction", "items", "kind", "level", "question", "ref"}));
+    EXPECT_EQ(o.keys(), (QStringList{"correction", "items", "kind", "level", "question", "ref"}));
     EXPECT_EQ(o["kind"].toString(), "decomp");
     EXPECT_EQ(o["ref"].toString(), "Decomp_240117");
     EXPECT_EQ(o["level"].toInt(), 2);
