@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vx {
 
@@ -18,9 +19,16 @@ namespace vx {
 
 // --- Elementary powers ------------------------------------------------------
 
+// Where a minus sign stands in a power: nowhere, on the base inside
+// parentheses ("(-3)<sup>4</sup>", the base is negative) or before the power
+// ("-3<sup>4</sup>", the opposite of 3 to the 4th). Pupils must tell the two
+// apart, so they are items of their own.
+enum class PowerSign { None, Parenthesized, Outside };
+
 struct Power {
-    int base = 0;
+    int base = 0; // never negative: `sign` says where a minus stands
     int exponent = 0;
+    PowerSign sign = PowerSign::None;
     bool operator==(const Power&) const = default;
 };
 
@@ -44,19 +52,65 @@ inline constexpr std::array<PowerCategory, 7> kPowerCategories = {{
     {10, 0, -1, 7},
 }};
 
+// The negative exponents of the deep level, drawn as kPowerCategories are but
+// with exponent = -(1 + a draw from 0 to exponentDraw): every denominator is at
+// most 10^6 (3^12, 9^6, 10^6, 99^3).
+inline constexpr std::array<PowerCategory, 4> kNegativeExponentCategories = {{
+    {2, 1, 1, 11},
+    {4, 1, 5, 5},
+    {10, 0, -1, 5},
+    {11, 1, 88, 2},
+}};
+
+// The easy level's largest value.
+inline constexpr int kEasyLargest = 10'000;
+
 // One candidate power: the category (0 to 6), its base and exponent, then one
 // draw from 0 to 39 of which 0 to 3 set the base to 0 or 1 or the exponent to
 // 1 or 0.
 Power DrawPower(Rng& rng);
 
-// The decimal text of the base followed directly by that of the exponent.
+// One candidate of the easy level: one of the powers b^e with b, e >= 2 and a
+// value of at most kEasyLargest (squares up to 100^2, cubes up to 21^3, higher
+// powers of 2 to 10), all equally likely, then the special cases as DrawPower
+// draws them.
+Power DrawEasyPower(Rng& rng);
+
+// One candidate of the deep level: a draw from 0 to 2 for its third, then
+// 0: a power as DrawPower draws it;
+// 1: the same with a minus sign, a base of 0 becoming 1, then a draw from 0
+//    to 1: in parentheses (0) or before the power (1);
+// 2: a negative exponent: the category of kNegativeExponentCategories (0 to
+//    3), its base and exponent, then a draw from 0 to 39 of which 0 sets the
+//    base to 1.
+Power DrawDeepPower(Rng& rng);
+
+// The standard level's key: the decimal text of the base followed directly by
+// that of the exponent.
 std::string PowerKey(const Power& power);
+
+// The key of the easy and deep levels: the power as written, "3^4",
+// "(-3)^4", "-3^4", "3^-4".
+std::string SignedPowerKey(const Power& power);
+
+// The power in markup: "3<sup>4</sup>", "(-3)<sup>4</sup>", "-3<sup>4</sup>",
+// "2<sup>-3</sup>".
+std::string PowerMarkup(const Power& power);
+
+// Its value as written in the correction, digits grouped: "81", "-81";
+// for a negative exponent a fraction in lowest terms, "1/8", "1/15 625", or for
+// base 10 a decimal, "0.001". Throws std::domain_error for 0 to a negative power.
+std::string PowerValueText(const Power& power);
 
 // Four cells padded to 52 characters (question) or 67 (correction), then "<br>".
 std::string Puiss1QuestionBody(const std::array<Power, 4>& powers);
 std::string Puiss1CorrectionBody(const std::array<Power, 4>& powers);
 
 RowBodies DrawPuiss1Row(Rng& rng, UsedItems& used, int level);
+
+// What a level draws, in one line for the window's tip; empty for a level
+// outside kLevelEasy to kLevelDeep.
+std::string_view Puiss1LevelDescription(int level);
 
 // --- Products of primes (products of powers, decomposition) -----------------
 
