@@ -80,7 +80,8 @@ RowBodies DrawP10NbRow(Rng& rng, UsedItems& used, int level) {
         LevelNotYetDrawn(Kind::P10Nb, level);
     const Forms l = FormsOf(DrawItem(rng, used));
     const Forms r = FormsOf(DrawItem(rng, used));
-    return {QuestionBody(l.power, r.power), CorrectionBody(l.power, l.decimal, r.power, r.decimal),
+    return {QuestionBody(l.power, r.power),
+            CorrectionBody(l.power, l.decimal, r.power, r.decimal),
             {ItemOf(l.power, l.decimal), ItemOf(r.power, r.decimal)}};
 }
 
