@@ -3,6 +3,10 @@
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
 namespace vx {
 
 const FactorTable kPuiss2Left = {{
@@ -67,22 +71,106 @@ std::int32_t FactorValue(const Exponents& exponents) {
     return value;
 }
 
+namespace {
+
+// Appends one prime power of a product, joined to those before it.
+void AppendFactor(std::string& out, std::int32_t prime, int exponent) {
+    if (!out.empty())
+        out += " x ";
+    out += std::to_string(prime);
+    out += "<sup>";
+    out += ExponentText(exponent);
+    out += "</sup>";
+}
+
+} // namespace
+
 std::string FactorText(const Exponents& exponents) {
     std::string out;
     for (std::size_t i = 0; i < exponents.size(); ++i) {
-        if (exponents[i] <= 0)
-            continue;
-        if (i > 0)
-            out += " x ";
-        out += std::to_string(kFactorPrimes[i]);
-        out += "<sup>";
-        out += ExponentText(exponents[i]);
-        out += "</sup>";
+        if (exponents[i] > 0)
+            AppendFactor(out, kFactorPrimes[i], exponents[i]);
     }
-    // Without the factor 2 the text starts with the joint of the next prime.
-    if (out.starts_with(" x "))
-        out.erase(0, 3);
     return out;
+}
+
+std::string PrimeFactorText(std::int32_t n) {
+    std::string out;
+    for (std::int32_t d = 2; d <= n / d; ++d) {
+        int exponent = 0;
+        for (; n % d == 0; n /= d)
+            ++exponent;
+        if (exponent > 0)
+            AppendFactor(out, d, exponent);
+    }
+    if (n > 1)
+        AppendFactor(out, n, 1);
+    return out;
+}
+
+std::vector<std::vector<std::int32_t>> ProductPools(std::span<const int> primes,
+                                                    std::int32_t smallest, std::int32_t largest,
+                                                    int count,
+                                                    int (*poolOf)(std::span<const int> exponents)) {
+    std::vector<std::vector<std::int32_t>> pools(static_cast<std::size_t>(count));
+    std::vector<int> exponents(primes.size(), 0);
+    // Depth first over the exponent of each prime in turn, a branch cut as
+    // soon as its product passes `largest`; once the next prime would pass
+    // it, so would every later one, and their exponents stay 0.
+    const auto visit = [&](const auto& self, std::size_t i, std::int64_t value) -> void {
+        if (i == primes.size() || value * primes[i] > largest) {
+            const int pool = value >= smallest ? poolOf(exponents) : -1;
+            if (pool >= 0)
+                pools[static_cast<std::size_t>(pool)].push_back(static_cast<std::int32_t>(value));
+            return;
+        }
+        for (exponents[i] = 0; value <= largest; ++exponents[i]) {
+            self(self, i + 1, value);
+            value *= primes[i];
+        }
+        exponents[i] = 0;
+    };
+    visit(visit, 0, 1);
+    for (std::vector<std::int32_t>& pool : pools)
+        std::sort(pool.begin(), pool.end());
+    return pools;
+}
+
+std::int32_t DrawPoolValue(std::span<const std::int32_t> pool, Rng& rng, UsedItems& used) {
+    const auto keyOf = [](std::int32_t value) { return std::to_string(value); };
+    const auto size = static_cast<std::uint32_t>(pool.size());
+    const auto drawFromAll = [&] {
+        return used.DrawUnused([&] { return pool[rng.Below(size)]; }, keyOf);
+    };
+    // Fewer keys on the sheet than half the pool: no need to look which.
+    if (2 * used.Keys().size() <= pool.size())
+        return drawFromAll();
+    // The places in the pool of the values already on the sheet.
+    std::vector<std::size_t> taken;
+    for (const std::string& key : used.Keys()) {
+        std::int32_t value = 0;
+        const char* end = key.data() + key.size();
+        const auto [last, error] = std::from_chars(key.data(), end, value);
+        if (error != std::errc() || last != end)
+            continue;
+        const auto at = std::lower_bound(pool.begin(), pool.end(), value);
+        if (at != pool.end() && *at == value)
+            taken.push_back(static_cast<std::size_t>(at - pool.begin()));
+    }
+    const std::size_t free = pool.size() - taken.size();
+    if (free == 0)
+        throw std::logic_error("every value of the pool is on the sheet already");
+    if (2 * free >= pool.size())
+        return drawFromAll();
+    // The free value of rank r: r, moved past every taken place up to it.
+    std::sort(taken.begin(), taken.end());
+    std::size_t at = rng.Below(static_cast<std::uint32_t>(free));
+    for (const std::size_t place : taken) {
+        if (place > at)
+            break;
+        ++at;
+    }
+    return used.DrawUnused([&] { return pool[at]; }, keyOf);
 }
 
 } // namespace vx

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vx {
 
@@ -150,13 +152,42 @@ std::int32_t FactorValue(const Exponents& exponents);
 // absent primes left out, an exponent of 1 as an empty superscript.
 std::string FactorText(const Exponents& exponents);
 
+// The decomposition of n (2 or more) into prime factors, found by trial
+// division, written as FactorText writes it, whatever the primes:
+// "2<sup>2</sup> x 17<sup></sup>"; "n<sup></sup>" for a prime n.
+std::string PrimeFactorText(std::int32_t n);
+
+// Every product of powers of `primes` (increasing) from `smallest` to
+// `largest`, sorted into `count` pools by `poolOf`, which gives a product's
+// pool from its exponents (one a prime, in the order of `primes`), or -1 to
+// leave it out; each pool increasing. The pools of a level, built once.
+std::vector<std::vector<std::int32_t>> ProductPools(std::span<const int> primes,
+                                                    std::int32_t smallest, std::int32_t largest,
+                                                    int count,
+                                                    int (*poolOf)(std::span<const int> exponents));
+
+// One value of `pool` (increasing, no value twice) whose key, its decimal
+// text, is not yet on the sheet; that key is recorded. While at least half
+// the pool is free a uniform draw from the whole pool is kept unless taken
+// (so each try succeeds at least every other time); past that, the draw is
+// among the free values alone, so a pool nearly used up costs no more than
+// a fresh one. Throws std::logic_error when every value is taken.
+std::int32_t DrawPoolValue(std::span<const std::int32_t> pool, Rng& rng, UsedItems& used);
+
 std::string Puiss2QuestionBody(const Exponents& left, const Exponents& right);
 std::string Puiss2CorrectionBody(const Exponents& left, const Exponents& right);
 RowBodies DrawPuiss2Row(Rng& rng, UsedItems& used, int level);
 
+// What the items of a level of products of powers are, in one line for the
+// window's tooltip ("Facile : ..."); empty for a level that is none.
+std::string_view Puiss2LevelDescription(int level);
+
 std::string DecompQuestionBody(const Exponents& left, const Exponents& right);
 std::string DecompCorrectionBody(const Exponents& left, const Exponents& right);
 RowBodies DrawDecompRow(Rng& rng, UsedItems& used, int level);
+
+// The same for the decomposition's levels.
+std::string_view DecompLevelDescription(int level);
 
 // --- Powers of ten ----------------------------------------------------------
 
