@@ -57,8 +57,8 @@ std::string FrenchNotation(std::string_view body) {
 }
 
 void LevelNotYetDrawn(Kind kind, int level) {
-    throw std::logic_error("level " + std::to_string(level) + " of " +
-                           std::string(KindName(kind)) + " is not drawn yet");
+    throw std::logic_error("level " + std::to_string(level) + " of " + std::string(KindName(kind)) +
+                           " is not drawn yet");
 }
 
 Item ItemOf(std::string_view question, std::string_view answer) {

@@ -141,8 +141,11 @@ Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view r
                                     "' is not one of kind " + std::string(KindName(kind)));
     }
     if (kind == Kind::Table)
-        return Sheet{std::string(ref), PrimeTableText(settings.bound, settings.spacing), {},
-                     kLevelStandard, {}};
+        return Sheet{std::string(ref),
+                     PrimeTableText(settings.bound, settings.spacing),
+                     {},
+                     kLevelStandard,
+                     {}};
     return GenerateExercise(kind, settings, ref);
 }
 
