@@ -4,6 +4,11 @@
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <stdexcept>
+
 namespace vx {
 
 namespace {
@@ -41,13 +46,181 @@ std::string CorrectionBody(const std::string& leftShown, const std::string& left
            Answer(rightShown, rightAnswer) + "<br>";
 }
 
+// --- Facile and Approfondi --------------------------------------------------
+// Their values are kept as digits and a power of ten, never as doubles: with
+// four significant digits and exponents down to -12 a double would print
+// rounded (and TrimmedFloatText keeps twelve decimals only).
+
+// Facile: one significant digit, the power of ten of 10^-3 to 10^6.
+constexpr int kEasyLowest = -3;
+constexpr int kEasyHighest = 6;
+constexpr int kEasyExponents = kEasyHighest - kEasyLowest + 1;
+constexpr int kEasyPool = 9 * kEasyExponents;
+
+// Approfondi: three or four significant digits, 10^-12 to 10^16, one value
+// in five negative; in Puiss10 -> Nb one question in three shows a mantissa
+// outside 1 to 10: its point moved right to at most its last digit (352,
+// 35.2), so that no zero is added, or left by one to three places (0.352,
+// 0.00352).
+constexpr int kDeepLowest = -12;
+constexpr int kDeepHighest = 16;
+constexpr int kDeepLargestLeftShift = 3;
+
+// The repeat rule goes by value: two questions of one value are one item,
+// however they are written.
+std::string ValueKey(const ExactDecimal& value) {
+    return (value.negative ? "-" : "") + value.digits + "e" + std::to_string(value.exponent);
+}
+
+ExactDecimal EasyValue(int index) {
+    return {false, std::string(1, static_cast<char>('1' + index % 9)), kEasyLowest + index / 9};
+}
+
+// Where a key of ValueKey lies in the pool of Facile, or -1 when it is none
+// of its keys: the digit, "e", the exponent.
+int EasyIndexOfKey(std::string_view key) {
+    if (key.size() < 3 || key[0] < '1' || key[0] > '9' || key[1] != 'e')
+        return -1;
+    int exponent = 0;
+    const char* end = key.data() + key.size();
+    const auto [at, error] = std::from_chars(key.data() + 2, end, exponent);
+    if (error != std::errc() || at != end || exponent < kEasyLowest || exponent > kEasyHighest)
+        return -1;
+    return (key[0] - '1') + 9 * (exponent - kEasyLowest);
+}
+
+// A sheet of 40 questions takes 80 of the 90 values, so drawing blindly
+// until a free one comes up would take ever longer towards the end of a
+// sheet; one draw among the values still free, found from the keys of the
+// sheet, takes the same short time whatever is left.
+ExactDecimal DrawEasyValue(Rng& rng, UsedItems& used) {
+    return used.DrawUnused(
+        [&] {
+            std::array<bool, kEasyPool> taken{};
+            for (const std::string& key : used.Keys()) {
+                if (const int i = EasyIndexOfKey(key); i >= 0)
+                    taken[static_cast<std::size_t>(i)] = true;
+            }
+            std::array<int, kEasyPool> unused{};
+            std::uint32_t count = 0;
+            for (int i = 0; i < kEasyPool; ++i) {
+                if (!taken[static_cast<std::size_t>(i)])
+                    unused[count++] = i;
+            }
+            // More than 45 questions: no sheet has that many.
+            if (count == 0)
+                throw std::runtime_error("every value of the easy level is on the sheet");
+            return EasyValue(unused[rng.Below(count)]);
+        },
+        ValueKey);
+}
+
+// Significant digits from first to last, the last never 0 (it would not be
+// significant).
+std::string DrawDigits(Rng& rng, int count) {
+    std::string digits(1, static_cast<char>('0' + rng.Between(1, 9)));
+    for (int i = 1; i < count - 1; ++i)
+        digits += static_cast<char>('0' + rng.Between(0, 9));
+    digits += static_cast<char>('0' + rng.Between(1, 9));
+    return digits;
+}
+
+// A value and how far the point of its written mantissa is moved from the
+// scientific form (0: the scientific form itself).
+struct Written {
+    ExactDecimal value;
+    int shift = 0;
+};
+
+Written DrawDeepCandidate(Rng& rng, bool otherForms) {
+    Written w;
+    w.value.negative = rng.Below(5) == 0;
+    w.value.digits = DrawDigits(rng, rng.Between(3, 4));
+    w.value.exponent = rng.Between(kDeepLowest, kDeepHighest);
+    if (otherForms && rng.Below(3) == 0) {
+        // The written exponent (exponent - shift) stays within the level too.
+        const int lowest = std::max(-kDeepLargestLeftShift, w.value.exponent - kDeepHighest);
+        const int highest =
+            std::min(static_cast<int>(w.value.digits.size()) - 1, w.value.exponent - kDeepLowest);
+        // One of the shifts lowest..highest but 0, which lies between them.
+        w.shift = rng.Between(lowest, highest - 1);
+        if (w.shift >= 0)
+            ++w.shift;
+    }
+    return w;
+}
+
+Written DrawLevelItem(Kind kind, Rng& rng, UsedItems& used, int level) {
+    switch (level) {
+    case kLevelEasy:
+        return {DrawEasyValue(rng, used), 0};
+    case kLevelDeep:
+        return used.DrawUnused([&] { return DrawDeepCandidate(rng, kind == Kind::P10Nb); },
+                               [](const Written& w) { return ValueKey(w.value); });
+    default:
+        LevelNotYetDrawn(kind, level);
+    }
+}
+
+// The digits of the magnitude with its point where it falls, no sign, no
+// grouping: "35200", "0.07", "3.52".
+std::string PlainDigits(const ExactDecimal& value) {
+    const int count = static_cast<int>(value.digits.size());
+    if (value.exponent >= count - 1)
+        return value.digits +
+               std::string(static_cast<std::size_t>(value.exponent - count + 1), '0');
+    if (value.exponent >= 0) {
+        std::string plain = value.digits;
+        plain.insert(static_cast<std::size_t>(value.exponent) + 1, ".");
+        return plain;
+    }
+    return "0." + std::string(static_cast<std::size_t>(-value.exponent - 1), '0') + value.digits;
+}
+
 } // namespace
+
+std::string ExactDecimalText(const ExactDecimal& value) {
+    return (value.negative ? "-" : "") + GroupDigits(PlainDigits(value));
+}
+
+std::string ExactPowerText(const ExactDecimal& value, int shift) {
+    // The mantissa is read as one number before its power of ten: its four
+    // digits at most stay together ("0.0352", "1234").
+    const std::string mantissa =
+        (value.negative ? "-" : "") + PlainDigits({value.negative, value.digits, shift});
+    const int exponent = value.exponent - shift;
+    // A mantissa of 1 is left out, and then the exponent is written even when
+    // it is 1: "10" alone would give the answer away.
+    if (mantissa == "1")
+        return "10<sup>" + std::to_string(exponent) + "</sup>";
+    if (exponent == 1)
+        return mantissa + " x 10";
+    return mantissa + " x 10<sup>" + std::to_string(exponent) + "</sup>";
+}
 
 double DrawDecimalValue(Rng& rng) {
     const DecimalCategory& category = kDecimalCategories[static_cast<std::size_t>(
         rng.Between(0, static_cast<int>(kDecimalCategories.size()) - 1))];
     return DecimalValue(category, rng.Between(category.from, category.to));
 }
+
+namespace {
+
+// Both forms of the two items of a row, the left one drawn first.
+std::array<Forms, 2> DrawRowForms(Kind kind, Rng& rng, UsedItems& used, int level) {
+    std::array<Forms, 2> forms;
+    for (Forms& f : forms) {
+        if (level == kLevelStandard) {
+            f = FormsOf(DrawItem(rng, used));
+        } else {
+            const Written w = DrawLevelItem(kind, rng, used, level);
+            f = {ExactPowerText(w.value, w.shift), ExactDecimalText(w.value)};
+        }
+    }
+    return forms;
+}
+
+} // namespace
 
 std::string PowerOfTenText(double value) {
     const Scientific split = SplitScientific(value);
@@ -76,10 +249,7 @@ std::string P10NbCorrectionBody(double left, double right) {
 }
 
 RowBodies DrawP10NbRow(Rng& rng, UsedItems& used, int level) {
-    if (level != kLevelStandard)
-        LevelNotYetDrawn(Kind::P10Nb, level);
-    const Forms l = FormsOf(DrawItem(rng, used));
-    const Forms r = FormsOf(DrawItem(rng, used));
+    const auto [l, r] = DrawRowForms(Kind::P10Nb, rng, used, level);
     return {QuestionBody(l.power, r.power),
             CorrectionBody(l.power, l.decimal, r.power, r.decimal),
             {ItemOf(l.power, l.decimal), ItemOf(r.power, r.decimal)}};
@@ -96,13 +266,37 @@ std::string NbP10CorrectionBody(double left, double right) {
 }
 
 RowBodies DrawNbP10Row(Rng& rng, UsedItems& used, int level) {
-    if (level != kLevelStandard)
-        LevelNotYetDrawn(Kind::NbP10, level);
-    const Forms l = FormsOf(DrawItem(rng, used));
-    const Forms r = FormsOf(DrawItem(rng, used));
+    const auto [l, r] = DrawRowForms(Kind::NbP10, rng, used, level);
     return {QuestionBody(l.decimal, r.decimal),
             CorrectionBody(l.decimal, l.power, r.decimal, r.power),
             {ItemOf(l.decimal, l.power), ItemOf(r.decimal, r.power)}};
+}
+
+std::string_view P10NbLevelDescription(int level) {
+    switch (level) {
+    case kLevelEasy:
+        return "Un seul chiffre significatif, exposants de −3 à 6";
+    case kLevelStandard:
+        return "Écriture scientifique de nombres positifs, exposants de −12 à 16";
+    case kLevelDeep:
+        return "3 ou 4 chiffres significatifs, exposants de −12 à 16, des négatifs, "
+               "un tiers hors écriture scientifique";
+    default:
+        return {};
+    }
+}
+
+std::string_view NbP10LevelDescription(int level) {
+    switch (level) {
+    case kLevelEasy:
+        return "Un seul chiffre significatif, exposants de −3 à 6";
+    case kLevelStandard:
+        return "Nombres positifs, exposants de −12 à 16";
+    case kLevelDeep:
+        return "3 ou 4 chiffres significatifs, exposants de −12 à 16, des négatifs";
+    default:
+        return {};
+    }
 }
 
 } // namespace vx

@@ -202,6 +202,26 @@ std::string PowerOfTenText(double value);
 // The value as a decimal number with its digits grouped: "0.000 7".
 std::string DecimalFormText(double value);
 
+// A value of the levels Facile and Approfondi, exact: its sign, its
+// significant digits (the first and the last not 0) and the power of ten of
+// the first: -35 200 is {true, "352", 4}, 0.07 is {false, "7", -2}.
+struct ExactDecimal {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+// The value as a decimal number, digits grouped, "-" for a negative:
+// "-35 200", "0.000 000 000 001 234".
+std::string ExactDecimalText(const ExactDecimal& value);
+
+// The value as a mantissa times a power of ten, the mantissa's point moved
+// `shift` places right of the scientific form's ("-3.52 x 10<sup>4</sup>",
+// shift 2: "-352 x 10<sup>2</sup>", shift -2: "-0.0352 x 10<sup>6</sup>"),
+// its digits not grouped. An exponent of 1 is written "x 10"; a mantissa of
+// 1 is left out, the exponent then always written ("10<sup>1</sup>").
+std::string ExactPowerText(const ExactDecimal& value, int shift = 0);
+
 // Powers of ten to decimal numbers.
 std::string P10NbQuestionBody(double left, double right);
 std::string P10NbCorrectionBody(double left, double right);
@@ -211,6 +231,11 @@ RowBodies DrawP10NbRow(Rng& rng, UsedItems& used, int level);
 std::string NbP10QuestionBody(double left, double right);
 std::string NbP10CorrectionBody(double left, double right);
 RowBodies DrawNbP10Row(Rng& rng, UsedItems& used, int level);
+
+// What the items of a level are, in one line of French for the window's
+// tooltip; empty for a level that is none.
+std::string_view P10NbLevelDescription(int level);
+std::string_view NbP10LevelDescription(int level);
 
 // --- Table of primes --------------------------------------------------------
 

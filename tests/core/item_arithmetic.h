@@ -289,4 +289,38 @@ inline std::optional<Product> ParseProduct(std::string_view text) {
     return p;
 }
 
+// A decimal number as the sheets print it: "−" for a negative, the digits
+// grouped by threes with one blank from the point outwards (no leading zero
+// but the one before the point of a number below 1), a decimal comma
+// (`comma`) or point.
+inline std::u32string GroupedDecimalText(const Decimal& d, bool comma) {
+    if (d.IsZero())
+        return U"0";
+    std::string whole = "0";
+    std::string fraction;
+    const int count = d.Significant();
+    if (d.exponent >= 0) {
+        whole = d.digits + std::string(static_cast<std::size_t>(d.exponent), '0');
+    } else if (count + d.exponent > 0) {
+        whole = d.digits.substr(0, static_cast<std::size_t>(count + d.exponent));
+        fraction = d.digits.substr(static_cast<std::size_t>(count + d.exponent));
+    } else {
+        fraction = std::string(static_cast<std::size_t>(-d.exponent - count), '0') + d.digits;
+    }
+    std::u32string out = d.negative ? U"−" : U"";
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            out += U' ';
+        out += static_cast<char32_t>(whole[i]);
+    }
+    if (!fraction.empty())
+        out += comma ? U',' : U'.';
+    for (std::size_t i = 0; i < fraction.size(); ++i) {
+        if (i > 0 && i % 3 == 0)
+            out += U' ';
+        out += static_cast<char32_t>(fraction[i]);
+    }
+    return out;
+}
+
 } // namespace vx::test_support
