@@ -116,7 +116,7 @@ RowBodies DrawDecompRow(Rng& rng, UsedItems& used, int level) {
         return ValueRow(left, DrawValue(level, rng, used));
     }
     if (level != kLevelStandard)
-        LevelNotYetDrawn(Kind::Decomp, level);
+        NoSuchLevel(Kind::Decomp, level);
     const Exponents left = DrawFactorItem(kDecompLeft, kSmallest, kLargest, rng, used);
     const Exponents right = DrawFactorItem(kDecompRight, kSmallest, kLargest, rng, used);
     RowBodies row{DecompQuestionBody(left, right), DecompCorrectionBody(left, right), {}};

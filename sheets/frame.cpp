@@ -56,9 +56,9 @@ std::string FrenchNotation(std::string_view body) {
     return out;
 }
 
-void LevelNotYetDrawn(Kind kind, int level) {
+void NoSuchLevel(Kind kind, int level) {
     throw std::logic_error("level " + std::to_string(level) + " of " + std::string(KindName(kind)) +
-                           " is not drawn yet");
+                           " does not exist (levels are 1 to 3)");
 }
 
 Item ItemOf(std::string_view question, std::string_view answer) {

@@ -158,7 +158,7 @@ Written DrawLevelItem(Kind kind, Rng& rng, UsedItems& used, int level) {
         return used.DrawUnused([&] { return DrawDeepCandidate(rng, kind == Kind::P10Nb); },
                                [](const Written& w) { return ValueKey(w.value); });
     default:
-        LevelNotYetDrawn(kind, level);
+        NoSuchLevel(kind, level);
     }
 }
 

@@ -191,7 +191,7 @@ RowBodies DrawPuiss1Row(Rng& rng, UsedItems& used, int level) {
             power = used.DrawUnused([&] { return DrawDeepPower(rng); }, SignedPowerKey);
             break;
         default:
-            LevelNotYetDrawn(Kind::Puiss1, level);
+            NoSuchLevel(Kind::Puiss1, level);
         }
     }
     RowBodies row{Puiss1QuestionBody(powers), Puiss1CorrectionBody(powers), {}};

@@ -95,7 +95,7 @@ RowBodies DrawPuiss2Row(Rng& rng, UsedItems& used, int level) {
         return ValueRow(left, DrawValue(level, rng, used));
     }
     if (level != kLevelStandard)
-        LevelNotYetDrawn(Kind::Puiss2, level);
+        NoSuchLevel(Kind::Puiss2, level);
     const Exponents left = DrawFactorItem(kPuiss2Left, kSmallest, kLargest, rng, used);
     const Exponents right = DrawFactorItem(kPuiss2Right, kSmallest, kLargest, rng, used);
     RowBodies row{Puiss2QuestionBody(left, right), Puiss2CorrectionBody(left, right), {}};

@@ -16,8 +16,8 @@
 
 namespace vx {
 
-// A level a kind does not draw yet: throws std::logic_error.
-[[noreturn]] void LevelNotYetDrawn(Kind kind, int level);
+// A level outside kLevelRange reached a generator: throws std::logic_error.
+[[noreturn]] void NoSuchLevel(Kind kind, int level);
 
 // --- Elementary powers ------------------------------------------------------
 

@@ -30,6 +30,14 @@ std::string CheckItem(Kind kind, int level, const Item& item) {
     return "no items expected";
 }
 
+#ifdef VEXALOR_SANITIZED
+// The sanitizers' run looks for memory faults, which a tenth of the sheets
+// finds as well, in a tenth of the time.
+constexpr int kSheets = 1000;
+#else
+constexpr int kSheets = 10000;
+#endif
+
 class SheetItems : public ::testing::TestWithParam<std::tuple<Kind, int>> {};
 
 TEST_P(SheetItems, AnswersRightWithinBoundsAndNoRepeat) {
@@ -40,14 +48,9 @@ TEST_P(SheetItems, AnswersRightWithinBoundsAndNoRepeat) {
     const int itemsPerRow = kind == Kind::Puiss1 ? 4 : 2;
     Rng session(static_cast<std::uint64_t>(1000 * static_cast<int>(kind) + level));
     int failures = 0;
-    for (int n = 0; n < 10000 && failures < 10; ++n) {
+    for (int n = 0; n < kSheets && failures < 10; ++n) {
         settings.notation = n % 2 ? Notation::French : Notation::Point;
-        Sheet sheet;
-        try {
-            sheet = NewSheet(kind, settings, session);
-        } catch (const std::logic_error& e) {
-            GTEST_SKIP() << e.what();
-        }
+        const Sheet sheet = NewSheet(kind, settings, session);
         ASSERT_EQ(sheet.level, level);
         ASSERT_EQ(sheet.items.size(), 40u) << sheet.ref;
         std::set<std::string> questions;
