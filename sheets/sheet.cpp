@@ -72,6 +72,19 @@ std::string_view LevelName(int level) {
     }
 }
 
+std::string_view LevelDescription(Kind kind, int level) {
+    if (!IsExercise(kind))
+        return {};
+    switch (level) {
+    case kLevelEasy:
+        return "des nombres petits et des calculs directs, pour commencer";
+    case kLevelDeep:
+        return "des nombres plus grands et des calculs en plusieurs étapes, pour aller plus loin";
+    default:
+        return "les exercices habituels du chapitre";
+    }
+}
+
 std::string ReferencePrefix(Kind kind, int level) {
     std::string prefix(KindPrefix(kind));
     if (IsExercise(kind))
@@ -141,8 +154,11 @@ Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view r
                                     "' is not one of kind " + std::string(KindName(kind)));
     }
     if (kind == Kind::Table)
-        return Sheet{std::string(ref), PrimeTableText(settings.bound, settings.spacing), {},
-                     kLevelStandard, {}};
+        return Sheet{std::string(ref),
+                     PrimeTableText(settings.bound, settings.spacing),
+                     {},
+                     kLevelStandard,
+                     {}};
     return GenerateExercise(kind, settings, ref);
 }
 
