@@ -2,9 +2,11 @@
 
 #include "app/anchors.h"
 #include "app/codedialog.h"
+#include "app/levelbutton.h"
 #include "app/links.h"
 #include "app/notice.h"
 #include "app/platform.h"
+#include "app/settingcontrols.h"
 #include "app/versionsdialog.h"
 #include "output/printing.h"
 #include "output/richeditsvgprint.h"
@@ -73,11 +75,6 @@ QStringList PreviewFiles(const QString& folder) {
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string Utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 void SetBackground(QWidget* w, const QColor& colour, QPalette::ColorRole role = QPalette::Window) {
@@ -229,6 +226,7 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
       FormStorage1(this, QStringLiteral("TfrmVexalor")) {
     vx::UseSheetPage(*printer_);
     ui->setupUi(this);
+    settingControls_ = std::make_unique<vx::SettingControls>(this);
     setDesignValues();
     setDesignLook();
     anchorBands();
@@ -247,16 +245,9 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
 void TfrmVexalor::setDesignValues() {
     // The sheet settings' ranges and design values are the core's, shared
     // with the command line.
-    const auto apply = [](NumberField* field, vx::SettingRange range) {
-        field->setRange(range.min, range.max);
-        field->setValue(range.value);
-    };
-    apply(ui->spMaxQuest, vx::kQuestionsRange);
-    apply(ui->spInterligne, vx::kSpacingRange);
-    apply(ui->spSepar, vx::kSeparatorRange);
-    apply(ui->spMaxPremier, vx::kBoundRange);
-    ui->edtTitre->setText(FromUtf8(vx::kDefaultTitle));
-    ui->cb1->setCurrentText(FromUtf8(vx::kDefaultInstruction));
+    settingControls_->applyDesignValues();
+    // Until a sheet is made, the levels of the first generator's kind.
+    ui->btnNiveau->describe(vx::Kinds().front().kind);
     // The generator buttons bear their kind's caption.
     const std::pair<QPushButton*, vx::Kind> generators[] = {
         {ui->btnPuiss1, vx::Kind::Puiss1},  {ui->btnPuiss2, vx::Kind::Puiss2},
@@ -374,13 +365,8 @@ void TfrmVexalor::connectEvents() {
     connect(ui->btnImprime, &QPushButton::clicked, this, &TfrmVexalor::btnImprimeClick);
     connect(ui->btnChoixImp, &QPushButton::clicked, this, &TfrmVexalor::btnChoixImpClick);
     connect(ui->btnApercu, &QPushButton::clicked, this, &TfrmVexalor::btnApercuClick);
-    connect(ui->edtTitre, &QLineEdit::textChanged, this, &TfrmVexalor::showChangeIndicator);
-    connect(ui->cb1, &QComboBox::currentTextChanged, this, &TfrmVexalor::showChangeIndicator);
-    for (NumberField* field : {ui->spMaxQuest, ui->spInterligne, ui->spSepar, ui->spMaxPremier})
-        connect(field, &QSpinBox::textChanged, this, &TfrmVexalor::showChangeIndicator);
+    settingControls_->connectChanges(this, [this] { showChangeIndicator(); });
     connect(ui->spMaxPremier, &NumberField::textClicked, this, &TfrmVexalor::spMaxPremierClick);
-    connect(ui->ckbFrancais, &QCheckBox::toggled, this, &TfrmVexalor::showChangeIndicator);
-    connect(ui->ckbGrosCaracteres, &QCheckBox::toggled, this, &TfrmVexalor::showChangeIndicator);
 
     // Focus colours, the advertising line's feedback and its click.
     for (QWidget* w : {static_cast<QWidget*>(ui->edtTitre), static_cast<QWidget*>(ui->cb1),
@@ -435,21 +421,14 @@ void TfrmVexalor::setSettingsPath(const QString& path) {
 }
 
 void TfrmVexalor::registerStoredSettings() {
-    auto text = [this](QLineEdit* edit) {
+    auto number = [this](const QString& key, NumberField* field) {
         FormStorage1.addProperty(
-            edit->objectName() + QStringLiteral("_Text"), [edit] { return edit->text(); },
-            [edit](const QString& v) { edit->setText(v); });
-    };
-    auto number = [this](NumberField* field) {
-        FormStorage1.addProperty(
-            field->objectName() + QStringLiteral("_Value"),
-            [field] { return QString::number(field->typedValue()); },
+            key, [field] { return QString::number(field->typedValue()); },
             [field](const QString& v) { field->setValue(vx::FormStorage::ToInt(v)); });
     };
-    auto paneHeight = [this](RichPane* pane, bool applies) {
+    auto paneHeight = [this](const QString& key, RichPane* pane, bool applies) {
         FormStorage1.addProperty(
-            pane->objectName() + QStringLiteral("_Height"),
-            [pane] { return QString::number(pane->height()); },
+            key, [pane] { return QString::number(pane->height()); },
             [this, applies](const QString& v) {
                 // Only the upper pane's height lasts: the lower one takes the rest.
                 if (!applies)
@@ -461,42 +440,15 @@ void TfrmVexalor::registerStoredSettings() {
                 ui->Splitter1->setSizes({height, qMax(0, total - height)});
             });
     };
-    text(ui->edtTitre);
-    number(ui->spMaxQuest);
-    paneHeight(ui->RxRichEdit1, true);
-    number(ui->spedtCorriges);
-    number(ui->spedtSujets);
-    number(ui->spSepar);
-    number(ui->spInterligne);
-    FormStorage1.addList(
-        QStringLiteral("cb1_Items"),
-        [this] {
-            QStringList items;
-            for (int i = 0; i < ui->cb1->count(); ++i)
-                items << ui->cb1->itemText(i);
-            return items;
-        },
-        [this](const QStringList& items) {
-            const QString text = ui->cb1->currentText();
-            ui->cb1->clear();
-            ui->cb1->addItems(items);
-            ui->cb1->setCurrentText(text);
-        });
-    FormStorage1.addProperty(
-        QStringLiteral("cb1_Text"), [this] { return ui->cb1->currentText(); },
-        [this](const QString& v) { ui->cb1->setCurrentText(v); });
-    number(ui->spMaxPremier);
-    FormStorage1.addProperty(
-        QStringLiteral("spMaxPremier_Increment"),
-        [this] { return QString::number(ui->spMaxPremier->singleStep()); },
-        [this](const QString& v) { ui->spMaxPremier->setSingleStep(vx::FormStorage::ToInt(v)); });
-    paneHeight(ui->RxRichEdit2, false);
     // A check box is stored as "True" or "False"; anything else leaves it
     // as it is. `apply` gets the restored state.
-    auto checkBox = [this](QCheckBox* box, std::function<void(bool)> apply) {
+    auto checked = [this](const QString& key, std::function<bool()> get,
+                          std::function<void(bool)> apply) {
         FormStorage1.addProperty(
-            box->objectName() + QStringLiteral("_Checked"),
-            [box] { return box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"); },
+            key,
+            [get = std::move(get)] {
+                return get() ? QStringLiteral("True") : QStringLiteral("False");
+            },
             [apply = std::move(apply)](const QString& v) {
                 if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
                     apply(true);
@@ -504,30 +456,68 @@ void TfrmVexalor::registerStoredSettings() {
                     apply(false);
             });
     };
-    checkBox(ui->ckbEdite, [this](bool checked) {
-        // A restored state that differs from the box's runs its click
-        // handler, as a click would.
-        if (checked != ui->ckbEdite->isChecked()) {
-            ui->ckbEdite->setChecked(checked);
-            ckbEditeClick();
+    // The sheet settings under the table's keys, and the window's own values
+    // between them where the settings file has always had them. The keys are
+    // written out, not made from the controls' names, so that renaming a
+    // control keeps the teachers' settings. Keys added later (the level,
+    // last) go after all of these; missing, a setting keeps its design
+    // value, and a stored value other than the design's shows the change
+    // indicator.
+    for (const vx::SheetSettingInfo& info : vx::SheetSettingTable()) {
+        settingControls_->store(FormStorage1, info);
+        switch (info.id) {
+        case vx::SettingId::Questions:
+            paneHeight(QStringLiteral("RxRichEdit1_Height"), ui->RxRichEdit1, true);
+            number(QStringLiteral("spedtCorriges_Value"), ui->spedtCorriges);
+            number(QStringLiteral("spedtSujets_Value"), ui->spedtSujets);
+            break;
+        case vx::SettingId::Spacing:
+            // Before the instruction's text, which filling the list would
+            // replace.
+            FormStorage1.addList(
+                QStringLiteral("cb1_Items"),
+                [this] {
+                    QStringList items;
+                    for (int i = 0; i < ui->cb1->count(); ++i)
+                        items << ui->cb1->itemText(i);
+                    return items;
+                },
+                [this](const QStringList& items) {
+                    const QString text = ui->cb1->currentText();
+                    ui->cb1->clear();
+                    ui->cb1->addItems(items);
+                    ui->cb1->setCurrentText(text);
+                });
+            break;
+        case vx::SettingId::Bound:
+            FormStorage1.addProperty(
+                QStringLiteral("spMaxPremier_Increment"),
+                [this] { return QString::number(ui->spMaxPremier->singleStep()); },
+                [this](const QString& v) {
+                    ui->spMaxPremier->setSingleStep(vx::FormStorage::ToInt(v));
+                });
+            paneHeight(QStringLiteral("RxRichEdit2_Height"), ui->RxRichEdit2, false);
+            checked(
+                QStringLiteral("ckbEdite_Checked"), [this] { return ui->ckbEdite->isChecked(); },
+                [this](bool on) {
+                    // A restored state that differs from the box's runs its
+                    // click handler, as a click would.
+                    if (on != ui->ckbEdite->isChecked()) {
+                        ui->ckbEdite->setChecked(on);
+                        ckbEditeClick();
+                    }
+                });
+            break;
+        case vx::SettingId::Notation:
+            // "Recto verso" of the versions dialog.
+            checked(
+                QStringLiteral("ckbRectoVerso_Checked"), [this] { return duplex_; },
+                [this](bool on) { duplex_ = on; });
+            break;
+        default:
+            break;
         }
-    });
-    // Added after the keys the settings file has always had, so that they
-    // keep their order and meaning; missing, they keep their design value
-    // (French notation on, the others off). A stored notation or print size
-    // other than the design's shows the change indicator.
-    checkBox(ui->ckbFrancais, [this](bool checked) { ui->ckbFrancais->setChecked(checked); });
-    FormStorage1.addProperty(
-        QStringLiteral("ckbRectoVerso_Checked"),
-        [this] { return duplex_ ? QStringLiteral("True") : QStringLiteral("False"); },
-        [this](const QString& v) {
-            if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-                duplex_ = true;
-            else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-                duplex_ = false;
-        });
-    checkBox(ui->ckbGrosCaracteres,
-             [this](bool checked) { ui->ckbGrosCaracteres->setChecked(checked); });
+    }
 }
 
 void TfrmVexalor::showEvent(QShowEvent* event) {
@@ -654,21 +644,11 @@ void TfrmVexalor::closeOnSignal() {
 }
 
 vx::SheetSettings TfrmVexalor::sheetSettings() const {
-    vx::SheetSettings s;
-    s.questions = ui->spMaxQuest->typedValue();
-    s.spacing = ui->spInterligne->typedValue();
-    s.separator = ui->spSepar->typedValue();
-    s.bound = ui->spMaxPremier->typedValue();
-    s.title = Utf8(ui->edtTitre->text());
-    s.instruction = Utf8(ui->cb1->currentText());
-    s.notation = ui->ckbFrancais->isChecked() ? vx::Notation::French : vx::Notation::Point;
-    return s;
+    return settingControls_->settings();
 }
 
 vx::SheetStyle TfrmVexalor::sheetStyle() const {
-    vx::SheetStyle style;
-    style.large = ui->ckbGrosCaracteres->isChecked();
-    return style;
+    return settingControls_->style();
 }
 
 void TfrmVexalor::startAction() {
@@ -707,6 +687,12 @@ void TfrmVexalor::generateSheet(
                                                  "feuille (%1).")
                                       .arg(QString::fromStdString(e.what())));
         return;
+    } catch (const std::exception& e) {
+        // Whatever else the core refuses (a level not drawn for this kind),
+        // the sheet on screen stays and the teacher is told.
+        services_.showError(this, QStringLiteral("Cette feuille n'a pas pu être faite (%1).")
+                                      .arg(QString::fromStdString(e.what())));
+        return;
     }
     if (kind == vx::Kind::Table) {
         // A table has no correction to print.
@@ -717,6 +703,9 @@ void TfrmVexalor::generateSheet(
 void TfrmVexalor::finishGeneration(vx::Kind kind, const vx::Sheet& sheet) {
     currentSheet_ = sheet;
     currentKind_ = kind;
+    // The levels' tip follows the last exercise sheet: the table has none.
+    if (vx::IsExercise(kind))
+        ui->btnNiveau->describe(kind);
     handEdited_ = false;
     CurrentRef = QString::fromStdString(sheet.ref);
     ui->edtRef->setText(CurrentRef);
@@ -920,6 +909,12 @@ void TfrmVexalor::actRefaireTriggered() {
         // The table's code carries its bound, which the field then shows.
         settings.bound = parsed->bound;
         ui->spMaxPremier->setValue(parsed->bound);
+    } else {
+        // An exercise code carries its level, which the level button then
+        // shows: the next sheets and the versions of the class are of the
+        // sheet on screen's level.
+        settings.level = parsed->level;
+        ui->btnNiveau->setValue(parsed->level);
     }
     generateSheet(parsed->kind, settings,
                   [&parsed](const vx::SheetSettings&) { return parsed->ref; });
@@ -972,20 +967,24 @@ void TfrmVexalor::actVersionsTriggered() {
                                                  "fenêtre."));
         return;
     }
-    VersionsDialog dialog(kDefaultVersions, kMaxVersions, duplex_, this);
+    const vx::SheetSettings settings = sheetSettings();
+    VersionsDialog dialog(kDefaultVersions, kMaxVersions, duplex_, settings.level, this);
     if (services_.runDialog(dialog) != QDialog::Accepted)
         return;
     duplex_ = dialog.duplex();
     const int count = dialog.count();
     const vx::Kind kind = *currentKind_;
-    const vx::SheetSettings settings = sheetSettings();
     std::vector<vx::Sheet> sheets;
     try {
-        for (const std::string& ref : vx::DrawReferences(kind, count, session_))
+        for (const std::string& ref : vx::DrawReferences(kind, count, session_, settings.level))
             sheets.push_back(vx::GenerateSheet(kind, settings, ref));
     } catch (const std::invalid_argument& e) {
         services_.showError(this, QStringLiteral("Les réglages ne permettent pas de faire ces "
                                                  "feuilles (%1).")
+                                      .arg(QString::fromStdString(e.what())));
+        return;
+    } catch (const std::exception& e) {
+        services_.showError(this, QStringLiteral("Ces versions n'ont pas pu être faites (%1).")
                                       .arg(QString::fromStdString(e.what())));
         return;
     }
@@ -1126,13 +1125,8 @@ void TfrmVexalor::showChangeIndicator() {
         ui->Shape1->show();
 }
 
-TfrmVexalor::WatchedValues TfrmVexalor::watchedValues() const {
-    return {ui->edtTitre->text(),
-            ui->cb1->currentText(),
-            {ui->spMaxQuest->typedValue(), ui->spInterligne->typedValue(),
-             ui->spSepar->typedValue(), ui->spMaxPremier->typedValue()},
-            ui->ckbFrancais->isChecked(),
-            ui->ckbGrosCaracteres->isChecked()};
+QStringList TfrmVexalor::watchedValues() const {
+    return settingControls_->values();
 }
 
 void TfrmVexalor::spMaxPremierClick() {

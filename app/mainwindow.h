@@ -14,6 +14,7 @@
 //   btnNouvTexte    "A": adds an instruction text; btnEffaceTexte "E" removes one
 //   RxRichEdit1/2   the question pane and the correction pane
 //   spMaxQuest      questions per sheet; spInterligne empty lines after each;
+//   btnNiveau       "Niveau": the level of the exercise sheets made next (1, 2, 3)
 //   spSepar         hyphens of the separator line; spMaxPremier the table's bound
 //   btnPuiss2Nb     powers of ten to decimals ("Puiss10 -> Nb");
 //   btnNb2Puiss     decimals to powers of ten ("Nb -> Puiss10")
@@ -37,7 +38,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,7 +50,8 @@ class QPrinter;
 class QTextDocument;
 namespace vx {
 class PrintTarget;
-}
+class SettingControls;
+} // namespace vx
 namespace Ui {
 class TfrmVexalor;
 }
@@ -211,20 +212,13 @@ private:
     // Says, without a dialog, what was written or printed.
     void tell(const QString& text);
 
-    // The settings whose change shows the indicator: title, instruction,
-    // and the four number fields of the sheets.
-    struct WatchedValues {
-        QString title;
-        QString instruction;
-        std::array<int, 4> numbers;
-        bool french;
-        bool large;
-        bool operator==(const WatchedValues&) const = default;
-    };
-    WatchedValues watchedValues() const;
+    // The settings whose change shows the indicator: every sheet setting,
+    // as the settings file keeps it.
+    QStringList watchedValues() const;
 
     std::unique_ptr<Ui::TfrmVexalor> ui;
-    WatchedValues designValues_;
+    std::unique_ptr<vx::SettingControls> settingControls_;
+    QStringList designValues_;
     bool restoring_ = false;
     WindowServices services_;
     vx::Rng session_{0};

@@ -1,12 +1,15 @@
 #include "app/versionsdialog.h"
 
+#include "sheets/sheet.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QSpinBox>
 
-VersionsDialog::VersionsDialog(int count, int max, bool duplex, QWidget* parent) : QDialog(parent) {
+VersionsDialog::VersionsDialog(int count, int max, bool duplex, int level, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("dlgVersions"));
     setWindowTitle(QStringLiteral("Versions pour la classe"));
     spVersions = new QSpinBox(this);
@@ -25,6 +28,12 @@ VersionsDialog::VersionsDialog(int count, int max, bool duplex, QWidget* parent)
 
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("Nombre de versions (une par élève) :"), spVersions);
+    const std::string_view name = vx::LevelName(level);
+    auto* lblNiveau = new QLabel(QStringLiteral("%1 (%2)").arg(level).arg(
+                                     QString::fromUtf8(name.data(), qsizetype(name.size()))),
+                                 this);
+    lblNiveau->setObjectName(QStringLiteral("lblNiveau"));
+    layout->addRow(QStringLiteral("Niveau :"), lblNiveau);
     layout->addRow(ckbRectoVerso);
     layout->addRow(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

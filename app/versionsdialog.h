@@ -11,8 +11,9 @@ class VersionsDialog : public QDialog {
     Q_OBJECT
 public:
     // Proposes `count` versions, within 1 to `max`, and `duplex` as the
-    // teacher left it.
-    VersionsDialog(int count, int max, bool duplex, QWidget* parent = nullptr);
+    // teacher left it; says the level the versions are drawn at, the
+    // window's.
+    VersionsDialog(int count, int max, bool duplex, int level, QWidget* parent = nullptr);
 
     int count() const;
     // "Recto verso": every version starts on the front of a leaf.

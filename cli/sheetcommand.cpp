@@ -7,6 +7,7 @@
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/savefile.h"
+#include "sheets/setting_table.h"
 #include "sheets/sheet.h"
 
 #include <QCommandLineParser>
@@ -43,6 +44,33 @@ QString FromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// "  --questions N     questions on a sheet, 1 to 40 (default 20)": the
+// option and its value in a column of 18, the help's lines after it.
+QString OptionHelp(const QString& option, const QString& help) {
+    constexpr int kColumn = 18;
+    const QString indent(kColumn + 2, QLatin1Char(' '));
+    QString head = QStringLiteral("  ") + option;
+    head += head.size() < kColumn + 2 ? QString(kColumn + 2 - head.size(), QLatin1Char(' '))
+                                      : QStringLiteral("  ");
+    return head + QString(help).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) +
+           QLatin1Char('\n');
+}
+
+// The help of each sheet setting, in the table's order.
+QString SettingsHelp() {
+    QString text;
+    for (const SheetSettingInfo& info : SheetSettingTable()) {
+        QString option = QStringLiteral("--") + FromView(info.option);
+        if (!info.valueName.empty())
+            option += QLatin1Char(' ') + FromView(info.valueName);
+        const QString help = FromView(info.help)
+                                 .replace(QStringLiteral("{range}"), RangeText(info.range))
+                                 .replace(QStringLiteral("{default}"), FromView(info.designText));
+        text += OptionHelp(option, help);
+    }
+    return text;
+}
+
 QString SheetUsage() {
     QString kinds;
     for (const KindInfo& info : Kinds()) {
@@ -60,32 +88,14 @@ QString SheetUsage() {
                "reference code from which the same sheet can be made again (--ref).\n"
                "\n"
                "KIND is one of:\n") +
-           kinds +
+           kinds + QStringLiteral("\nOptions:\n") + SettingsHelp() +
            QStringLiteral(
-               "\n"
-               "Options:\n"
-               "  --questions N     questions on a sheet, %1\n"
-               "  --spacing B       empty lines after each question, %2;\n"
-               "                    for the table, after each full row\n"
-               "  --separator W     hyphens in the line between questions, %3\n"
-               "  --bound N         last number tested by the table, %4\n"
-               "  --title TEXT      title line of the sheets (default: Nom, Prénom, Classe)\n"
-               "  --instruction TEXT  instruction line (default \"%5\")\n"
-               "  --notation NAME   how numbers are written: fr, a decimal comma and the\n"
-               "                    sign × (6,06 × 10^6, the default, as in the window), or\n"
-               "                    point, a decimal point and x (6.06 x 10^6); the code\n"
-               "                    and the items are the same either way\n"
-               "  --level L         how hard the items are: 1 (Facile), 2 (Standard, the\n"
-               "                    default) or 3 (Approfondi); the code of a sheet of\n"
-               "                    level 1 or 3 says so (P1F_070319, P1A_070319)\n"
-               "  --large           large print, for pupils with dyslexia or poor sight\n"
-               "                    (rtf, pdf and txt); the code and the items are the same\n"
                "  --ref CODE        make the sheet of this code again, the code as printed on\n"
                "                    the sheet (P1_070319, also typed P1 070319, p1-070319 or\n"
                "                    P1070319; KIND may then be left out, and TNP_500 gives\n"
                "                    the table up to 500) or its six digits after KIND (not\n"
                "                    with --count)\n"
-               "  --count K         K different sheets, each with its own code, 1 to %6\n"
+               "  --count K         K different sheets, each with its own code, 1 to %1\n"
                "                    (default 1)\n"
                "  --format FORMAT   json: one JSON object per sheet and line on standard output\n"
                "                    (kind, ref, question, correction, in sheet markup; for\n"
@@ -118,9 +128,6 @@ QString SheetUsage() {
                "Exit status: 0 done, 1 a file, the output folder or standard output could\n"
                "not be written (the reason follows the file's name), 2 bad arguments\n"
                "(nothing is written).\n")
-               .arg(RangeText(kQuestionsRange), RangeText(kSpacingRange),
-                    RangeText(kSeparatorRange), RangeText(kBoundRange),
-                    FromView(kDefaultInstruction))
                .arg(kMaxCount);
 }
 
@@ -244,6 +251,43 @@ QString KindNames() {
     return JoinOr(names);
 }
 
+QString OptionName(SettingId id) {
+    return FromView(SettingOf(id).option);
+}
+
+// The value of a sheet setting's option, or its design value when the option
+// is not given. Large print, which is no part of SheetSettings, is left to
+// the caller.
+void ParseSetting(const QCommandLineParser& parser, const SheetSettingInfo& info,
+                  SheetSettings& settings) {
+    const QString name = FromView(info.option);
+    switch (info.type) {
+    case SettingType::Whole:
+        info.setNumber(settings, WholeOption(parser, name, info.range));
+        return;
+    case SettingType::Text:
+        settings.*info.text =
+            parser.isSet(name) ? parser.value(name).toStdString() : std::string(info.designText);
+        return;
+    case SettingType::Switch:
+        if (!info.setNumber)
+            return;
+        int on = info.range.value;
+        if (parser.isSet(name)) {
+            const QString value = parser.value(name);
+            const QString off = FromView(info.choices[0]);
+            const QString onName = FromView(info.choices[1]);
+            if (value != off && value != onName) {
+                throw UsageError{QStringLiteral("--%1: expected %2 or %3, got '%4'")
+                                     .arg(name, off, onName, value)};
+            }
+            on = value == onName ? 1 : 0;
+        }
+        info.setNumber(settings, on);
+        return;
+    }
+}
+
 Request ParseRequest(const QStringList& args, bool* help) {
     QCommandLineParser parser;
     const auto valued = [](const char* name, const char* description, const char* valueName) {
@@ -252,22 +296,17 @@ Request ParseRequest(const QStringList& args, bool* help) {
     };
     parser.addOptions({
         QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("help")),
-        valued("questions", "questions", "N"),
-        valued("spacing", "empty lines", "B"),
-        valued("separator", "separator width", "W"),
-        valued("bound", "bound of the table", "N"),
-        valued("title", "title line", "TEXT"),
-        valued("instruction", "instruction line", "TEXT"),
-        valued("notation", "number notation", "NAME"),
-        valued("level", "level", "L"),
         valued("ref", "reference code", "CODE"),
         valued("count", "number of sheets", "K"),
         valued("format", "output format", "FORMAT"),
         QCommandLineOption(QStringLiteral("bundle"), QStringLiteral("one file per side")),
         QCommandLineOption(QStringLiteral("duplex"), QStringLiteral("two-sided printing")),
-        QCommandLineOption(QStringLiteral("large"), QStringLiteral("large print")),
         valued("out", "output folder", "DIR"),
     });
+    for (const SheetSettingInfo& info : SheetSettingTable()) {
+        parser.addOption(QCommandLineOption(FromView(info.option), FromView(info.help),
+                                            FromView(info.valueName)));
+    }
     if (!parser.parse(QStringList{QStringLiteral("vexalor-cli")} + args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
@@ -336,34 +375,18 @@ Request ParseRequest(const QStringList& args, bool* help) {
     request.kind = *kind;
 
     SheetSettings& s = request.settings;
-    // The notation French pupils are taught, as in the window.
-    s.notation = Notation::French;
-    s.questions = WholeOption(parser, QStringLiteral("questions"), kQuestionsRange);
-    s.spacing = WholeOption(parser, QStringLiteral("spacing"), kSpacingRange);
-    s.separator = WholeOption(parser, QStringLiteral("separator"), kSeparatorRange);
-    s.bound = WholeOption(parser, QStringLiteral("bound"), kBoundRange);
-    if (parser.isSet(QStringLiteral("title")))
-        s.title = parser.value(QStringLiteral("title")).toStdString();
-    if (parser.isSet(QStringLiteral("instruction")))
-        s.instruction = parser.value(QStringLiteral("instruction")).toStdString();
-    if (parser.isSet(QStringLiteral("notation"))) {
-        const QString notation = parser.value(QStringLiteral("notation"));
-        if (notation == QLatin1String("point"))
-            s.notation = Notation::Point;
-        else if (notation != QLatin1String("fr"))
-            throw UsageError{
-                QStringLiteral("--notation: expected point or fr, got '%1'").arg(notation)};
-    }
+    for (const SheetSettingInfo& info : SheetSettingTable())
+        ParseSetting(parser, info, s);
     request.count = WholeOption(parser, QStringLiteral("count"), {1, kMaxCount, 1});
-    s.level = WholeOption(parser, QStringLiteral("level"), kLevelRange);
-    if (parser.isSet(QStringLiteral("level")) && request.kind == Kind::Table)
-        throw UsageError{QStringLiteral("--level: the table of primes has no levels")};
+    const QString level = OptionName(SettingId::Level);
+    if (parser.isSet(level) && request.kind == Kind::Table)
+        throw UsageError{QStringLiteral("--%1: the table of primes has no levels").arg(level)};
 
     if (code) {
         // A code carries its level.
-        if (parser.isSet(QStringLiteral("level")) && code->kind != Kind::Table &&
-            s.level != code->level) {
-            throw UsageError{QStringLiteral("--level: %1 contradicts the code %2, of level %3")
+        if (parser.isSet(level) && code->kind != Kind::Table && s.level != code->level) {
+            throw UsageError{QStringLiteral("--%1: %2 contradicts the code %3, of level %4")
+                                 .arg(level)
                                  .arg(s.level)
                                  .arg(FromView(code->ref))
                                  .arg(code->level)};
@@ -371,8 +394,10 @@ Request ParseRequest(const QStringList& args, bool* help) {
         s.level = code->level;
         if (code->kind == Kind::Table) {
             // The table's code carries its bound.
-            if (parser.isSet(QStringLiteral("bound")) && s.bound != code->bound) {
-                throw UsageError{QStringLiteral("--bound: %1 contradicts the code %2")
+            const QString bound = OptionName(SettingId::Bound);
+            if (parser.isSet(bound) && s.bound != code->bound) {
+                throw UsageError{QStringLiteral("--%1: %2 contradicts the code %3")
+                                     .arg(bound)
                                      .arg(s.bound)
                                      .arg(FromView(code->ref))};
             }
@@ -417,12 +442,13 @@ Request ParseRequest(const QStringList& args, bool* help) {
         }
         request.duplex = true;
     }
-    if (parser.isSet(QStringLiteral("large"))) {
+    const QString large = OptionName(SettingId::Large);
+    if (parser.isSet(large)) {
         if (!InfoOf(request.format).writesFiles) {
             throw UsageError{
-                QStringLiteral("--large: only with a format that writes files (%1); "
-                               "--format %2 writes the sheet markup, which has no print size")
-                    .arg(FormatNames(true), QLatin1String(InfoOf(request.format).name))};
+                QStringLiteral("--%1: only with a format that writes files (%2); "
+                               "--format %3 writes the sheet markup, which has no print size")
+                    .arg(large, FormatNames(true), QLatin1String(InfoOf(request.format).name))};
         }
         request.style.large = true;
     }

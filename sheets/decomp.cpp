@@ -128,11 +128,11 @@ RowBodies DrawDecompRow(Rng& rng, UsedItems& used, int level) {
 std::string_view DecompLevelDescription(int level) {
     switch (level) {
     case kLevelEasy:
-        return "Facile : nombres de 12 à 500, facteurs premiers 2, 3, 5 et 7";
+        return "Nombres de 12 à 500, facteurs premiers 2, 3, 5 et 7";
     case kLevelStandard:
-        return "Standard : nombres de 100 à 9 998, facteurs premiers de 2 à 13";
+        return "Nombres de 100 à 9 998, facteurs premiers de 2 à 13";
     case kLevelDeep:
-        return "Approfondi : nombres de 1 000 à 99 999 avec un facteur premier de 17 à 97, "
+        return "Nombres de 1 000 à 99 999 avec un facteur premier de 17 à 97, "
                "environ un sur dix premier";
     default:
         return {};

@@ -203,11 +203,11 @@ RowBodies DrawPuiss1Row(Rng& rng, UsedItems& used, int level) {
 std::string_view Puiss1LevelDescription(int level) {
     switch (level) {
     case kLevelEasy:
-        return "Facile : valeurs jusqu'à 10 000, carrés et cubes, puissances de 2, 3 et 10";
+        return "Valeurs jusqu'à 10 000, carrés et cubes, puissances de 2, 3 et 10";
     case kLevelStandard:
-        return "Standard : bases jusqu'à 900, valeurs jusqu'à un milliard";
+        return "Bases jusqu'à 900, valeurs jusqu'à un milliard";
     case kLevelDeep:
-        return "Approfondi : bases négatives, (−3)⁴ et −3⁴, exposants négatifs, 2⁻³ = 1/8";
+        return "Bases négatives, (−3)⁴ et −3⁴, exposants négatifs, 2⁻³ = 1/8";
     default:
         return {};
     }

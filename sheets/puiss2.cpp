@@ -107,12 +107,12 @@ RowBodies DrawPuiss2Row(Rng& rng, UsedItems& used, int level) {
 std::string_view Puiss2LevelDescription(int level) {
     switch (level) {
     case kLevelEasy:
-        return "Facile : deux ou trois facteurs parmi 2, 3, 5, 7, exposants de 1 à 3, "
+        return "Deux ou trois facteurs parmi 2, 3, 5, 7, exposants de 1 à 3, "
                "valeurs de 10 à 2 000";
     case kLevelStandard:
-        return "Standard : facteurs premiers de 2 à 13, valeurs de 501 à 999 998";
+        return "Facteurs premiers de 2 à 13, valeurs de 501 à 999 998";
     case kLevelDeep:
-        return "Approfondi : quatre à six facteurs, ou un exposant de 4 à 8, "
+        return "Quatre à six facteurs, ou un exposant de 4 à 8, "
                "valeurs de 10 000 à 10 000 000";
     default:
         return {};

@@ -72,6 +72,24 @@ std::string_view LevelName(int level) {
     }
 }
 
+std::string_view LevelDescription(Kind kind, int level) {
+    switch (kind) {
+    case Kind::Puiss1:
+        return Puiss1LevelDescription(level);
+    case Kind::Puiss2:
+        return Puiss2LevelDescription(level);
+    case Kind::Decomp:
+        return DecompLevelDescription(level);
+    case Kind::P10Nb:
+        return P10NbLevelDescription(level);
+    case Kind::NbP10:
+        return NbP10LevelDescription(level);
+    case Kind::Table:
+        break;
+    }
+    return {};
+}
+
 std::string ReferencePrefix(Kind kind, int level) {
     std::string prefix(KindPrefix(kind));
     if (IsExercise(kind))

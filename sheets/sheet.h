@@ -49,6 +49,11 @@ inline constexpr SettingRange kLevelRange{kLevelEasy, kLevelDeep, kLevelStandard
 // "Facile", "Standard", "Approfondi".
 std::string_view LevelName(int level);
 
+// What the items of an exercise kind hold at a level, in one short French
+// line for the window's tip ("Facile : valeurs jusqu'à 10 000, …"); empty for
+// the table of primes, which has no levels, and for a level that is none.
+std::string_view LevelDescription(Kind kind, int level);
+
 // How numbers are written on both sheets: with a decimal point and the
 // letter x for multiplication ("6.06 x 10⁶", "0.002 7"), as the program first
 // did, or as French pupils are taught, with a decimal comma and the sign ×

@@ -8,6 +8,7 @@
 //                          "ready" and waits
 //   settings_driver ask    the same, then clicks the close box, which asks
 //                          about the hand edits: "ready" once it asks
+#include "app/levelbutton.h"
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 #include "app/program.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QTextEdit>
 
@@ -90,6 +92,11 @@ int main(int argc, char** argv) {
         window.findChild<QCheckBox*>(QStringLiteral("ckbEdite"))->click();
         window.findChild<QCheckBox*>(QStringLiteral("ckbFrancais"))->click();
         window.findChild<QCheckBox*>(QStringLiteral("ckbGrosCaracteres"))->click();
+        for (QAction* action :
+             window.findChild<LevelButton*>(QStringLiteral("btnNiveau"))->menu()->actions()) {
+            if (action->data().toInt() == 3)
+                action->trigger();
+        }
         window.setGeometry(40, 50, 900, 640);
         window.close();
         return 0;
@@ -108,6 +115,7 @@ int main(int argc, char** argv) {
     out << (window.sheetSettings().notation == vx::Notation::French ? QStringLiteral("fr")
                                                                     : QStringLiteral("point"));
     out << (window.sheetStyle().large ? QStringLiteral("large") : QStringLiteral("normal"));
+    out << QString::number(window.sheetSettings().level);
     out << QStringLiteral("%1,%2,%3,%4")
                .arg(window.geometry().x())
                .arg(window.geometry().y())

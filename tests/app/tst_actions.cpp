@@ -2,6 +2,7 @@
 // code, PDF export, versions for a class; from their shortcuts, as a teacher
 // uses them.
 #include "app/codedialog.h"
+#include "app/levelbutton.h"
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 #include "app/richpane.h"
@@ -13,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -42,8 +44,9 @@ private:
     bool duplex = false;       // "Recto verso" as the teacher leaves it
     int proposedVersions = 0;  // what the versions dialog proposed
     bool proposedDuplex = false;
-    QString pdfName;  // what the PDF save dialog answers
-    QString proposed; // what it proposed
+    QString levelSaid; // what the versions dialog says of the level
+    QString pdfName;   // what the PDF save dialog answers
+    QString proposed;  // what it proposed
     int progressCalls = 0;
 
     template <typename T = QWidget> T* control(const char* name) const {
@@ -92,12 +95,31 @@ private:
             return QDialog::Rejected;
         proposedVersions = count->value();
         proposedDuplex = box->isChecked();
+        if (auto* level = dialog.findChild<QLabel*>(QStringLiteral("lblNiveau")))
+            levelSaid = level->text();
         if (!number || count->minimum() != 1 || count->maximum() != 500)
             return QDialog::Rejected;
         count->setValue(*number);
         box->setChecked(duplex);
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         return dialog.result();
+    }
+
+    // Chooses a level in the level button's menu, as a click on it does.
+    void chooseLevel(int level) const {
+        for (QAction* action : control<LevelButton>("btnNiveau")->menu()->actions()) {
+            if (action->data().toInt() == level)
+                action->trigger();
+        }
+    }
+    // Whether the core makes sheets of this kind at this level yet.
+    static bool CoreDraws(vx::Kind kind, int level) {
+        try {
+            vx::GenerateSheet(kind, {}, vx::ReferencePrefix(kind, level) + "000001");
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
     }
 
     // The PDF's text, page by page.
@@ -125,6 +147,7 @@ private slots:
         duplex = false;
         proposedVersions = 0;
         proposedDuplex = false;
+        levelSaid.clear();
         pdfName.clear();
         proposed.clear();
         progressCalls = 0;
@@ -503,6 +526,94 @@ private slots:
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
         QCOMPARE(written.size(), 2u);
         QVERIFY(!written[0].style.large && !written[1].style.large);
+    }
+
+    // A code carries its level: typed back, it makes that level's sheet
+    // (or says that the level is not drawn for its kind, the sheet on
+    // screen staying), and the level button shows the code's level, for
+    // the next sheets and the versions of the class.
+    void remakeALevelsCode_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("ref");
+        QTest::addColumn<int>("level");
+        QTest::newRow("Approfondi") << "P1A_070319"
+                                    << "P1A_070319" << vx::kLevelDeep;
+        QTest::newRow("Facile, typed loosely") << " decompf-123456"
+                                               << "DecompF_123456" << vx::kLevelEasy;
+        QTest::newRow("Approfondi, powers of ten") << "nb p10a 551204"
+                                                   << "NB_P10A_551204" << vx::kLevelDeep;
+        QTest::newRow("back to Standard") << "P2_000001"
+                                          << "P2_000001" << vx::kLevelStandard;
+    }
+    void remakeALevelsCode() {
+        QFETCH(QString, typed);
+        QFETCH(QString, ref);
+        QFETCH(int, level);
+        // A sheet on screen, and another level than the code's on the button.
+        control<QPushButton>("btnPuiss2")->click();
+        const QString before = window->currentRef();
+        QVERIFY(!before.isEmpty());
+        chooseLevel(level == vx::kLevelStandard ? vx::kLevelDeep : vx::kLevelStandard);
+        const auto parsed = vx::ParseReference(ref.toStdString());
+        QVERIFY(parsed);
+        const bool drawn = CoreDraws(parsed->kind, level);
+        texts << typed;
+        keys(Qt::CTRL | Qt::Key_R);
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(u'\n')));
+        QCOMPARE(control<LevelButton>("btnNiveau")->value(), level);
+        QCOMPARE(window->sheetSettings().level, level);
+        QVERIFY2(errors.isEmpty() == drawn, qPrintable(errors.join(u'\n')));
+        if (!drawn) {
+            QCOMPARE(window->currentRef(), before);
+            return;
+        }
+        QCOMPARE(window->currentRef(), ref);
+        QCOMPARE(window->currentSheet().level, level);
+        QVERIFY(control("Shape1")->isHidden());
+        const vx::Sheet expected =
+            vx::GenerateSheet(parsed->kind, window->sheetSettings(), parsed->ref);
+        QCOMPARE(window->currentSheet().question, expected.question);
+    }
+
+    // The versions of a class are drawn at the level button's level, which
+    // the dialog says; a level not drawn for the kind is said, and nothing
+    // is written.
+    void versionsAtTheWindowsLevel_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("Facile") << vx::kLevelEasy << "1 (Facile)";
+        QTest::newRow("Approfondi") << vx::kLevelDeep << "3 (Approfondi)";
+    }
+    void versionsAtTheWindowsLevel() {
+        QFETCH(int, level);
+        QFETCH(QString, said);
+        std::vector<vx::MarkupPdf> written;
+        window->services().writePdfs = [&written](const std::vector<vx::MarkupPdf>& files,
+                                                  vx::WriteFailure*, const vx::Progress&) {
+            written = files;
+            return true;
+        };
+        control<NumberField>("spMaxQuest")->setValue(2);
+        control<QPushButton>("btnPuiss2")->click();
+        chooseLevel(level);
+        number = 3;
+        pdfName = dir->filePath(QStringLiteral("niveau.pdf"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+        QCOMPARE(levelSaid, said);
+        const bool drawn = CoreDraws(vx::Kind::Puiss2, level);
+        QVERIFY2(errors.isEmpty() == drawn, qPrintable(errors.join(u'\n')));
+        if (!drawn) {
+            QVERIFY(written.empty());
+            return;
+        }
+        const QString prefix = QString::fromStdString(vx::ReferencePrefix(vx::Kind::Puiss2, level));
+        QVERIFY2(proposed.startsWith(prefix), qPrintable(proposed));
+        QCOMPARE(written.size(), 2u);
+        for (const vx::MarkupPdf& file : written) {
+            QCOMPARE(file.markups.size(), 3u);
+            for (const std::string& markup : file.markups)
+                QVERIFY2(QString::fromStdString(markup).contains(prefix), markup.c_str());
+        }
     }
 
     void versionsNeedAnExerciseSheetOnScreen() {

@@ -1,4 +1,5 @@
 // The main window, driven as the user drives it (offscreen).
+#include "app/levelbutton.h"
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 #include "app/richpane.h"
@@ -38,6 +39,24 @@ private:
     NumberField* field(const char* name) const { return control<NumberField>(name); }
     RichPane* pane(const char* name) const { return control<RichPane>(name); }
     bool indicatorShown() const { return !control("Shape1")->isHidden(); }
+    // Chooses a level in the level button's menu, as a click on it does.
+    void chooseLevel(int level) const {
+        for (QAction* action : control<LevelButton>("btnNiveau")->menu()->actions()) {
+            if (action->data().toInt() == level)
+                action->trigger();
+        }
+    }
+    // Whether the core makes sheets of this kind at this level yet.
+    static bool CoreDraws(vx::Kind kind, vx::SheetSettings settings, int level) {
+        settings.level = level;
+        vx::Rng session(1);
+        try {
+            vx::NewSheet(kind, settings, session);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
 
     // Characters of the pane's text that carry a yellow background, and that
     // are raised as superscripts.
@@ -278,6 +297,7 @@ private slots:
         QTest::newRow("ckbEdite") << "ckbEdite" << false;
         QTest::newRow("ckbFrancais") << "ckbFrancais" << true;
         QTest::newRow("ckbGrosCaracteres") << "ckbGrosCaracteres" << true;
+        QTest::newRow("btnNiveau") << "btnNiveau" << true;
     }
 
     void changeIndicator() {
@@ -294,6 +314,8 @@ private slots:
             QTest::keyClicks(c->lineEdit(), "x");
         } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
             QTest::mouseClick(b, Qt::LeftButton);
+        } else if (qobject_cast<LevelButton*>(w)) {
+            chooseLevel(vx::kLevelDeep);
         }
         QCOMPARE(indicatorShown(), shows);
         // A hand edit of a pane never shows it.
@@ -329,6 +351,105 @@ private slots:
             QVERIFY(text.left() > box->geometry().right());
             QVERIFY(QFontMetrics(bold).horizontalAdvance(line->text()) <= text.width());
         }
+    }
+
+    // The level button takes the room between the last exercise button and
+    // the table's: the controls around it stay where they were, and it
+    // overlaps no other control of its row, whatever the window's width.
+    void levelButtonTakesFreeRoom() {
+        auto* level = control<LevelButton>("btnNiveau");
+        QCOMPARE(level->parentWidget(), control("Panel3"));
+        QCOMPARE(level->text(), QStringLiteral("2"));
+        QCOMPARE(control("btnNb2Puiss")->geometry(), QRect(509, 8, 101, 42));
+        QCOMPARE(control("btnTable")->geometry(), QRect(632, 8, 75, 42));
+        for (const QSize size : {window->size(), QSize(1100, 700)}) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            QVERIFY(control("Panel3")->rect().contains(level->geometry()));
+            for (QWidget* w : control("Panel3")->findChildren<QWidget*>()) {
+                if (w == level || w->isAncestorOf(level) || level->isAncestorOf(w) ||
+                    !w->isVisibleTo(window.get()) || w->isWindow() || w->objectName().isEmpty())
+                    continue;
+                QVERIFY2(!w->geometry().intersects(level->geometry()), qPrintable(w->objectName()));
+            }
+        }
+    }
+
+    // The level chosen decides the code and the items of the exercise
+    // sheets made next; the table has no levels. A level the core does not
+    // draw for a kind is said in a message, and the sheet on screen stays.
+    void levelOfTheSheets_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("level");
+        QTest::newRow("Puiss 1, Facile") << "btnPuiss1" << int(vx::Kind::Puiss1) << vx::kLevelEasy;
+        QTest::newRow("Décomposition, Approfondi")
+            << "btnDecomp" << int(vx::Kind::Decomp) << vx::kLevelDeep;
+        QTest::newRow("Puiss10 -> Nb, Standard")
+            << "btnPuiss2Nb" << int(vx::Kind::P10Nb) << vx::kLevelStandard;
+        QTest::newRow("Nb -> Puiss10, Approfondi")
+            << "btnNb2Puiss" << int(vx::Kind::NbP10) << vx::kLevelDeep;
+        QTest::newRow("table, Approfondi") << "btnTable" << int(vx::Kind::Table) << vx::kLevelDeep;
+    }
+    void levelOfTheSheets() {
+        QFETCH(QString, button);
+        QFETCH(int, kind);
+        QFETCH(int, level);
+        QStringList errors;
+        window->services().showError = [&errors](QWidget*, const QString& message) {
+            errors << message;
+        };
+        control<QPushButton>("btnPuiss2")->click();
+        const vx::Sheet before = window->currentSheet();
+        chooseLevel(level);
+        QCOMPARE(window->sheetSettings().level, level);
+        QCOMPARE(control<LevelButton>("btnNiveau")->text(), QString::number(level));
+        QCOMPARE(indicatorShown(), level != vx::kLevelStandard);
+        const vx::Kind k = static_cast<vx::Kind>(kind);
+        const bool drawn = CoreDraws(k, window->sheetSettings(), level);
+        control<QPushButton>(qPrintable(button))->click();
+        QVERIFY2(errors.isEmpty() == drawn, qPrintable(errors.join(u'\n')));
+        const vx::Sheet& sheet = window->currentSheet();
+        if (!drawn) {
+            QCOMPARE(sheet.ref, before.ref);
+            QCOMPARE(window->currentRef(), QString::fromStdString(before.ref));
+            return;
+        }
+        QVERIFY(!indicatorShown());
+        if (k == vx::Kind::Table) {
+            QCOMPARE(sheet.ref, std::string("TNP_100"));
+            return;
+        }
+        QVERIFY2(sheet.ref.starts_with(vx::ReferencePrefix(k, level)), sheet.ref.c_str());
+        QCOMPARE(sheet.level, level);
+        QCOMPARE(sheet.question, vx::GenerateSheet(k, window->sheetSettings(), sheet.ref).question);
+    }
+
+    // The level button's tip says what each level holds for the kind of the
+    // last exercise sheet made (before any, the first generator's): the
+    // table, which has no levels, leaves it as it was.
+    void levelTipFollowsTheKind() {
+        const auto describes = [this](vx::Kind kind) {
+            const QStringList lines = control("btnNiveau")->toolTip().split(u'\n');
+            const std::string_view caption = vx::InfoOf(kind).caption;
+            if (!lines.value(0).contains(QString::fromUtf8(caption.data(), caption.size())))
+                return false;
+            for (int level = vx::kLevelEasy; level <= vx::kLevelDeep; ++level) {
+                const std::string line = std::to_string(level) + " " +
+                                         std::string(vx::LevelName(level)) + " : " +
+                                         std::string(vx::LevelDescription(kind, level));
+                if (!lines.contains(QString::fromStdString(line)))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(describes(vx::Kind::Puiss1));
+        control<QPushButton>("btnDecomp")->click();
+        QVERIFY(describes(vx::Kind::Decomp));
+        control<QPushButton>("btnTable")->click();
+        QVERIFY(describes(vx::Kind::Decomp));
+        control<QPushButton>("btnNb2Puiss")->click();
+        QVERIFY(describes(vx::Kind::NbP10));
     }
 
     void generationHidesTheIndicator() {

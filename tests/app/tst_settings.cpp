@@ -1,5 +1,6 @@
 // The stored settings of the main window: read at first show, written at close.
 #include "app/inistore.h"
+#include "app/levelbutton.h"
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 #include "app/richpane.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -97,7 +99,8 @@ private slots:
                                 "ckbEdite_Checked=",
                                 "ckbFrancais_Checked=True",
                                 "ckbRectoVerso_Checked=False",
-                                "ckbGrosCaracteres_Checked=False"})
+                                "ckbGrosCaracteres_Checked=False",
+                                "btnNiveau_Value=2"})
             order << QString::number(text.indexOf(key));
         QStringList sorted = order;
         std::sort(sorted.begin(), sorted.end(),
@@ -167,6 +170,60 @@ private slots:
         QCOMPARE(control<QCheckBox>(w.get(), "ckbGrosCaracteres")->isChecked(), large);
         QCOMPARE(!control(w.get(), "Shape1")->isHidden(), indicator);
         QCOMPARE(w->sheetStyle().large, large);
+    }
+
+    // Every key the window stores, in the order of the file: teachers'
+    // settings files hold these keys, so a control renamed in the layout
+    // or a setting moved must fail here rather than lose what they stored.
+    void storedKeysAreHeld() {
+        start()->close();
+        QVERIFY(errors.isEmpty());
+        QStringList sections;
+        QStringList keys; // of the main section, after the placement
+        bool placed = false;
+        for (const QByteArray& line : readIni().split('\n')) {
+            if (line.startsWith('[')) {
+                sections << QString::fromUtf8(line);
+                continue;
+            }
+            const QString key = QString::fromUtf8(line.left(line.indexOf('=')));
+            if (sections.size() == 1 && placed && !line.isEmpty())
+                keys << key;
+            placed = placed || key == QLatin1String("Visible");
+        }
+        QCOMPARE(sections, (QStringList{"[TfrmVexalor]", "[TfrmVexalor.cb1_Items]"}));
+        QCOMPARE(keys,
+                 (QStringList{"edtTitre_Text", "spMaxQuest_Value", "RxRichEdit1_Height",
+                              "spedtCorriges_Value", "spedtSujets_Value", "spSepar_Value",
+                              "spInterligne_Value", "cb1_Text", "spMaxPremier_Value",
+                              "spMaxPremier_Increment", "RxRichEdit2_Height", "ckbEdite_Checked",
+                              "ckbFrancais_Checked", "ckbRectoVerso_Checked",
+                              "ckbGrosCaracteres_Checked", "btnNiveau_Value"}));
+    }
+
+    // A stored level is taken when it is one (1, 2 or 3); anything else
+    // leaves the design level. Only a level other than the design's shows
+    // the indicator.
+    void restoredLevel_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("indicator");
+        QTest::newRow("Approfondi") << QByteArray("3") << 3 << true;
+        QTest::newRow("Facile, blanks around") << QByteArray("  1 ") << 1 << true;
+        QTest::newRow("the design's") << QByteArray("2") << 2 << false;
+        QTest::newRow("above the levels") << QByteArray("4") << 2 << false;
+        QTest::newRow("below them") << QByteArray("0") << 2 << false;
+        QTest::newRow("not a number") << QByteArray("Facile") << 2 << false;
+    }
+    void restoredLevel() {
+        QFETCH(QByteArray, value);
+        QFETCH(int, level);
+        QFETCH(bool, indicator);
+        writeIni("[TfrmVexalor]\nbtnNiveau_Value=" + value + "\n");
+        auto w = start();
+        QCOMPARE(control<LevelButton>(w.get(), "btnNiveau")->value(), level);
+        QCOMPARE(w->sheetSettings().level, level);
+        QCOMPARE(!control(w.get(), "Shape1")->isHidden(), indicator);
     }
 
     void restoredTitleShowsTheIndicator() {
@@ -591,6 +648,7 @@ private:
                 "edit",
                 "point",
                 "large",
+                "3",
                 "40,50,900,640"};
     }
 };

@@ -3,6 +3,7 @@
 #include "markup/markup.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
+#include "sheets/setting_table.h"
 
 #include "cli_runner.h"
 
@@ -161,6 +162,34 @@ TEST(CliSheet, HelpListsTheOptions) {
           "Decomp_",     "TNP_",      "--duplex",    "--large",  "P1 070319"})
         EXPECT_TRUE(r.out.contains(option)) << option;
     EXPECT_TRUE(r.out.contains("6,06 × 10^6, the default")) << r.out.toStdString();
+}
+
+// Every whole-number setting of the table takes the ends of its range and
+// refuses a step beyond either, naming its option; a switch given by name
+// takes its two names alone. (A level the core does not draw yet for a kind
+// fails as the sheet is made, not as a bad argument.)
+TEST(CliSheet, EverySettingTakesItsRangeFromTheTable) {
+    for (const vx::SheetSettingInfo& info : vx::SheetSettingTable()) {
+        const QString option =
+            QStringLiteral("--") + QString::fromUtf8(info.option.data(), info.option.size());
+        SCOPED_TRACE(option.toStdString());
+        const auto run = [&option](const QString& value) {
+            return RunCli({"sheet", "puiss1", "--format", "json", option, value});
+        };
+        if (info.type == vx::SettingType::Whole) {
+            for (const int value : {info.range.min, info.range.max})
+                EXPECT_NE(run(QString::number(value)).status, 2) << value;
+            for (const int value : {info.range.min - 1, info.range.max + 1}) {
+                const CliResult r = run(QString::number(value));
+                EXPECT_EQ(r.status, 2) << value;
+                EXPECT_TRUE(r.err.contains(option + QLatin1Char(':'))) << r.err.toStdString();
+            }
+        } else if (info.type == vx::SettingType::Switch && !info.valueName.empty()) {
+            for (const std::string_view name : info.choices)
+                EXPECT_EQ(run(QString::fromUtf8(name.data(), name.size())).status, 0) << name;
+            EXPECT_EQ(run(QStringLiteral("oui")).status, 2);
+        }
+    }
 }
 
 TEST(CliSheet, BadArgumentsAreRefusedBeforeAnythingIsWritten) {

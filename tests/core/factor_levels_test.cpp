@@ -261,17 +261,5 @@ TEST(FactorLevelRows, StandardLayoutWithTheItemsShown) {
     }
 }
 
-TEST(FactorLevels, DescriptionsNameTheirLevel) {
-    for (const auto describe : {Puiss2LevelDescription, DecompLevelDescription}) {
-        for (int level = kLevelEasy; level <= kLevelDeep; ++level) {
-            const std::string_view text = describe(level);
-            EXPECT_TRUE(text.starts_with(std::string(LevelName(level)) + " : ")) << text;
-            EXPECT_EQ(text.find('\n'), std::string_view::npos) << text;
-        }
-        EXPECT_EQ(describe(0), "");
-        EXPECT_EQ(describe(4), "");
-    }
-}
-
 } // namespace
 } // namespace vx

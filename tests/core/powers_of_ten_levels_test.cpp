@@ -207,19 +207,5 @@ TEST(PowersOfTenLevels, RowsAsTheStandardLevelsWithTheirItems) {
     }
 }
 
-TEST(PowersOfTenLevels, OneLineDescriptionForEachLevel) {
-    for (const auto describe : {P10NbLevelDescription, NbP10LevelDescription}) {
-        std::set<std::string_view> texts;
-        for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
-            const std::string_view text = describe(level);
-            EXPECT_FALSE(text.empty()) << level;
-            EXPECT_EQ(text.find('\n'), std::string_view::npos) << text;
-            texts.insert(text);
-        }
-        EXPECT_EQ(texts.size(), 3u);
-        EXPECT_TRUE(describe(kLevelRange.max + 1).empty());
-    }
-}
-
 } // namespace
 } // namespace vx

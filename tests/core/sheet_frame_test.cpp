@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +44,25 @@ TEST(SheetKinds, NamesAndPrefixes) {
     }
     EXPECT_FALSE(KindFromName("Puiss1").has_value());
     EXPECT_FALSE(KindFromName("").has_value());
+}
+
+// The window's tip names the level before its description: a description is
+// one line of its own words, different at each level, and none for the table
+// or for a level that is none.
+TEST(SheetKinds, EveryExerciseKindDescribesEachLevel) {
+    for (const KindInfo& info : Kinds()) {
+        std::set<std::string_view> texts;
+        for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
+            const std::string_view text = LevelDescription(info.kind, level);
+            EXPECT_EQ(text.empty(), info.kind == Kind::Table) << info.name << level;
+            EXPECT_EQ(text.find('\n'), std::string_view::npos) << text;
+            EXPECT_FALSE(text.starts_with(LevelName(level))) << text;
+            texts.insert(text);
+        }
+        if (IsExercise(info.kind))
+            EXPECT_EQ(texts.size(), 3u) << info.name;
+        EXPECT_TRUE(LevelDescription(info.kind, kLevelRange.max + 1).empty());
+    }
 }
 
 TEST(SheetHeaders, WorkedExample) {
