@@ -182,7 +182,8 @@ TEST(CliSheet, EverySettingTakesItsRangeFromTheTable) {
             for (const int value : {info.range.min - 1, info.range.max + 1}) {
                 const CliResult r = run(QString::number(value));
                 EXPECT_EQ(r.status, 2) << value;
-                EXPECT_TRUE(r.err.contains(option + QLatin1Char(':'))) << r.err.toStdString();
+                EXPECT_TRUE(r.err.contains((option + QLatin1Char(':')).toUtf8()))
+                    << r.err.toStdString();
             }
         } else if (info.type == vx::SettingType::Switch && !info.valueName.empty()) {
             for (const std::string_view name : info.choices)

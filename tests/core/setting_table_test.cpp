@@ -54,8 +54,9 @@ TEST(SettingTable, EachRowReachesItsOwnFieldAlone) {
         for (const SheetSettings& s : changed) {
             const std::vector<std::string> fields = Fields(s);
             for (std::size_t j = 0; j < table.size(); ++j) {
-                if (j != i)
+                if (j != i) {
                     EXPECT_EQ(fields[j], design[j]) << "moved " << table[j].option;
+                }
             }
             differs = differs || fields[i] != design[i];
         }

@@ -59,8 +59,9 @@ TEST(SheetKinds, EveryExerciseKindDescribesEachLevel) {
             EXPECT_FALSE(text.starts_with(LevelName(level))) << text;
             texts.insert(text);
         }
-        if (IsExercise(info.kind))
+        if (IsExercise(info.kind)) {
             EXPECT_EQ(texts.size(), 3u) << info.name;
+        }
         EXPECT_TRUE(LevelDescription(info.kind, kLevelRange.max + 1).empty());
     }
 }
