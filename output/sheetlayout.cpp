@@ -170,8 +170,12 @@ void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, 
     const qreal numbers = std::ceil(WidthUnits(rowFormat, QStringLiteral("40°) ")));
     const qreal column = (PageWidthUnits() - numbers) / perLine;
     QList<QTextOption::Tab> stops;
+    // Left-aligned stops, given as delimiter stops whose delimiter (U+0000)
+    // never occurs: Qt lays them out the same, but for a left stop it shapes
+    // the whole rest of the line again at every tab, which made laying out
+    // a sheet several times slower.
     for (int k = 0; k < perLine; ++k)
-        stops << QTextOption::Tab(numbers + k * column, QTextOption::LeftTab);
+        stops << QTextOption::Tab(numbers + k * column, QTextOption::DelimiterTab, QChar());
 
     // From the end, so that the positions still to edit stay where they are.
     for (int k = static_cast<int>(items.size()) - 1; k >= -1; --k) {

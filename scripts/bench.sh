@@ -91,7 +91,13 @@ table=$(awk -F, '
     n = 0
     split("puiss1 puiss2 decomp p10nb nbp10 table9999", kinds, " ")
     for (i = 1; i <= 6; i++) { key[++n] = "sheet/" kinds[i]; label[n] = "sheet " kinds[i] " from the draw to RTF bytes"; goal[n] = 1; unit[n] = "ms" }
-    for (i = 1; i <= 6; i++) { key[++n] = "click/" kinds[i]; label[n] = "click " kinds[i] " until both panes are shown"; goal[n] = 16; unit[n] = "ms" }
+    for (i = 1; i <= 6; i++) {
+      key[++n] = "click/" kinds[i]; label[n] = "click " kinds[i] (i < 6 ? " level 2" : "") " until both panes are shown"; goal[n] = 16; unit[n] = "ms"
+      if (i == 6) continue
+      for (l = 1; l <= 3; l += 2) {
+        key[++n] = "click/" kinds[i] "_level" l; label[n] = "click " kinds[i] " level " l " until both panes are shown"; goal[n] = 16; unit[n] = "ms"
+      }
+    }
     key[++n] = "preview"; label[n] = "preview of the largest question sheet"; goal[n] = 100; unit[n] = "ms"
     key[++n] = "start"; label[n] = "program start until the window is shown"; goal[n] = 150; unit[n] = "ms"
     key[++n] = "remake"; label[n] = "a sheet made again from its code until both panes are shown"; goal[n] = 16; unit[n] = "ms"

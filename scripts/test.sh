@@ -9,8 +9,20 @@
 # removes it again). The same commit gives the same verdict every time.
 # With CI=true (.ci/run sets it) a test that would skip for want of a tool or
 # a locale that scripts/deps.sh installs fails instead.
+#
+# scripts/test.sh --quick is the loop while working: the formatting, one
+# build and its tests (the core, the output, the window and the command
+# line), without the sanitizers, the fuzzing or the package. It is not the
+# gate: run the whole command before a commit lands.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+quick=false
+case "${1:-}" in
+  --quick) quick=true ;;
+  "") ;;
+  *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
 
 scripts/deps.sh clang-format
 jobs=$(nproc)
@@ -26,6 +38,10 @@ echo "== test suite"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+if $quick; then
+  echo "Quick tests passed in $((SECONDS - start)) s (not the gate: no sanitizers, fuzzing or package)."
+  exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   echo "== tests of refused file permissions, as an unprivileged user"

@@ -2,6 +2,8 @@
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -42,14 +44,18 @@ Power DrawFromCategory(const PowerCategory& category, Rng& rng) {
     return power;
 }
 
-// Every power b^e with b, e >= 2 up to kEasyLargest, by base then exponent.
-const std::vector<Power>& EasyPowers() {
-    static const std::vector<Power> powers = [] {
-        std::vector<Power> out;
+// Every power b^e with b, e >= 2 up to kEasyLargest, by base then exponent,
+// in three groups: squares, cubes and higher powers.
+const std::array<std::vector<Power>, 3>& EasyPowers() {
+    static const std::array<std::vector<Power>, 3> powers = [] {
+        std::array<std::vector<Power>, 3> out;
         for (int base = 2; base * base <= kEasyLargest; ++base) {
             int exponent = 2;
-            for (int value = base * base; value <= kEasyLargest; value *= base)
-                out.push_back({base, exponent++});
+            for (int value = base * base; value <= kEasyLargest; value *= base) {
+                out[static_cast<std::size_t>(std::min(exponent, 4) - 2)].push_back(
+                    {base, exponent});
+                ++exponent;
+            }
         }
         return out;
     }();
@@ -83,7 +89,10 @@ Power DrawPower(Rng& rng) {
 }
 
 Power DrawEasyPower(Rng& rng) {
-    const std::vector<Power>& powers = EasyPowers();
+    // Squares are two thirds of the powers up to 10 000, most of them of
+    // large bases; drawing the group first gives cubes and the powers of 2,
+    // 3 and 10 their fair share of a sheet.
+    const std::vector<Power>& powers = EasyPowers()[static_cast<std::size_t>(rng.Between(0, 2))];
     Power power =
         powers[static_cast<std::size_t>(rng.Between(0, static_cast<int>(powers.size()) - 1))];
     DrawSpecialCase(power, rng);

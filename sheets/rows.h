@@ -74,8 +74,9 @@ Power DrawPower(Rng& rng);
 
 // One candidate of the easy level: one of the powers b^e with b, e >= 2 and a
 // value of at most kEasyLargest (squares up to 100^2, cubes up to 21^3, higher
-// powers of 2 to 10), all equally likely, then the special cases as DrawPower
-// draws them.
+// powers of 2 to 10): a draw from 0 to 2 for its group (squares, cubes,
+// higher powers), then one of the group, all equally likely; then the
+// special cases as DrawPower draws them.
 Power DrawEasyPower(Rng& rng);
 
 // One candidate of the deep level: a draw from 0 to 2 for its third, then

@@ -5,6 +5,7 @@
 // progress dialog of a class set of 500 (how long it goes unpainted, how soon
 // Cancel takes effect); the preview of the largest question sheet; the start
 // of the program until its window is shown, with its memory.
+#include "app/levelbutton.h"
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
 
@@ -40,8 +41,9 @@ std::unique_ptr<TfrmVexalor> LargestSettingsWindow() {
     return window;
 }
 
-void BM_Click(benchmark::State& state, const char* button) {
+void BM_Click(benchmark::State& state, const char* button, int level) {
     auto window = LargestSettingsWindow();
+    window->findChild<LevelButton*>(QStringLiteral("btnNiveau"))->setValue(level);
     auto* b = window->findChild<QPushButton*>(QLatin1String(button));
     for (auto _ : state) {
         b->click();
@@ -284,12 +286,22 @@ void BM_Start(benchmark::State& state) {
     state.counters["rss_mb"] = rssMb;
 }
 
-BENCHMARK_CAPTURE(BM_Click, puiss1, "btnPuiss1")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Click, puiss2, "btnPuiss2")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Click, decomp, "btnDecomp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Click, p10nb, "btnPuiss2Nb")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Click, nbp10, "btnNb2Puiss")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Click, table9999, "btnTable")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, puiss1_level1, "btnPuiss1", 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, puiss1, "btnPuiss1", 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, puiss1_level3, "btnPuiss1", 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, puiss2_level1, "btnPuiss2", 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, puiss2, "btnPuiss2", 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, puiss2_level3, "btnPuiss2", 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, decomp_level1, "btnDecomp", 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, decomp, "btnDecomp", 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, decomp_level3, "btnDecomp", 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, p10nb_level1, "btnPuiss2Nb", 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, p10nb, "btnPuiss2Nb", 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, p10nb_level3, "btnPuiss2Nb", 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, nbp10_level1, "btnNb2Puiss", 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, nbp10, "btnNb2Puiss", 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, nbp10_level3, "btnNb2Puiss", 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, table9999, "btnTable", 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Remake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Versions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressDialog)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -124,6 +125,23 @@ TEST(Puiss1Levels, EasyPoolIsEveryPowerUpTo10000AndItsSpecialCases) {
         EXPECT_TRUE(pool.contains(key)) << key;
     EXPECT_EQ(seen.size(), pool.size());
     EXPECT_GE(seen.size(), kWellAboveASheet);
+}
+
+// Squares are two thirds of that pool, mostly of large bases: the draw gives
+// squares, cubes and higher powers (2^5, 3^4, 10^4...) a third each, so that
+// an easy sheet is not a page of squares.
+TEST(Puiss1Levels, EasyDrawGivesSquaresCubesAndHigherPowersAThirdEach) {
+    Rng rng(7);
+    std::map<int, int> byExponent;
+    constexpr int kDraws = 30'000;
+    for (int i = 0; i < kDraws; ++i) {
+        const Power p = DrawEasyPower(rng);
+        if (p.base >= 2 && p.exponent >= 2)
+            ++byExponent[std::min(p.exponent, 4)];
+    }
+    const int plain = byExponent[2] + byExponent[3] + byExponent[4];
+    for (const int group : {2, 3, 4})
+        EXPECT_NEAR(double(byExponent[group]) / plain, 1.0 / 3, 0.02) << group;
 }
 
 TEST(Puiss1Levels, DeepPoolWellAboveASheetInEachOfItsThirds) {
