@@ -1,6 +1,7 @@
 #include "output/rtfreader.h"
 
 #include "markup/markup.h"
+#include "output/sheetlayout.h"
 
 #include "output/rtfformat.h"
 #include "toolkit/text.h"
@@ -864,7 +865,7 @@ void ReadRtf(const QByteArray& rtf, QTextDocument* document) {
 
 std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup, const SheetStyle& style) {
     auto doc = std::make_unique<QTextDocument>();
-    ReadRtf(QByteArray::fromStdString(MarkupToRtf(markup)), doc.get());
+    ReadRtf(QByteArray::fromStdString(MarkupToRtf(JoinItemBlanks(markup))), doc.get());
     LayOutSheet(doc.get(), style);
     return doc;
 }

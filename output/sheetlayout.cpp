@@ -330,4 +330,96 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
     document->setModified(false);
 }
 
+std::string JoinItemBlanks(std::string_view markup) {
+    // The visible characters of one line of markup: a tag shows nothing but
+    // "<tab>", a tab; a character of text may take several bytes.
+    struct Unit {
+        std::size_t at;
+        std::size_t size;
+        char32_t c;
+    };
+    constexpr char32_t kTab = U'\t';
+    constexpr char32_t kNoBreak = 0x00A0;
+    const auto blank = [](char32_t c) { return c == U' ' || c == kNoBreak; };
+    std::vector<std::size_t> joins; // where a blank inside an item stands
+    std::vector<Unit> units;
+    std::size_t lineStart = 0;
+    while (lineStart <= markup.size()) {
+        std::size_t lineEnd = markup.find("<br>", lineStart);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = markup.size();
+        units.clear();
+        for (std::size_t i = lineStart; i < lineEnd;) {
+            if (markup[i] == '<') {
+                const std::size_t close = markup.find('>', i);
+                if (close == std::string_view::npos || close > lineEnd)
+                    break;
+                if (markup.substr(i, close - i + 1) == "<tab>")
+                    units.push_back({i, close - i + 1, kTab});
+                i = close + 1;
+                continue;
+            }
+            const auto lead = static_cast<unsigned char>(markup[i]);
+            std::size_t size = 1;
+            char32_t c = lead;
+            if (lead == 0xC2 && i + 1 < lineEnd &&
+                static_cast<unsigned char>(markup[i + 1]) == 0xA0) {
+                size = 2;
+                c = kNoBreak;
+            } else if (lead >= 0x80) {
+                while (i + size < lineEnd &&
+                       (static_cast<unsigned char>(markup[i + size]) & 0xC0) == 0x80)
+                    ++size;
+                c = 0xFFFD; // some other character: neither blank nor tab
+            }
+            units.push_back({i, size, c});
+            i += size;
+        }
+        // A question row: digits, then "°)" (the degree sign in UTF-8).
+        std::size_t k = 0;
+        while (k < units.size() && units[k].c >= U'0' && units[k].c <= U'9')
+            ++k;
+        const bool row = k > 0 && k + 1 < units.size() && units[k].size == 2 &&
+                         markup.substr(units[k].at, 2) == "\xC2\xB0" && units[k + 1].c == U')';
+        if (row) {
+            // The items as LayOutSheet finds them: parted by tabs or by three
+            // blanks or more.
+            const std::size_t n = units.size();
+            std::size_t i = k + 2;
+            while (i < n) {
+                while (i < n && (blank(units[i].c) || units[i].c == kTab))
+                    ++i;
+                while (i < n && units[i].c != kTab) {
+                    if (!blank(units[i].c)) {
+                        ++i;
+                        continue;
+                    }
+                    std::size_t run = i;
+                    while (run < n && blank(units[run].c))
+                        ++run;
+                    if (run - i >= 3 || run == n || units[run].c == kTab)
+                        break;
+                    for (; i < run; ++i) {
+                        if (units[i].c == U' ')
+                            joins.push_back(units[i].at);
+                    }
+                }
+                while (i < n && units[i].c != kTab && blank(units[i].c))
+                    ++i;
+            }
+        }
+        lineStart = lineEnd + 4;
+    }
+    std::string joined;
+    joined.reserve(markup.size() + joins.size());
+    std::size_t from = 0;
+    for (const std::size_t at : joins) {
+        joined.append(markup.substr(from, at - from));
+        joined += "\xC2\xA0";
+        from = at + 1;
+    }
+    joined.append(markup.substr(from));
+    return joined;
+}
+
 } // namespace vx

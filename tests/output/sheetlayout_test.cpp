@@ -3,9 +3,11 @@
 // split over two lines, and the k-th item of every row of every version
 // starts at one x; at normal and large print; in our PDF and in a saved RTF
 // as LibreOffice lays it out.
+#include "markup/markup.h"
 #include "output/pdf.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
+#include "output/sheetlayout.h"
 #include "sheets/sheet.h"
 #include "tests/support/ci_skip.h"
 
@@ -15,6 +17,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -156,6 +160,42 @@ std::vector<Kind> ExerciseKinds() {
 QString Name(Kind kind) {
     return QString::fromLatin1(KindName(kind).data(),
                                static_cast<qsizetype>(KindName(kind).size()));
+}
+
+// Joining the blanks of the items in the markup, before it is read, spares
+// the layout its edits; the document must come out the same, character for
+// character and format for format, for every kind, level and notation.
+TEST(SheetLayout, BlanksJoinedInTheMarkupGiveTheSameDocument) {
+    Rng rng(77);
+    for (const Kind kind : ExerciseKinds()) {
+        for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
+            SheetSettings settings;
+            settings.questions = 40;
+            settings.level = level;
+            settings.notation = level == kLevelStandard ? Notation::Point : Notation::French;
+            const Sheet sheet = NewSheet(kind, settings, rng);
+            for (const std::string* markup : {&sheet.question, &sheet.correction}) {
+                SCOPED_TRACE(sheet.ref);
+                QTextDocument plain;
+                ReadRtf(QByteArray::fromStdString(MarkupToRtf(*markup)), &plain);
+                LayOutSheet(&plain, SheetStyle{});
+                const auto joined = MarkupDocument(*markup, SheetStyle{});
+                ASSERT_EQ(joined->toRawText(), plain.toRawText());
+                EXPECT_NE(joined->toRawText().indexOf(QChar(0x00A0)), -1);
+                for (QTextBlock a = plain.begin(), b = joined->begin(); a.isValid();
+                     a = a.next(), b = b.next()) {
+                    ASSERT_EQ(a.blockFormat(), b.blockFormat()) << a.text().toStdString();
+                    for (int i = 0; i < a.length(); ++i) {
+                        QTextCursor ca(&plain), cb(joined.get());
+                        ca.setPosition(a.position() + i);
+                        cb.setPosition(b.position() + i);
+                        ASSERT_EQ(ca.charFormat(), cb.charFormat())
+                            << a.text().toStdString() << " at " << i;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(SheetLayout, ClassSetsKeepItemsWholeAndInColumns) {
