@@ -56,6 +56,19 @@ QString OptionHelp(const QString& option, const QString& help) {
            QLatin1Char('\n');
 }
 
+// The kinds whose sheets print an instruction of their own, a line each:
+// ";\nfor regles "Écrire sous la forme d'une seule puissance"".
+QString OwnInstructionsHelp() {
+    QString text;
+    for (const KindInfo& info : Kinds()) {
+        if (!info.instruction.empty()) {
+            text += QStringLiteral(";\nfor %1 \"%2\"")
+                        .arg(FromView(info.name), FromView(info.instruction));
+        }
+    }
+    return text;
+}
+
 // The help of each sheet setting, in the table's order.
 QString SettingsHelp() {
     QString text;
@@ -65,7 +78,8 @@ QString SettingsHelp() {
             option += QLatin1Char(' ') + FromView(info.valueName);
         const QString help = FromView(info.help)
                                  .replace(QStringLiteral("{range}"), RangeText(info.range))
-                                 .replace(QStringLiteral("{default}"), FromView(info.designText));
+                                 .replace(QStringLiteral("{default}"), FromView(info.designText))
+                                 .replace(QStringLiteral("{own}"), OwnInstructionsHelp());
         text += OptionHelp(option, help);
     }
     return text;
@@ -377,6 +391,10 @@ Request ParseRequest(const QStringList& args, bool* help) {
     SheetSettings& s = request.settings;
     for (const SheetSettingInfo& info : SheetSettingTable())
         ParseSetting(parser, info, s);
+    // A kind may have an instruction of its own, which the window's
+    // design value ("Calculer") would contradict.
+    if (!parser.isSet(OptionName(SettingId::Instruction)))
+        s.instruction = std::string(DefaultInstruction(request.kind));
     request.count = WholeOption(parser, QStringLiteral("count"), {1, kMaxCount, 1});
     const QString level = OptionName(SettingId::Level);
     if (parser.isSet(level) && request.kind == Kind::Table)

@@ -80,15 +80,19 @@ Identity Identify(const QTextDocument& document) {
 }
 
 // How many items of a row share a line. A row holds all its items on one
-// line, but at large print, where four items or two long ones no longer fit
-// the width. Fixed for a kind, whatever the items drawn, so that every
-// version of a class set has the same columns.
+// line, but at large print, where four items, or two or three long ones, no
+// longer fit the width. Fixed for a kind, whatever the items drawn, so that
+// every version of a class set has the same columns.
 int ItemsPerLine(const Identity& id, int items, bool large) {
     if (!large)
         return items;
     // A product with its value at large print takes more than half the line.
     if (id.kind == Kind::Puiss2 && id.correction)
         return 1;
+    // A chain of rules with its answer at large print ("(10⁻⁴ × 10⁻⁴)/(10⁻³)⁻² =
+    // 10⁻¹⁴") takes more than a third of the line; its question alone fits.
+    if (id.kind == Kind::Regles && id.correction)
+        return 2;
     return items >= 4 ? (items + 1) / 2 : items;
 }
 

@@ -1,4 +1,4 @@
-// The generation frame shared by the five exercise kinds: the two headers,
+// The generation frame shared by the exercise kinds: the two headers,
 // the numbering of the rows, the empty lines and separators between them, and
 // the list of the items already on the sheet, which refuses repeats.
 #pragma once
@@ -84,7 +84,7 @@ std::string NumberedRow(int q, std::string_view body);
 // row's items, in the settings' notation, to the sheet's items.
 void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& settings);
 
-// The headers of the five exercise kinds (not of the table), from the
+// The headers of the exercise kinds (not of the table), from the
 // reference code, the title line and the instruction, which print as typed
 // (a "<" in them is text, not a tag).
 std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,

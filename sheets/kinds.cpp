@@ -10,18 +10,20 @@ namespace vx {
 namespace {
 
 // Elementary powers are written a size larger; the two powers-of-ten kinds
-// end their header with an empty line instead of a line break.
+// end their header with an empty line instead of a line break. The rules of
+// calculation, added later, close the title without the older kinds' blank.
 constexpr std::string_view kTitleCloseWithBlank = " </u></b><br><br>";
 constexpr std::string_view kTitleClose = "</u></b><br><br>";
 constexpr std::string_view kPowersOfTenStart = "<br><br><ce=noir><arial><te=18>";
 
-constexpr std::array<KindInfo, 6> kKinds = {{
+constexpr std::array<KindInfo, 7> kKinds = {{
     {Kind::Puiss1,
      "P1_",
      "puiss1",
      "Puiss 1",
      "elementary powers",
      {kTitleCloseWithBlank, "<br><ce=noir><te=20><arial><br>"},
+     {},
      DrawPuiss1Row},
     {Kind::Puiss2,
      "P2_",
@@ -29,13 +31,24 @@ constexpr std::array<KindInfo, 6> kKinds = {{
      "Puiss 2",
      "products of powers",
      {kTitleCloseWithBlank, "<br><ce=noir><te=18><arial><br>"},
+     {},
      DrawPuiss2Row},
+    // After the products of powers, whose rules it practises.
+    {Kind::Regles,
+     "R_",
+     "regles",
+     "Règles",
+     "rules of calculation: one power",
+     {kTitleClose, "<br><ce=noir><te=18><arial><br>"},
+     "Écrire sous la forme d'une seule puissance",
+     DrawReglesRow},
     {Kind::Decomp,
      "Decomp_",
      "decomp",
      "Décomposition",
      "prime factor decomposition",
      {kTitleCloseWithBlank, "<br><ce=noir><te=18><arial><br>"},
+     {},
      DrawDecompRow},
     {Kind::P10Nb,
      "P10_NB_",
@@ -43,6 +56,7 @@ constexpr std::array<KindInfo, 6> kKinds = {{
      "Puiss10 -> Nb",
      "powers of ten to decimal numbers",
      {kTitleClose, kPowersOfTenStart},
+     {},
      DrawP10NbRow},
     {Kind::NbP10,
      "NB_P10_",
@@ -50,8 +64,9 @@ constexpr std::array<KindInfo, 6> kKinds = {{
      "Nb -> Puiss10",
      "decimal numbers to powers of ten",
      {kTitleClose, kPowersOfTenStart},
+     {},
      DrawNbP10Row},
-    {Kind::Table, "TNP_", "table", "Table ", "table of primes, no correction", {}, nullptr},
+    {Kind::Table, "TNP_", "table", "Table ", "table of primes, no correction", {}, {}, nullptr},
 }};
 
 } // namespace

@@ -21,6 +21,8 @@ enum class Kind {
     P10Nb,  // powers of ten to decimal numbers
     NbP10,  // decimal numbers to powers of ten
     Table,  // table of primes
+    // Appended after the table, so that no kind's value moves.
+    Regles, // rules of calculation: a product, a quotient or a power of powers as one power
 };
 
 // What the headers of the exercise kinds differ in.
@@ -46,16 +48,21 @@ struct KindInfo {
     std::string_view caption;     // on its button in the window: "Puiss 1"
     std::string_view description; // in the command line's help
     HeaderPieces header;          // exercise kinds only
-    RowDrawer drawRow;            // nullptr for the table, which has a text of its own
+    // The instruction its sheets print unless the teacher gives one; empty
+    // for kDefaultInstruction ("Calculer"). DefaultInstruction() reads it.
+    std::string_view instruction;
+    RowDrawer drawRow; // nullptr for the table, which has a text of its own
 };
 
-// Every kind, in the order of the window's buttons.
+// Every kind, in the order the lists show them (the command line's help, the
+// examples of codes): the kinds of exercises from the first taught, then the
+// table of primes.
 std::span<const KindInfo> Kinds();
 
 const KindInfo& InfoOf(Kind kind);
 
-// True for the five exercise kinds (questions and a correction), false for
-// the table of primes.
+// True for the exercise kinds (questions and a correction), false for the
+// table of primes.
 inline bool IsExercise(Kind kind) {
     return kind != Kind::Table;
 }

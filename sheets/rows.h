@@ -115,6 +115,52 @@ RowBodies DrawPuiss1Row(Rng& rng, UsedItems& used, int level);
 // outside kLevelEasy to kLevelDeep.
 std::string_view Puiss1LevelDescription(int level);
 
+// --- Rules of calculation --------------------------------------------------
+
+// What an item of the rules of calculation asks to write as one power:
+// a product a^m x a^n, a quotient a^m/a^n, a power of a power (a^m)^n,
+// a product or a quotient of two powers of one exponent (a^n x b^n = (ab)^n,
+// a^n/b^n = (a/b)^n), or a chain of two or of three of these rules.
+enum class ReglesForm {
+    Product,
+    Quotient,
+    PowerOfPower,
+    EqualExponentProduct,
+    EqualExponentQuotient,
+    TwoRules,
+    ThreeRules,
+};
+
+// One item: its question and its answer in markup, point notation
+// ("2<sup>5</sup> x 2<sup>3</sup>", "2<sup>8</sup>"), and the key that tells
+// it apart on a sheet: the same factors in another order are the same item.
+struct ReglesItem {
+    ReglesForm form = ReglesForm::Product;
+    std::string question;
+    std::string answer;
+    std::string key;
+};
+
+// The forms a level draws, each as often as the others:
+// Facile the first three, Standard the first five, Approfondi all seven.
+std::span<const ReglesForm> ReglesForms(int level);
+
+// One candidate of a level: its form, then its base and exponents, each
+// uniform among those the form allows at the level. Throws
+// std::logic_error for a level outside kLevelEasy to kLevelDeep.
+ReglesItem DrawReglesItem(Rng& rng, int level);
+
+// The three items of a row: "Q =" apart by two tabs (question), or
+// "Q = <cf=jaune>A<cf=auto>" (correction), then "<br>".
+std::string ReglesQuestionBody(std::span<const ReglesItem, 3> items);
+std::string ReglesCorrectionBody(std::span<const ReglesItem, 3> items);
+
+RowBodies DrawReglesRow(Rng& rng, UsedItems& used, int level);
+
+// What a level asks, in one line of French for the window's tip; empty for
+// a level that is none.
+std::string_view ReglesLevelDescription(int level);
+
 // --- Products of primes (products of powers, decomposition) -----------------
 
 inline constexpr std::array<int, 6> kFactorPrimes = {2, 3, 5, 7, 11, 13};

@@ -84,10 +84,17 @@ std::string_view LevelDescription(Kind kind, int level) {
         return P10NbLevelDescription(level);
     case Kind::NbP10:
         return NbP10LevelDescription(level);
+    case Kind::Regles:
+        return ReglesLevelDescription(level);
     case Kind::Table:
         break;
     }
     return {};
+}
+
+std::string_view DefaultInstruction(Kind kind) {
+    const std::string_view own = InfoOf(kind).instruction;
+    return own.empty() ? kDefaultInstruction : own;
 }
 
 std::string ReferencePrefix(Kind kind, int level) {

@@ -25,6 +25,11 @@ inline constexpr std::string_view kDefaultTitle =
 // The instruction line of the window at design time.
 inline constexpr std::string_view kDefaultInstruction = "Calculer";
 
+// The instruction a sheet of this kind prints unless the teacher gives one:
+// the kind's own ("Écrire sous la forme d'une seule puissance" for the rules
+// of calculation), else kDefaultInstruction.
+std::string_view DefaultInstruction(Kind kind);
+
 // The range of a whole-number setting and its design value: the window's
 // number fields, the command line and the generators' checks all take them
 // from here.
@@ -98,8 +103,8 @@ std::string_view KindPrefix(Kind kind);
 // The command-line name of the kind, the one KindFromName takes.
 std::string_view KindName(Kind kind);
 
-// The kind named by its command-line name: puiss1, puiss2, decomp, p10nb,
-// nbp10, table.
+// The kind named by its command-line name: puiss1, puiss2, regles, decomp,
+// p10nb, nbp10, table.
 std::optional<Kind> KindFromName(std::string_view name);
 
 // The prefix of the codes of a kind at a level: the kind's prefix at the
@@ -114,7 +119,7 @@ std::string ReferencePrefix(Kind kind, int level);
 std::string DrawReference(Kind kind, const SheetSettings& settings, Rng& session);
 
 // True when GenerateSheet takes `ref` for this kind: the prefix of one of the
-// kind's levels and exactly six digits for the five exercise kinds; for the
+// kind's levels and exactly six digits for the exercise kinds; for the
 // table exactly the code DrawReference gives, "TNP_" and the bound of the
 // settings.
 bool IsReferenceOf(Kind kind, const SheetSettings& settings, std::string_view ref);
@@ -122,7 +127,7 @@ bool IsReferenceOf(Kind kind, const SheetSettings& settings, std::string_view re
 // The level a code of an exercise kind is of (IsReferenceOf holds).
 int LevelOfReference(Kind kind, std::string_view ref);
 
-// The sheet with this reference code. For the five exercise kinds the code
+// The sheet with this reference code. For the exercise kinds the code
 // must be the prefix of one of the kind's levels and six digits; every item
 // is drawn, at that level, from Rng::ForReference(ref), so kind, code and
 // settings fix the sheet, and the first rows of a longer sheet are those of

@@ -164,6 +164,47 @@ TEST(CliSheet, HelpListsTheOptions) {
     EXPECT_TRUE(r.out.contains("6,06 × 10^6, the default")) << r.out.toStdString();
 }
 
+// The rules of calculation print an instruction of their own unless one is
+// given; the other kinds keep "Calculer". Their codes name them as printed,
+// with their level, and the help lists them.
+TEST(CliSheet, ReglesHaveTheirOwnInstructionCodesAndHelp) {
+    const QString own = QStringLiteral("<br><br>Écrire sous la forme d'une seule puissance<br>");
+    const QStringList common = {"--questions", "3", "--format", "json"};
+    const QJsonObject o = ParseLine(
+        Lines(RunCli(QStringList{"sheet", "regles", "--ref", "070319"} + common).out).value(0));
+    EXPECT_EQ(o["kind"].toString(), "regles");
+    EXPECT_EQ(o["ref"].toString(), "R_070319");
+    EXPECT_EQ(o["level"].toInt(), 2);
+    EXPECT_TRUE(o["question"].toString().contains(own)) << o["question"].toString().toStdString();
+    EXPECT_TRUE(o["correction"].toString().contains(own));
+    const QJsonArray items = o["items"].toArray();
+    ASSERT_EQ(items.size(), 3);
+    for (const QJsonValue row : items)
+        EXPECT_EQ(row.toArray().size(), 3);
+
+    const QJsonObject given =
+        ParseLine(Lines(RunCli(QStringList{"sheet", "regles", "--ref", "070319", "--instruction",
+                                           "Simplifier"} +
+                               common)
+                            .out)
+                      .value(0));
+    EXPECT_TRUE(given["question"].toString().contains("<br><br>Simplifier<br>"));
+    EXPECT_FALSE(given["question"].toString().contains(QStringLiteral("Écrire")));
+    const QJsonObject other = ParseLine(
+        Lines(RunCli(QStringList{"sheet", "puiss2", "--ref", "070319"} + common).out).value(0));
+    EXPECT_TRUE(other["question"].toString().contains("<br><br>Calculer<br>"));
+
+    const QJsonObject deep =
+        ParseLine(Lines(RunCli(QStringList{"sheet", "--ref", "ra-070319"} + common).out).value(0));
+    EXPECT_EQ(deep["ref"].toString(), "RA_070319");
+    EXPECT_EQ(deep["level"].toInt(), 3);
+
+    const CliResult help = RunCli({"sheet", "--help"});
+    for (const char* text : {"regles", "(R_ and six digits)",
+                             "for regles \"Écrire sous la forme d'une seule puissance\""})
+        EXPECT_TRUE(help.out.contains(text)) << text;
+}
+
 // Every whole-number setting of the table takes the ends of its range and
 // refuses a step beyond either, naming its option; a switch given by name
 // takes its two names alone. (A level the core does not draw yet for a kind

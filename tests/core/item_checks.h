@@ -5,6 +5,8 @@
 
 #include "sheets/sheet.h"
 
+#include <optional>
+#include <set>
 #include <string>
 
 namespace vx::test_support {
@@ -15,5 +17,21 @@ std::string CheckPuiss1Item(int level, const Item& item);
 std::string CheckFactorItem(Kind kind, int level, const Item& item);
 // Powers of ten to decimals and back.
 std::string CheckPowerOfTenItem(Kind kind, int level, const Item& item);
+// Rules of calculation: the question and the answer worked out exactly, as
+// fractions, for two sets of values of the letters a, b, x and y.
+std::string CheckReglesItem(int level, const Item& item);
+
+// What an item of the rules of calculation is, read from its text (nothing
+// when it is wrong): its form ("product", "quotient", "power of a power",
+// "product, one exponent", "quotient, one exponent", "two rules", "three
+// rules"), its bases ("number", "letter", "negative"; "letters", "number and
+// letter", "numbers") and what else it shows ("negative exponent", "zero
+// exponent asked", "answer a⁰", "answer a¹").
+struct ReglesTraits {
+    std::string form;
+    std::string bases;
+    std::set<std::string> shows;
+};
+std::optional<ReglesTraits> ReglesTraitsOf(const Item& item);
 
 } // namespace vx::test_support

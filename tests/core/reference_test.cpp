@@ -72,6 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"P10_NBF_551204", "P10_NBF_551204", Kind::P10Nb, 0, kNotACode, kLevelEasy},
         CodeCase{"nb p10a 551204", "NB_P10A_551204", Kind::NbP10, 0, kNotACode, kLevelDeep},
         CodeCase{"P2F_000000", "P2F_000000", Kind::Puiss2, 0, kNotACode, kLevelEasy},
+        // The rules of calculation: the shortest prefix, a letter alone.
+        CodeCase{"R_070319", "R_070319", Kind::Regles, 0},
+        CodeCase{"r 070319", "R_070319", Kind::Regles, 0},
+        CodeCase{"r-070319", "R_070319", Kind::Regles, 0},
+        CodeCase{"R070319", "R_070319", Kind::Regles, 0},
+        CodeCase{"RF_070319", "RF_070319", Kind::Regles, 0, kNotACode, kLevelEasy},
+        CodeCase{"ra 070319", "RA_070319", Kind::Regles, 0, kNotACode, kLevelDeep},
+        CodeCase{"rf070319", "RF_070319", Kind::Regles, 0, kNotACode, kLevelEasy},
+        CodeCase{"RB_070319", nullptr, Kind::Regles, 0},
+        CodeCase{"R_07031", nullptr, Kind::Regles, 0},
+        CodeCase{"R 1_070319", nullptr, Kind::Regles, 0},
         CodeCase{"P1B_070319", nullptr, Kind::Puiss1, 0},
         CodeCase{"TNPF_500", nullptr, Kind::Table, 0},
         // Refused: wrong length, letters, no prefix, blanks or two

@@ -33,7 +33,7 @@ SheetSettings Settings(int questions, int spacing = 1, int separator = 160) {
 
 TEST(SheetKinds, NamesAndPrefixes) {
     const std::pair<const char*, const char*> expected[] = {
-        {"puiss1", "P1_"},    {"puiss2", "P2_"},    {"decomp", "Decomp_"},
+        {"puiss1", "P1_"},    {"puiss2", "P2_"},    {"regles", "R_"},  {"decomp", "Decomp_"},
         {"p10nb", "P10_NB_"}, {"nbp10", "NB_P10_"}, {"table", "TNP_"},
     };
     for (const auto& [name, prefix] : expected) {

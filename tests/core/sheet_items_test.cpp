@@ -24,6 +24,8 @@ std::string CheckItem(Kind kind, int level, const Item& item) {
     case Kind::P10Nb:
     case Kind::NbP10:
         return test_support::CheckPowerOfTenItem(kind, level, item);
+    case Kind::Regles:
+        return test_support::CheckReglesItem(level, item);
     case Kind::Table:
         break;
     }
@@ -45,7 +47,7 @@ TEST_P(SheetItems, AnswersRightWithinBoundsAndNoRepeat) {
     SheetSettings settings;
     settings.questions = 40;
     settings.level = level;
-    const int itemsPerRow = kind == Kind::Puiss1 ? 4 : 2;
+    const int itemsPerRow = kind == Kind::Puiss1 ? 4 : kind == Kind::Regles ? 3 : 2;
     Rng session(static_cast<std::uint64_t>(1000 * static_cast<int>(kind) + level));
     int failures = 0;
     for (int n = 0; n < kSheets && failures < 10; ++n) {
@@ -78,8 +80,8 @@ std::string ParamName(const ::testing::TestParamInfo<std::tuple<Kind, int>>& inf
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKindAndLevel, SheetItems,
-    ::testing::Combine(::testing::Values(Kind::Puiss1, Kind::Puiss2, Kind::Decomp, Kind::P10Nb,
-                                         Kind::NbP10),
+    ::testing::Combine(::testing::Values(Kind::Puiss1, Kind::Puiss2, Kind::Regles, Kind::Decomp,
+                                         Kind::P10Nb, Kind::NbP10),
                        ::testing::Values(kLevelEasy, kLevelStandard, kLevelDeep)),
     ParamName);
 

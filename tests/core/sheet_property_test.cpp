@@ -320,6 +320,37 @@ std::string CheckPowersOfTen(const std::vector<RowPair>& rows, bool powersAsked)
     return "";
 }
 
+// --- Rules of calculation ---------------------------------------------------
+
+// Three items apart by two tabs: "Q =" on the question sheet, "Q =
+// <cf=jaune>A<cf=auto>" on the correction, the same Q; never three blanks
+// in a row inside an item, which the page layout would take for a gap
+// between two items. (Each answer: sheet_items_test.cpp.)
+std::string CheckRegles(const std::vector<RowPair>& rows) {
+    for (const RowPair& row : rows) {
+        if (!row.question.ends_with("<br>") || !row.correction.ends_with("<br>"))
+            return "row not ended by <br>";
+        const auto asked = Split(row.question.substr(0, row.question.size() - 4), "<tab><tab>");
+        const auto shown = Split(row.correction.substr(0, row.correction.size() - 4), "<tab><tab>");
+        if (asked.size() != 3 || shown.size() != 3)
+            return "not three items in " + row.correction;
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::string q = asked[i];
+            std::string c = shown[i];
+            if (!q.ends_with(" =") || !Eat(c, q.substr(0, q.size() - 2) + " = <cf=jaune>") ||
+                !c.ends_with("<cf=auto>"))
+                return "question and correction differ: " + asked[i] + " / " + shown[i];
+            const std::string answer = c.substr(0, c.size() - 9);
+            if (answer.empty() || answer.find('<') == 0 || answer.find("<cf=") != std::string::npos)
+                return "no highlighted answer in " + shown[i];
+            if (shown[i].find("   ") != std::string::npos ||
+                shown[i].find("<tab>") != std::string::npos)
+                return "three blanks or a tab inside " + shown[i];
+        }
+    }
+    return "";
+}
+
 std::string CheckRows(Kind kind, const std::vector<RowPair>& rows) {
     if (rows.size() != kQuestions)
         return "not 40 numbered rows";
@@ -334,6 +365,8 @@ std::string CheckRows(Kind kind, const std::vector<RowPair>& rows) {
         return CheckPowersOfTen(rows, true);
     case Kind::NbP10:
         return CheckPowersOfTen(rows, false);
+    case Kind::Regles:
+        return CheckRegles(rows);
     case Kind::Table:
         break;
     }
@@ -368,6 +401,13 @@ TEST(RandomSheets, CheckerRefusesFaultyRows) {
     rows = RowsOf(Kind::NbP10, RefOf(Kind::NbP10, 0));
     rows[2].correction.insert(0, " ");
     EXPECT_NE(CheckRows(Kind::NbP10, rows), "");
+
+    rows = RowsOf(Kind::Regles, RefOf(Kind::Regles, 0));
+    ASSERT_EQ(CheckRows(Kind::Regles, rows), "");
+    // Three blanks inside an item, on both sheets alike.
+    rows[4].question.insert(0, "   ");
+    rows[4].correction.insert(0, "   ");
+    EXPECT_NE(CheckRows(Kind::Regles, rows), "");
 }
 
 } // namespace

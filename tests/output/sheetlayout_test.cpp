@@ -130,10 +130,14 @@ void CheckRows(const QString& pdf, const Expected& expected,
 }
 
 Expected ExpectedOf(Kind kind, bool correction, bool large) {
-    const int items = kind == Kind::Puiss1 ? 4 : 2;
+    const int items = kind == Kind::Puiss1 ? 4 : kind == Kind::Regles ? 3 : 2;
     int perLine = items;
-    if (large)
-        perLine = kind == Kind::Puiss1 ? 2 : kind == Kind::Puiss2 && correction ? 1 : 2;
+    if (large) {
+        if (kind == Kind::Regles)
+            perLine = correction ? 2 : 3;
+        else
+            perLine = kind == Kind::Puiss1 ? 2 : kind == Kind::Puiss2 && correction ? 1 : 2;
+    }
     return {items, perLine, large ? 10.5 : 7};
 }
 
@@ -148,18 +152,28 @@ bool HavePoppler() {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
-std::vector<Kind> ExerciseKinds() {
-    std::vector<Kind> kinds;
+// The sheets laid out: every exercise kind at the standard level, and the
+// rules of calculation at Approfondi too, whose chains of rules are that
+// kind's widest items.
+struct Set {
+    Kind kind;
+    int level;
+};
+
+std::vector<Set> Sets() {
+    std::vector<Set> sets;
     for (const KindInfo& info : Kinds()) {
         if (IsExercise(info.kind))
-            kinds.push_back(info.kind);
+            sets.push_back({info.kind, kLevelStandard});
     }
-    return kinds;
+    sets.push_back({Kind::Regles, kLevelDeep});
+    return sets;
 }
 
-QString Name(Kind kind) {
-    return QString::fromLatin1(KindName(kind).data(),
-                               static_cast<qsizetype>(KindName(kind).size()));
+QString Name(const Set& set) {
+    const std::string_view name = KindName(set.kind);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) +
+           (set.level == kLevelStandard ? QString() : QStringLiteral("-level%1").arg(set.level));
 }
 
 // Joining the blanks of the items in the markup, before it is read, spares
@@ -203,17 +217,17 @@ TEST(SheetLayout, ClassSetsKeepItemsWholeAndInColumns) {
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
     QTemporaryDir dir;
     Rng rng(2026);
-    for (const Kind kind : ExerciseKinds()) {
+    for (const Set& set : Sets()) {
         for (const bool large : {false, true}) {
-            SCOPED_TRACE(Name(kind).toStdString() + (large ? " large" : " normal"));
+            SCOPED_TRACE(Name(set).toStdString() + (large ? " large" : " normal"));
             SheetSettings settings;
             settings.questions = 40;
             settings.notation = large ? Notation::French : Notation::Point;
             MarkupPdf questions, corrections;
-            questions.path = dir.filePath(Name(kind) + (large ? "-large.pdf" : ".pdf"));
-            corrections.path = dir.filePath(Name(kind) + (large ? "-large_Cor.pdf" : "_Cor.pdf"));
-            for (const std::string& ref : DrawReferences(kind, 8, rng)) {
-                const Sheet sheet = GenerateSheet(kind, settings, ref);
+            questions.path = dir.filePath(Name(set) + (large ? "-large.pdf" : ".pdf"));
+            corrections.path = dir.filePath(Name(set) + (large ? "-large_Cor.pdf" : "_Cor.pdf"));
+            for (const std::string& ref : DrawReferences(set.kind, 8, rng, set.level)) {
+                const Sheet sheet = GenerateSheet(set.kind, settings, ref);
                 questions.markups.push_back(sheet.question);
                 corrections.markups.push_back(sheet.correction);
             }
@@ -226,7 +240,7 @@ TEST(SheetLayout, ClassSetsKeepItemsWholeAndInColumns) {
                 std::map<int, std::vector<double>> starts;
                 int rows = 0;
                 CheckRows(correction ? corrections.path : questions.path,
-                          ExpectedOf(kind, correction, large), &starts, &rows);
+                          ExpectedOf(set.kind, correction, large), &starts, &rows);
                 EXPECT_EQ(rows, 8 * 40);
                 ExpectColumns(starts);
             }
@@ -251,25 +265,26 @@ TEST(SheetLayout, SavedRtfKeepsItemsWholeAndInColumnsInLibreOffice) {
         QString name;
     };
     std::vector<Made> made;
-    for (const Kind kind : ExerciseKinds()) {
+    for (const Set& set : Sets()) {
         SheetSettings settings;
         settings.questions = 40;
         settings.separator = 200; // the longest: still one line
         settings.notation = Notation::French;
-        const Sheet sheet = GenerateSheet(kind, settings, std::string(KindPrefix(kind)) + "551204");
+        const Sheet sheet =
+            GenerateSheet(set.kind, settings, ReferencePrefix(set.kind, set.level) + "551204");
         for (const bool large : {false, true}) {
             for (const bool correction : {false, true}) {
                 SheetStyle style;
                 style.large = large;
                 const auto doc =
                     MarkupDocument(correction ? sheet.correction : sheet.question, style);
-                const QString name = QStringLiteral("%1%2%3").arg(Name(kind), large ? "-large" : "",
+                const QString name = QStringLiteral("%1%2%3").arg(Name(set), large ? "-large" : "",
                                                                   correction ? "_Cor" : "");
                 QFile rtf(dir.filePath(name + ".rtf"));
                 ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
                 rtf.write(WriteRtf(*doc));
                 files << rtf.fileName();
-                made.push_back({kind, correction, large, name});
+                made.push_back({set.kind, correction, large, name});
             }
         }
     }

@@ -1,0 +1,470 @@
+// Rules of calculation on powers: three items a row, each a product, a
+// quotient or a power of a power to write as a single power, 2^5 x 2^3 = 2^8.
+// Standard adds letters, negative bases and two powers of one exponent;
+// Approfondi adds negative and zero exponents and chains of two or three
+// rules.
+#include "sheets/rows.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace vx {
+
+namespace {
+
+constexpr std::array<ReglesForm, 3> kEasyForms = {ReglesForm::Product, ReglesForm::Quotient,
+                                                  ReglesForm::PowerOfPower};
+constexpr std::array<ReglesForm, 5> kStandardForms = {
+    ReglesForm::Product, ReglesForm::Quotient, ReglesForm::PowerOfPower,
+    ReglesForm::EqualExponentProduct, ReglesForm::EqualExponentQuotient};
+constexpr std::array<ReglesForm, 7> kDeepForms = {ReglesForm::Product,
+                                                  ReglesForm::Quotient,
+                                                  ReglesForm::PowerOfPower,
+                                                  ReglesForm::EqualExponentProduct,
+                                                  ReglesForm::EqualExponentQuotient,
+                                                  ReglesForm::TwoRules,
+                                                  ReglesForm::ThreeRules};
+
+// A question shows exponents of 1 to 9 (-9 to 9 at Approfondi); an answer,
+// and every power a chain passes through, stays within -20 to 20, so that a
+// pupil's working stays short and an exact check stays cheap.
+constexpr int kLargestAsked = 9;
+constexpr int kLargestResult = 20;
+
+constexpr std::array<std::string_view, 4> kLetters = {"a", "b", "x", "y"};
+
+// What the base of a power is: a number from 2 to 10, a letter, or a
+// negative number from -2 to -9 in parentheses (one digit, so that the
+// longest item still fits its column).
+enum class BaseKind { Number, Letter, Negative };
+
+std::string Sup(int exponent) {
+    return "<sup>" + std::to_string(exponent) + "</sup>";
+}
+
+// A power in a question: an exponent of 1 left out, as textbooks write it.
+std::string Asked(std::string_view base, int exponent) {
+    return exponent == 1 ? std::string(base) : std::string(base) + Sup(exponent);
+}
+
+// The answer is one power with its exponent written, even 0 or 1 (a^0,
+// a^1): that is what the instruction asks for.
+std::string Answered(std::string_view base, int exponent) {
+    return std::string(base) + Sup(exponent);
+}
+
+// (a^m)^n; m and n are never 1.
+std::string PowerOfPowerText(std::string_view base, int m, int n) {
+    return "(" + Asked(base, m) + ")" + Sup(n);
+}
+
+// The form's letter, the base, then the exponents, e.g. "Pa,2,5".
+std::string Key(char form, std::string_view base, std::initializer_list<int> exponents) {
+    std::string key(1, form);
+    key += base;
+    for (const int e : exponents) {
+        key += ',';
+        key += std::to_string(e);
+    }
+    return key;
+}
+
+std::string_view DrawLetter(Rng& rng) {
+    return kLetters[rng.Below(static_cast<std::uint32_t>(kLetters.size()))];
+}
+
+std::string DrawBase(Rng& rng, BaseKind kind) {
+    switch (kind) {
+    case BaseKind::Letter:
+        return std::string(DrawLetter(rng));
+    case BaseKind::Negative:
+        return "(-" + std::to_string(rng.Between(2, 9)) + ")";
+    case BaseKind::Number:
+        break;
+    }
+    return std::to_string(rng.Between(2, 10));
+}
+
+// Facile keeps to numbers; the other levels draw each kind of base a third
+// of the time.
+std::string DrawSingleBase(Rng& rng, int level) {
+    if (level == kLevelEasy)
+        return DrawBase(rng, BaseKind::Number);
+    return DrawBase(rng, static_cast<BaseKind>(rng.Below(3)));
+}
+
+// An exponent of a product's or a quotient's power: 1 to 9, or -9 to 9 at
+// Approfondi.
+int DrawAsked(Rng& rng, int level) {
+    return level == kLevelDeep ? rng.Between(-kLargestAsked, kLargestAsked)
+                               : rng.Between(1, kLargestAsked);
+}
+
+// What Approfondi's single rules have that Standard's have not: a negative
+// or zero exponent, in the question or in the answer.
+bool AnyNotPositive(std::initializer_list<int> exponents) {
+    return std::any_of(exponents.begin(), exponents.end(), [](int e) { return e <= 0; });
+}
+
+ReglesItem DrawProduct(Rng& rng, int level) {
+    const std::string base = DrawSingleBase(rng, level);
+    for (;;) {
+        const int m = DrawAsked(rng, level);
+        const int n = DrawAsked(rng, level);
+        if (level == kLevelDeep && !AnyNotPositive({m, n}))
+            continue;
+        return {ReglesForm::Product, Asked(base, m) + " x " + Asked(base, n), Answered(base, m + n),
+                Key('P', base, {std::min(m, n), std::max(m, n)})};
+    }
+}
+
+// Facile's quotients leave at least a^2, so that no answer asks for a^0 or
+// a^1 yet; Standard's may leave a^0 or a^1; Approfondi's show a negative or
+// zero exponent, as its products do.
+ReglesItem DrawQuotient(Rng& rng, int level) {
+    const std::string base = DrawSingleBase(rng, level);
+    for (;;) {
+        const int m = DrawAsked(rng, level);
+        const int n = DrawAsked(rng, level);
+        const bool fits = level == kLevelEasy       ? m - n >= 2
+                          : level == kLevelStandard ? m >= n
+                                                    : AnyNotPositive({m, n, m - n});
+        if (!fits)
+            continue;
+        return {ReglesForm::Quotient, Asked(base, m) + "/" + Asked(base, n), Answered(base, m - n),
+                Key('Q', base, {m, n})};
+    }
+}
+
+// (a^m)^n with m and n from 2 to 9, or at Approfondi from -9 to 9 but 0
+// and 1 with one of them negative; m x n within the answers' bounds.
+ReglesItem DrawPowerOfPower(Rng& rng, int level) {
+    const std::string base = DrawSingleBase(rng, level);
+    const auto draw = [&] {
+        if (level != kLevelDeep)
+            return rng.Between(2, kLargestAsked);
+        // -9 to -1, then 2 to 9.
+        const int e = rng.Between(-kLargestAsked, kLargestAsked - 2);
+        return e >= 0 ? e + 2 : e;
+    };
+    for (;;) {
+        const int m = draw();
+        const int n = draw();
+        if (std::abs(m * n) > kLargestResult || (level == kLevelDeep && m > 0 && n > 0))
+            continue;
+        return {ReglesForm::PowerOfPower, PowerOfPowerText(base, m, n), Answered(base, m * n),
+                Key('W', base, {m, n})};
+    }
+}
+
+// The exponent both powers share: 2 to 9, or -9 to -1 at Approfondi.
+int DrawSharedExponent(Rng& rng, int level) {
+    return level == kLevelDeep ? rng.Between(-kLargestAsked, -1) : rng.Between(2, kLargestAsked);
+}
+
+// Two different letters in alphabetical order.
+std::pair<std::string_view, std::string_view> DrawLetterPair(Rng& rng) {
+    constexpr auto kCount = static_cast<std::uint32_t>(kLetters.size());
+    std::uint32_t i = rng.Below(kCount);
+    std::uint32_t j = rng.Below(kCount - 1);
+    if (j >= i)
+        ++j;
+    if (j < i)
+        std::swap(i, j);
+    return {kLetters[i], kLetters[j]};
+}
+
+// a^n x b^n = (ab)^n, in one of three thirds: two letters, (ab)^n; a
+// number and a letter, (2a)^n; two numbers from 2 to 10, whose product is
+// the answer's base, 2^n x 5^n = 10^n.
+ReglesItem DrawEqualExponentProduct(Rng& rng, int level) {
+    const int n = DrawSharedExponent(rng, level);
+    std::string left;
+    std::string right;
+    std::string base;
+    switch (rng.Below(3)) {
+    case 0: {
+        const auto [a, b] = DrawLetterPair(rng);
+        left = a;
+        right = b;
+        base = "(" + left + right + ")";
+        break;
+    }
+    case 1:
+        left = std::to_string(rng.Between(2, 10));
+        right = DrawLetter(rng);
+        base = "(" + left + right + ")";
+        break;
+    default: {
+        int p = rng.Between(2, 10);
+        int q = rng.Between(2, 9);
+        if (q >= p)
+            ++q;
+        if (q < p)
+            std::swap(p, q);
+        left = std::to_string(p);
+        right = std::to_string(q);
+        base = std::to_string(p * q);
+        break;
+    }
+    }
+    return {ReglesForm::EqualExponentProduct, Asked(left, n) + " x " + Asked(right, n),
+            Answered(base, n), Key('E', left + "|" + right, {n})};
+}
+
+// a^n/b^n = (a/b)^n, half of the time with two different letters, half
+// with two numbers of which the first is a multiple of the second by 2 to
+// 10, whose quotient is the answer's base, 6^n/3^n = 2^n.
+ReglesItem DrawEqualExponentQuotient(Rng& rng, int level) {
+    const int n = DrawSharedExponent(rng, level);
+    std::string top;
+    std::string bottom;
+    std::string base;
+    if (rng.Below(2) == 0) {
+        auto [a, b] = DrawLetterPair(rng);
+        if (rng.Below(2) == 0)
+            std::swap(a, b);
+        top = a;
+        bottom = b;
+        base = "(" + top + "/" + bottom + ")";
+    } else {
+        const int q = rng.Between(2, 10);
+        const int k = rng.Between(2, 10);
+        top = std::to_string(k * q);
+        bottom = std::to_string(q);
+        base = std::to_string(k);
+    }
+    return {ReglesForm::EqualExponentQuotient, Asked(top, n) + "/" + Asked(bottom, n),
+            Answered(base, n), Key('F', top + "|" + bottom, {n})};
+}
+
+// --- Chains of rules (Approfondi) -------------------------------------------
+// One base, a number or a letter (a negative base in nested parentheses
+// would read badly), and a template of two or three rules. "/" binds as in
+// mathematics, so a numerator or a denominator that is a product is written
+// in parentheses: "((a<sup>2</sup>)<sup>3</sup> x a<sup>4</sup>)/a<sup>5</sup>".
+
+// An exponent of a plain power of a chain: -4 to 9 but 0.
+int DrawChainExponent(Rng& rng) {
+    const int e = rng.Between(-4, 8);
+    return e >= 0 ? e + 1 : e;
+}
+
+// An exponent of a power of a power (inside or outside): -3 to 5 but 0
+// and 1.
+int DrawChainPowerExponent(Rng& rng) {
+    const int e = rng.Between(-3, 3);
+    return e >= 0 ? e + 2 : e;
+}
+
+bool WithinBounds(std::initializer_list<int> results) {
+    return std::all_of(results.begin(), results.end(),
+                       [](int e) { return std::abs(e) <= kLargestResult; });
+}
+
+// The product's two exponents in the key, in increasing order.
+std::pair<int, int> Sorted(int p, int q) {
+    return {std::min(p, q), std::max(p, q)};
+}
+
+ReglesItem DrawTwoRules(Rng& rng, const std::string& b) {
+    const int shape = rng.Between(0, 5);
+    for (;;) {
+        const int m = DrawChainPowerExponent(rng);
+        const int n = DrawChainPowerExponent(rng);
+        const int p = DrawChainExponent(rng);
+        const int q = DrawChainExponent(rng);
+        const int r = DrawChainExponent(rng);
+        const auto [lo, hi] = Sorted(p, q);
+        std::string question;
+        std::string key;
+        int total = 0;
+        bool fits = false;
+        switch (shape) {
+        case 0: // (b^m)^n x b^p
+            fits = WithinBounds({m * n, m * n + p});
+            total = m * n + p;
+            question = PowerOfPowerText(b, m, n) + " x " + Asked(b, p);
+            key = Key('A', b, {m, n, p});
+            break;
+        case 1: // (b^p x b^q)/b^r
+            fits = WithinBounds({p + q, p + q - r});
+            total = p + q - r;
+            question = "(" + Asked(b, p) + " x " + Asked(b, q) + ")/" + Asked(b, r);
+            key = Key('B', b, {lo, hi, r});
+            break;
+        case 2: // (b^m)^n/b^p
+            fits = WithinBounds({m * n, m * n - p});
+            total = m * n - p;
+            question = PowerOfPowerText(b, m, n) + "/" + Asked(b, p);
+            key = Key('C', b, {m, n, p});
+            break;
+        case 3: // (b^p x b^q)^n
+            fits = WithinBounds({p + q, (p + q) * n});
+            total = (p + q) * n;
+            question = "(" + Asked(b, p) + " x " + Asked(b, q) + ")" + Sup(n);
+            key = Key('D', b, {lo, hi, n});
+            break;
+        case 4: // (b^p/b^q)^n
+            fits = WithinBounds({p - q, (p - q) * n});
+            total = (p - q) * n;
+            question = "(" + Asked(b, p) + "/" + Asked(b, q) + ")" + Sup(n);
+            key = Key('G', b, {p, q, n});
+            break;
+        default: // b^p/(b^m)^n
+            fits = WithinBounds({m * n, p - m * n});
+            total = p - m * n;
+            question = Asked(b, p) + "/" + PowerOfPowerText(b, m, n);
+            key = Key('H', b, {p, m, n});
+            break;
+        }
+        if (fits)
+            return {ReglesForm::TwoRules, std::move(question), Answered(b, total), std::move(key)};
+    }
+}
+
+ReglesItem DrawThreeRules(Rng& rng, const std::string& b) {
+    const int shape = rng.Between(0, 3);
+    for (;;) {
+        const int m = DrawChainPowerExponent(rng);
+        const int n = DrawChainPowerExponent(rng);
+        const int p = DrawChainExponent(rng);
+        const int q = DrawChainExponent(rng);
+        const int r = DrawChainExponent(rng);
+        const auto [lo, hi] = Sorted(p, q);
+        std::string question;
+        std::string key;
+        int total = 0;
+        bool fits = false;
+        switch (shape) {
+        case 0: // ((b^m)^n x b^p)/b^q
+            fits = WithinBounds({m * n, m * n + p, m * n + p - q});
+            total = m * n + p - q;
+            question = "(" + PowerOfPowerText(b, m, n) + " x " + Asked(b, p) + ")/" + Asked(b, q);
+            key = Key('K', b, {m, n, p, q});
+            break;
+        case 1: // (b^p x b^q)^n/b^r
+            fits = WithinBounds({p + q, (p + q) * n, (p + q) * n - r});
+            total = (p + q) * n - r;
+            question = "(" + Asked(b, p) + " x " + Asked(b, q) + ")" + Sup(n) + "/" + Asked(b, r);
+            key = Key('L', b, {lo, hi, n, r});
+            break;
+        case 2: // (b^p x b^q)/(b^m)^n
+            fits = WithinBounds({p + q, m * n, p + q - m * n});
+            total = p + q - m * n;
+            question = "(" + Asked(b, p) + " x " + Asked(b, q) + ")/" + PowerOfPowerText(b, m, n);
+            key = Key('M', b, {lo, hi, m, n});
+            break;
+        default: { // (b^m)^n x (b^k)^l, k and l powers' exponents too
+            const int k = DrawChainPowerExponent(rng);
+            const int l = DrawChainPowerExponent(rng);
+            fits = WithinBounds({m * n, k * l, m * n + k * l});
+            total = m * n + k * l;
+            question = PowerOfPowerText(b, m, n) + " x " + PowerOfPowerText(b, k, l);
+            const auto first = std::min(std::pair{m, n}, std::pair{k, l});
+            const auto second = std::max(std::pair{m, n}, std::pair{k, l});
+            key = Key('N', b, {first.first, first.second, second.first, second.second});
+            break;
+        }
+        }
+        if (fits)
+            return {ReglesForm::ThreeRules, std::move(question), Answered(b, total),
+                    std::move(key)};
+    }
+}
+
+std::string DrawChainBase(Rng& rng) {
+    return DrawBase(rng, rng.Below(2) == 0 ? BaseKind::Number : BaseKind::Letter);
+}
+
+// "Q =" or "Q = <cf=jaune>A<cf=auto>" for each item, two tabs between them.
+std::string Body(std::span<const ReglesItem, 3> items, bool correction) {
+    std::string out;
+    for (const ReglesItem& item : items) {
+        if (!out.empty())
+            out += TabString(2);
+        out += item.question;
+        out += correction ? " = <cf=jaune>" + item.answer + "<cf=auto>" : std::string(" =");
+    }
+    return out + "<br>";
+}
+
+} // namespace
+
+std::span<const ReglesForm> ReglesForms(int level) {
+    switch (level) {
+    case kLevelEasy:
+        return kEasyForms;
+    case kLevelStandard:
+        return kStandardForms;
+    case kLevelDeep:
+        return kDeepForms;
+    default:
+        return {};
+    }
+}
+
+ReglesItem DrawReglesItem(Rng& rng, int level) {
+    const std::span<const ReglesForm> forms = ReglesForms(level);
+    if (forms.empty())
+        NoSuchLevel(Kind::Regles, level);
+    switch (forms[rng.Below(static_cast<std::uint32_t>(forms.size()))]) {
+    case ReglesForm::Product:
+        return DrawProduct(rng, level);
+    case ReglesForm::Quotient:
+        return DrawQuotient(rng, level);
+    case ReglesForm::PowerOfPower:
+        return DrawPowerOfPower(rng, level);
+    case ReglesForm::EqualExponentProduct:
+        return DrawEqualExponentProduct(rng, level);
+    case ReglesForm::EqualExponentQuotient:
+        return DrawEqualExponentQuotient(rng, level);
+    case ReglesForm::TwoRules:
+        return DrawTwoRules(rng, DrawChainBase(rng));
+    case ReglesForm::ThreeRules:
+        return DrawThreeRules(rng, DrawChainBase(rng));
+    }
+    NoSuchLevel(Kind::Regles, level);
+}
+
+std::string ReglesQuestionBody(std::span<const ReglesItem, 3> items) {
+    return Body(items, false);
+}
+
+std::string ReglesCorrectionBody(std::span<const ReglesItem, 3> items) {
+    return Body(items, true);
+}
+
+RowBodies DrawReglesRow(Rng& rng, UsedItems& used, int level) {
+    std::array<ReglesItem, 3> items;
+    for (ReglesItem& item : items) {
+        item = used.DrawUnused([&] { return DrawReglesItem(rng, level); },
+                               [](const ReglesItem& candidate) { return candidate.key; });
+    }
+    RowBodies row{ReglesQuestionBody(items), ReglesCorrectionBody(items), {}};
+    for (const ReglesItem& item : items)
+        row.items.push_back(ItemOf(item.question, item.answer));
+    return row;
+}
+
+std::string_view ReglesLevelDescription(int level) {
+    switch (level) {
+    case kLevelEasy:
+        return "Produit, quotient ou puissance d'une puissance, bases de 2 à 10, "
+               "exposants de 1 à 9";
+    case kLevelStandard:
+        return "Lettres, bases négatives, a³ × b³ = (ab)³, a⁶/b⁶ = (a/b)⁶, "
+               "réponses a⁰ et a¹";
+    case kLevelDeep:
+        return "Exposants négatifs ou nuls, enchaînements de deux ou trois règles";
+    default:
+        return {};
+    }
+}
+
+} // namespace vx
