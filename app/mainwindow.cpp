@@ -647,6 +647,13 @@ vx::SheetSettings TfrmVexalor::sheetSettings() const {
     return settingControls_->settings();
 }
 
+vx::SheetSettings TfrmVexalor::sheetSettingsFor(vx::Kind kind) const {
+    vx::SheetSettings settings = sheetSettings();
+    if (settings.instruction == vx::kDefaultInstruction)
+        settings.instruction = std::string(vx::DefaultInstruction(kind));
+    return settings;
+}
+
 vx::SheetStyle TfrmVexalor::sheetStyle() const {
     return settingControls_->style();
 }
@@ -669,7 +676,7 @@ void TfrmVexalor::generate(vx::Kind kind) {
     startAction();
     if (!mayDiscardHandEdits())
         return;
-    generateSheet(kind, sheetSettings(), [this, kind](const vx::SheetSettings& settings) {
+    generateSheet(kind, sheetSettingsFor(kind), [this, kind](const vx::SheetSettings& settings) {
         return vx::DrawReference(kind, settings, session_);
     });
 }
@@ -859,6 +866,12 @@ void TfrmVexalor::createActions() {
         addAction(a); // the shortcut works wherever the focus is in the window
         return a;
     };
+    actRegles_ =
+        action(QStringLiteral("Règles de calcul"),
+               QStringLiteral("Une feuille d'exercices sur les règles de calcul : "
+                              "produits, quotients et puissances de puissances à écrire "
+                              "sous la forme d'une seule puissance"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &TfrmVexalor::actReglesTriggered);
     actRefaire_ = action(QStringLiteral("Refaire une feuille depuis son code…"),
                          QStringLiteral("Refaire une feuille et son corrigé à partir du code "
                                         "imprimé sur la feuille (par exemple P1_070319)"),
@@ -877,10 +890,12 @@ void TfrmVexalor::createActions() {
 
     auto* menu = new QMenu(ui->btnPlus);
     menu->setToolTipsVisible(true);
+    menu->addAction(actRegles_);
+    menu->addSeparator();
     menu->addActions({actRefaire_, actExporterPdf_, actVersions_});
     ui->btnPlus->setMenu(menu);
     for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2})
-        pane->setExtraActions({actRefaire_, actExporterPdf_, actVersions_});
+        pane->setExtraActions({actRegles_, actRefaire_, actExporterPdf_, actVersions_});
 
     // Ctrl+S and Ctrl+P: the Save and Print buttons, when they are enabled.
     const auto clickWhenEnabled = [this](const QKeySequence& keys, QPushButton* button) {
@@ -894,6 +909,10 @@ void TfrmVexalor::createActions() {
     clickWhenEnabled(QKeySequence(Qt::CTRL | Qt::Key_P), ui->btnImprime);
 }
 
+void TfrmVexalor::actReglesTriggered() {
+    generate(vx::Kind::Regles);
+}
+
 void TfrmVexalor::actRefaireTriggered() {
     startAction();
     // The dialog itself refuses what is no code, and keeps the text for
@@ -904,7 +923,7 @@ void TfrmVexalor::actRefaireTriggered() {
     const std::optional<vx::ParsedReference> parsed = dialog.reference();
     if (!mayDiscardHandEdits())
         return;
-    vx::SheetSettings settings = sheetSettings();
+    vx::SheetSettings settings = sheetSettingsFor(parsed->kind);
     if (parsed->kind == vx::Kind::Table) {
         // The table's code carries its bound, which the field then shows.
         settings.bound = parsed->bound;
@@ -961,13 +980,13 @@ void TfrmVexalor::actVersionsTriggered() {
     startAction();
     if (!currentKind_ || !vx::IsExercise(*currentKind_)) {
         services_.showError(this, QStringLiteral("Faites d'abord une feuille d'exercices (Puiss 1, "
-                                                 "Puiss 2, Décomposition, Puiss10 -> Nb ou "
-                                                 "Nb -> Puiss10) : les versions sont du type de la "
-                                                 "feuille affichée, avec les réglages de la "
-                                                 "fenêtre."));
+                                                 "Puiss 2, Règles de calcul, Décomposition, "
+                                                 "Puiss10 -> Nb ou Nb -> Puiss10) : les versions "
+                                                 "sont du type de la feuille affichée, avec les "
+                                                 "réglages de la fenêtre."));
         return;
     }
-    const vx::SheetSettings settings = sheetSettings();
+    const vx::SheetSettings settings = sheetSettingsFor(*currentKind_);
     VersionsDialog dialog(kDefaultVersions, kMaxVersions, duplex_, settings.level, this);
     if (services_.runDialog(dialog) != QDialog::Accepted)
         return;

@@ -123,6 +123,11 @@ public:
 
     // The sheet settings as the window's controls give them now.
     vx::SheetSettings sheetSettings() const;
+    // The same for a sheet of `kind`: an instruction left at its design
+    // value ("Calculer") becomes the kind's own ("Écrire sous la forme
+    // d'une seule puissance" for the rules of calculation), as on the
+    // command line.
+    vx::SheetSettings sheetSettingsFor(vx::Kind kind) const;
     // How the sheets made now are laid out (large print or not); the code
     // and the items do not depend on it.
     vx::SheetStyle sheetStyle() const;
@@ -154,7 +159,10 @@ public slots:
     void btnChoixImpClick();
     void btnApercuClick();
 
-    // The actions of the "…" button, also in the panes' context menus.
+    // The actions of the "…" button, also in the panes' context menus; the
+    // first makes a sheet of the rules of calculation, a kind with no room
+    // left for a button in the generators' row.
+    void actReglesTriggered();
     void actRefaireTriggered();
     void actExporterPdfTriggered();
     void actVersionsTriggered();
@@ -229,6 +237,7 @@ private:
     bool settingsWritten_ = false;
     bool closingOnSignal_ = false;
 
+    QAction* actRegles_ = nullptr;
     QAction* actRefaire_ = nullptr;
     QAction* actExporterPdf_ = nullptr;
     QAction* actVersions_ = nullptr;

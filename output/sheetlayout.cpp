@@ -62,6 +62,7 @@ qreal LargeSize(qreal points) {
 struct Identity {
     QString code;
     std::optional<Kind> kind;
+    int level = kLevelStandard;
     bool correction = false;
 };
 
@@ -75,13 +76,14 @@ Identity Identify(const QTextDocument& document) {
         return id;
     }
     id.kind = parsed->kind;
+    id.level = parsed->level;
     id.correction = first.mid(id.code.size()).startsWith(QStringLiteral(" - Corrigé - "));
     return id;
 }
 
 // How many items of a row share a line. A row holds all its items on one
 // line, but at large print, where four items, or two or three long ones, no
-// longer fit the width. Fixed for a kind, whatever the items drawn, so that
+// longer fit the width. Fixed for a kind and level, whatever the items drawn, so that
 // every version of a class set has the same columns.
 int ItemsPerLine(const Identity& id, int items, bool large) {
     if (!large)
@@ -93,6 +95,11 @@ int ItemsPerLine(const Identity& id, int items, bool large) {
     // 10⁻¹⁴") takes more than a third of the line; its question alone fits.
     if (id.kind == Kind::Regles && id.correction)
         return 2;
+    // So does a value of four significant digits far from the unit with its
+    // scientific form ("−8,641 × 10¹⁴ = −864 100 000 000 000").
+    if ((id.kind == Kind::P10Nb || id.kind == Kind::NbP10) && id.correction &&
+        id.level == kLevelDeep)
+        return 1;
     return items >= 4 ? (items + 1) / 2 : items;
 }
 

@@ -184,16 +184,19 @@ private slots:
     void everyActionHasAControlAShortcutAndAFrenchTip() {
         auto* more = control<QToolButton>("btnPlus");
         QVERIFY(!more->toolTip().isEmpty());
-        const QList<QAction*> actions = more->menu()->actions();
-        QCOMPARE(actions.size(), 3);
-        const QStringList shortcuts = {"Ctrl+R", "Ctrl+Shift+E", "Ctrl+Shift+V"};
+        QList<QAction*> actions = more->menu()->actions();
+        // The kind without a button, then a separator, then the actions.
+        actions.removeIf([](const QAction* a) { return a->isSeparator(); });
+        QCOMPARE(actions.size(), 4);
+        const QStringList shortcuts = {"Ctrl+Shift+R", "Ctrl+R", "Ctrl+Shift+E", "Ctrl+Shift+V"};
         for (int i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions[i]->shortcut().toString(), shortcuts[i]);
             QVERIFY(!actions[i]->toolTip().isEmpty());
         }
-        QCOMPARE(actions[0]->text(), QStringLiteral("Refaire une feuille depuis son code…"));
-        QCOMPARE(actions[1]->text(), QStringLiteral("Exporter en PDF…"));
-        QCOMPARE(actions[2]->text(), QStringLiteral("Versions pour la classe…"));
+        QCOMPARE(actions[0]->text(), QStringLiteral("Règles de calcul"));
+        QCOMPARE(actions[1]->text(), QStringLiteral("Refaire une feuille depuis son code…"));
+        QCOMPARE(actions[2]->text(), QStringLiteral("Exporter en PDF…"));
+        QCOMPARE(actions[3]->text(), QStringLiteral("Versions pour la classe…"));
         // The design controls stay where they were.
         QCOMPARE(control("btnDecomp")->geometry(), QRect(245, 8, 118, 42));
         QCOMPARE(control("btnPuiss2Nb")->geometry(), QRect(394, 8, 106, 42));

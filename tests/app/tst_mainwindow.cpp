@@ -228,9 +228,10 @@ private slots:
                  QStringLiteral("clic : variation 1 <-> 10 <-> 100"));
         auto* cb1 = control<QComboBox>("cb1");
         QCOMPARE(cb1->currentText(), QStringLiteral("Calculer"));
-        QCOMPARE(cb1->count(), 5);
+        QCOMPARE(cb1->count(), 6);
         QCOMPARE(cb1->itemText(0), QStringLiteral("Calculer les puissances suivantes :"));
         QCOMPARE(cb1->itemText(4), QStringLiteral("Ecrire sous la forme scientifique"));
+        QCOMPARE(cb1->itemText(5), QStringLiteral("Écrire sous la forme d'une seule puissance"));
         for (const char* name : {"RxRichEdit1", "RxRichEdit2"}) {
             QVERIFY(pane(name)->isReadOnly());
             QVERIFY(pane(name)->tabChangesFocus());
@@ -565,6 +566,25 @@ private slots:
         qFatal("no button %s", qPrintable(caption));
     }
 
+    // A kind's button, or for a kind without one (no room left in the
+    // generators' row) the entry of the "…" button's menu that starts with
+    // its caption.
+    void clickGenerator(const QString& caption) const {
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (b->text() == caption) {
+                b->click();
+                return;
+            }
+        }
+        for (QAction* a : control<QToolButton>("btnPlus")->menu()->actions()) {
+            if (a->text().startsWith(caption)) {
+                a->trigger();
+                return;
+            }
+        }
+        qFatal("no button nor menu entry %s", qPrintable(caption));
+    }
+
     void generators_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("prefix");
@@ -585,7 +605,7 @@ private slots:
         QFETCH(QString, prefix);
         field("spMaxQuest")->setValue(7);
         control("ScrollBox1")->show();
-        buttonOf(caption)->click();
+        clickGenerator(caption);
         QVERIFY(control("ScrollBox1")->isHidden());
         const QString ref = window->currentRef();
         QVERIFY(QRegularExpression(QStringLiteral("^") + prefix + QStringLiteral("\\d{6}$"))
@@ -610,6 +630,28 @@ private slots:
             QVERIFY(countChars(pane("RxRichEdit1")->document(), IsSuper) > 0);
         QVERIFY(countChars(pane("RxRichEdit2")->document(), IsSuper) > 0);
         QCOMPARE(field("spedtCorriges")->value(), 0);
+    }
+
+    // The rules of calculation come from the first entry of the "…" menu or
+    // Ctrl+Shift+R; the design instruction becomes the kind's own, an
+    // instruction the teacher chose stays.
+    void reglesFromTheMenuWithItsInstruction() {
+        field("spMaxQuest")->setValue(3);
+        QAction* first = control<QToolButton>("btnPlus")->menu()->actions().front();
+        QCOMPARE(first->text(), QStringLiteral("Règles de calcul"));
+        QCOMPARE(first->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(window->currentRef().startsWith(QStringLiteral("R_")));
+        QVERIFY(pane("RxRichEdit1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("\nÉcrire sous la forme d'une seule puissance\n")));
+        QCOMPARE(control<QComboBox>("cb1")->currentText(), QStringLiteral("Calculer"));
+        control<QComboBox>("cb1")->setCurrentText(QStringLiteral("Simplifier"));
+        first->trigger();
+        QVERIFY(pane("RxRichEdit1")->toPlainText().contains(QStringLiteral("\nSimplifier\n")));
+        control<QComboBox>("cb1")->setCurrentText(QStringLiteral("Calculer"));
+        control<QPushButton>("btnPuiss1")->click();
+        QVERIFY(pane("RxRichEdit1")->toPlainText().contains(QStringLiteral("\nCalculer\n")));
     }
 
     void tenThousandCharacterTitle() {
@@ -748,9 +790,9 @@ private slots:
         for (int i = 0; i < 3; ++i)
             control<QPushButton>("btnNouvTexte")->click();
         QCOMPARE(askedWith, QStringLiteral("Nouveau texte|Entrez votre texte"));
-        QCOMPARE(cb1->count(), 7);
-        QCOMPARE(cb1->itemText(5), QStringLiteral("Calculer"));
+        QCOMPARE(cb1->count(), 8);
         QCOMPARE(cb1->itemText(6), QStringLiteral("Calculer"));
+        QCOMPARE(cb1->itemText(7), QStringLiteral("Calculer"));
         QCOMPARE(cb1->currentText(), QStringLiteral("Calculer"));
         // The new text is what the next sheet is written with.
         answers << "Effectuer";
@@ -759,17 +801,17 @@ private slots:
         QVERIFY(pane("RxRichEdit1")->toPlainText().contains(QStringLiteral("\nEffectuer\n")));
         cb1->setCurrentIndex(0);
         control<QPushButton>("btnEffaceTexte")->click();
-        QCOMPARE(cb1->count(), 7);
+        QCOMPARE(cb1->count(), 8);
         QCOMPARE(cb1->itemText(0),
                  QStringLiteral("Calculer les produits de puissances suivants :"));
         cb1->setCurrentIndex(-1);
         control<QPushButton>("btnEffaceTexte")->click();
-        QCOMPARE(cb1->count(), 7);
+        QCOMPARE(cb1->count(), 8);
         // A picked item edited by hand is no longer selected.
         cb1->setCurrentIndex(1);
         QTest::keyClicks(cb1->lineEdit(), " !");
         control<QPushButton>("btnEffaceTexte")->click();
-        QCOMPARE(cb1->count(), 7);
+        QCOMPARE(cb1->count(), 8);
         while (cb1->count() > 0) {
             cb1->setCurrentIndex(0);
             control<QPushButton>("btnEffaceTexte")->click();

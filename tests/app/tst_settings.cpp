@@ -69,10 +69,12 @@ private slots:
         QCOMPARE(file.value(u"TfrmVexalor", u"spMaxQuest_Value"), QStringLiteral("20"));
         QCOMPARE(file.value(u"TfrmVexalor", u"ckbEdite_Checked"), QStringLiteral("False"));
         QCOMPARE(file.value(u"TfrmVexalor", u"cb1_Text"), QStringLiteral("Calculer"));
-        QCOMPARE(file.value(u"TfrmVexalor.cb1_Items", u"Count"), QStringLiteral("5"));
+        QCOMPARE(file.value(u"TfrmVexalor.cb1_Items", u"Count"), QStringLiteral("6"));
         QCOMPARE(file.value(u"TfrmVexalor.cb1_Items", u"Item4"),
                  QStringLiteral("Ecrire sous la forme scientifique"));
-        QVERIFY(!file.contains(u"TfrmVexalor.cb1_Items", u"Item5"));
+        QCOMPARE(file.value(u"TfrmVexalor.cb1_Items", u"Item5"),
+                 QStringLiteral("Écrire sous la forme d'une seule puissance"));
+        QVERIFY(!file.contains(u"TfrmVexalor.cb1_Items", u"Item6"));
         // Keys in the order of writing.
         const QByteArray text = readIni();
         QStringList order;
@@ -254,7 +256,7 @@ private slots:
         const vx::IniFile file = vx::IniFile::Load(ini);
         QVERIFY(!file.contains(u"TfrmVexalor.cb1_Items", u"Count"));
         auto w = start();
-        QCOMPARE(control<QComboBox>(w.get(), "cb1")->count(), 5);
+        QCOMPARE(control<QComboBox>(w.get(), "cb1")->count(), 6);
     }
 
     void quotedTextsSurviveASaveAndAReload() {
@@ -494,7 +496,7 @@ private slots:
         auto w = start();
         QVERIFY(control(w.get(), "Shape1")->isHidden());
         QCOMPARE(control<QComboBox>(w.get(), "cb1")->currentText(), QStringLiteral("Calculer"));
-        QCOMPARE(control<QComboBox>(w.get(), "cb1")->count(), 5);
+        QCOMPARE(control<QComboBox>(w.get(), "cb1")->count(), 6);
     }
 
     void windowOffEveryScreenComesBack_data() {
@@ -642,6 +644,7 @@ private:
                 "Décomposer en produits de facteurs premiers",
                 "Ecrire sous la forme décimale",
                 "Ecrire sous la forme scientifique",
+                "Écrire sous la forme d'une seule puissance",
                 "'Ajouté'",
                 "Réduire",
                 "120",

@@ -129,14 +129,17 @@ void CheckRows(const QString& pdf, const Expected& expected,
     }
 }
 
-Expected ExpectedOf(Kind kind, bool correction, bool large) {
+Expected ExpectedOf(Kind kind, int level, bool correction, bool large) {
     const int items = kind == Kind::Puiss1 ? 4 : kind == Kind::Regles ? 3 : 2;
     int perLine = items;
     if (large) {
+        const bool powersOfTen = kind == Kind::P10Nb || kind == Kind::NbP10;
         if (kind == Kind::Regles)
             perLine = correction ? 2 : 3;
+        else if (correction && (kind == Kind::Puiss2 || (powersOfTen && level == kLevelDeep)))
+            perLine = 1;
         else
-            perLine = kind == Kind::Puiss1 ? 2 : kind == Kind::Puiss2 && correction ? 1 : 2;
+            perLine = 2;
     }
     return {items, perLine, large ? 10.5 : 7};
 }
@@ -152,9 +155,9 @@ bool HavePoppler() {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
-// The sheets laid out: every exercise kind at the standard level, and the
-// rules of calculation at Approfondi too, whose chains of rules are that
-// kind's widest items.
+// The sheets laid out: every exercise kind at the standard level and at
+// Approfondi, whose items are the widest (four significant digits far from
+// the unit, chains of rules).
 struct Set {
     Kind kind;
     int level;
@@ -163,10 +166,11 @@ struct Set {
 std::vector<Set> Sets() {
     std::vector<Set> sets;
     for (const KindInfo& info : Kinds()) {
-        if (IsExercise(info.kind))
+        if (IsExercise(info.kind)) {
             sets.push_back({info.kind, kLevelStandard});
+            sets.push_back({info.kind, kLevelDeep});
+        }
     }
-    sets.push_back({Kind::Regles, kLevelDeep});
     return sets;
 }
 
@@ -181,7 +185,10 @@ QString Name(const Set& set) {
 // character and format for format, for every kind, level and notation.
 TEST(SheetLayout, BlanksJoinedInTheMarkupGiveTheSameDocument) {
     Rng rng(77);
-    for (const Kind kind : ExerciseKinds()) {
+    for (const KindInfo& info : Kinds()) {
+        if (!IsExercise(info.kind))
+            continue;
+        const Kind kind = info.kind;
         for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
             SheetSettings settings;
             settings.questions = 40;
@@ -240,7 +247,7 @@ TEST(SheetLayout, ClassSetsKeepItemsWholeAndInColumns) {
                 std::map<int, std::vector<double>> starts;
                 int rows = 0;
                 CheckRows(correction ? corrections.path : questions.path,
-                          ExpectedOf(set.kind, correction, large), &starts, &rows);
+                          ExpectedOf(set.kind, set.level, correction, large), &starts, &rows);
                 EXPECT_EQ(rows, 8 * 40);
                 ExpectColumns(starts);
             }
@@ -260,6 +267,7 @@ TEST(SheetLayout, SavedRtfKeepsItemsWholeAndInColumnsInLibreOffice) {
     QStringList files;
     struct Made {
         Kind kind;
+        int level;
         bool correction;
         bool large;
         QString name;
@@ -284,7 +292,7 @@ TEST(SheetLayout, SavedRtfKeepsItemsWholeAndInColumnsInLibreOffice) {
                 ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
                 rtf.write(WriteRtf(*doc));
                 files << rtf.fileName();
-                made.push_back({set.kind, correction, large, name});
+                made.push_back({set.kind, set.level, correction, large, name});
             }
         }
     }
@@ -302,7 +310,7 @@ TEST(SheetLayout, SavedRtfKeepsItemsWholeAndInColumnsInLibreOffice) {
         ASSERT_TRUE(QFile::exists(pdf)) << lo.readAllStandardError().toStdString();
         std::map<int, std::vector<double>> starts;
         int rows = 0;
-        CheckRows(pdf, ExpectedOf(m.kind, m.correction, m.large), &starts, &rows);
+        CheckRows(pdf, ExpectedOf(m.kind, m.level, m.correction, m.large), &starts, &rows);
         EXPECT_EQ(rows, 40);
         ExpectColumns(starts);
     }
