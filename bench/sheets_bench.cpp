@@ -44,6 +44,7 @@ BENCHMARK_CAPTURE(BM_Markup, p10nb, vx::Kind::P10Nb)->Unit(benchmark::kMicroseco
 
 BENCHMARK_CAPTURE(BM_Sheet, puiss1, vx::Kind::Puiss1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Sheet, puiss2, vx::Kind::Puiss2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Sheet, regles, vx::Kind::Regles)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Sheet, decomp, vx::Kind::Decomp)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Sheet, p10nb, vx::Kind::P10Nb)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Sheet, nbp10, vx::Kind::NbP10)->Unit(benchmark::kMicrosecond);

@@ -89,11 +89,11 @@ table=$(awk -F, '
   function ms(v, unit) { return unit == "us" ? v / 1000 : unit == "ns" ? v / 1e6 : unit == "s" ? v * 1000 : v }
   BEGIN {
     n = 0
-    split("puiss1 puiss2 decomp p10nb nbp10 table9999", kinds, " ")
-    for (i = 1; i <= 6; i++) { key[++n] = "sheet/" kinds[i]; label[n] = "sheet " kinds[i] " from the draw to RTF bytes"; goal[n] = 1; unit[n] = "ms" }
-    for (i = 1; i <= 6; i++) {
-      key[++n] = "click/" kinds[i]; label[n] = "click " kinds[i] (i < 6 ? " level 2" : "") " until both panes are shown"; goal[n] = 16; unit[n] = "ms"
-      if (i == 6) continue
+    split("puiss1 puiss2 regles decomp p10nb nbp10 table9999", kinds, " ")
+    for (i = 1; i <= 7; i++) { key[++n] = "sheet/" kinds[i]; label[n] = "sheet " kinds[i] " from the draw to RTF bytes"; goal[n] = 1; unit[n] = "ms" }
+    for (i = 1; i <= 7; i++) {
+      key[++n] = "click/" kinds[i]; label[n] = "click " kinds[i] (i < 7 ? " level 2" : "") " until both panes are shown"; goal[n] = 16; unit[n] = "ms"
+      if (i == 7) continue
       for (l = 1; l <= 3; l += 2) {
         key[++n] = "click/" kinds[i] "_level" l; label[n] = "click " kinds[i] " level " l " until both panes are shown"; goal[n] = 16; unit[n] = "ms"
       }

@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QToolButton>
+#include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -44,9 +46,16 @@ std::unique_ptr<TfrmVexalor> LargestSettingsWindow() {
 void BM_Click(benchmark::State& state, const char* button, int level) {
     auto window = LargestSettingsWindow();
     window->findChild<LevelButton*>(QStringLiteral("btnNiveau"))->setValue(level);
+    // A kind without a button is the first entry of the "…" menu.
     auto* b = window->findChild<QPushButton*>(QLatin1String(button));
+    QAction* entry =
+        b ? nullptr
+          : window->findChild<QToolButton*>(QStringLiteral("btnPlus"))->menu()->actions().front();
     for (auto _ : state) {
-        b->click();
+        if (b)
+            b->click();
+        else
+            entry->trigger();
         // Until the window has painted the new sheet.
         window->repaint();
         QCoreApplication::processEvents();
@@ -301,6 +310,9 @@ BENCHMARK_CAPTURE(BM_Click, p10nb_level3, "btnPuiss2Nb", 3)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_Click, nbp10_level1, "btnNb2Puiss", 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Click, nbp10, "btnNb2Puiss", 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Click, nbp10_level3, "btnNb2Puiss", 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, regles_level1, "", 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, regles, "", 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, regles_level3, "", 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Click, table9999, "btnTable", 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Remake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Versions)->Unit(benchmark::kMillisecond);
