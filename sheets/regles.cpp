@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace vx {
@@ -272,15 +273,28 @@ std::pair<int, int> Sorted(int p, int q) {
     return {std::min(p, q), std::max(p, q)};
 }
 
+// The exponents of one try at a chain, drawn in this order whatever its
+// shape uses: m and n of a power of a power, p, q and r of the other powers,
+// and p and q in increasing order for the key of a product.
+struct ChainExponents {
+    int m, n, p, q, r, lo, hi;
+};
+
+ChainExponents DrawChainExponents(Rng& rng) {
+    ChainExponents e{};
+    e.m = DrawChainPowerExponent(rng);
+    e.n = DrawChainPowerExponent(rng);
+    e.p = DrawChainExponent(rng);
+    e.q = DrawChainExponent(rng);
+    e.r = DrawChainExponent(rng);
+    std::tie(e.lo, e.hi) = Sorted(e.p, e.q);
+    return e;
+}
+
 ReglesItem DrawTwoRules(Rng& rng, const std::string& b) {
     const int shape = rng.Between(0, 5);
     for (;;) {
-        const int m = DrawChainPowerExponent(rng);
-        const int n = DrawChainPowerExponent(rng);
-        const int p = DrawChainExponent(rng);
-        const int q = DrawChainExponent(rng);
-        const int r = DrawChainExponent(rng);
-        const auto [lo, hi] = Sorted(p, q);
+        const auto [m, n, p, q, r, lo, hi] = DrawChainExponents(rng);
         std::string question;
         std::string key;
         int total = 0;
@@ -331,12 +345,7 @@ ReglesItem DrawTwoRules(Rng& rng, const std::string& b) {
 ReglesItem DrawThreeRules(Rng& rng, const std::string& b) {
     const int shape = rng.Between(0, 3);
     for (;;) {
-        const int m = DrawChainPowerExponent(rng);
-        const int n = DrawChainPowerExponent(rng);
-        const int p = DrawChainExponent(rng);
-        const int q = DrawChainExponent(rng);
-        const int r = DrawChainExponent(rng);
-        const auto [lo, hi] = Sorted(p, q);
+        const auto [m, n, p, q, r, lo, hi] = DrawChainExponents(rng);
         std::string question;
         std::string key;
         int total = 0;
