@@ -6,6 +6,7 @@
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "sheets/sheet.h"
+#include "tests/output/libreoffice.h"
 #include "tests/support/ci_skip.h"
 
 #include <QDir>
@@ -82,22 +83,15 @@ TEST(SavedRtf, LibreOfficeLaysItOutAsOurPdf) {
             }
         }
     }
-    // One LibreOffice run for every file, with a profile of its own.
-    QProcess lo;
-    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") +
-                                      dir.filePath(QStringLiteral("profile")),
-                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                  QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                                  dir.filePath(QStringLiteral("lo"))} +
-                          rtfFiles);
-    ASSERT_TRUE(lo.waitForFinished(300000)) << "LibreOffice did not finish";
+    QString loErrors;
+    ASSERT_TRUE(test_support::ConvertToPdf(soffice, QDir(dir.path()), rtfFiles, &loErrors))
+        << "LibreOffice did not finish";
     for (const QString& rtf : rtfFiles) {
         const QString name = QFileInfo(rtf).completeBaseName() + QStringLiteral(".pdf");
         SCOPED_TRACE(name.toStdString());
         const QStringList ours = PdfPages(dir.filePath(name));
         const QStringList theirs = PdfPages(dir.filePath(QStringLiteral("lo/") + name));
-        ASSERT_FALSE(theirs.isEmpty())
-            << "LibreOffice wrote no PDF: " << lo.readAllStandardError().toStdString();
+        ASSERT_FALSE(theirs.isEmpty()) << "LibreOffice wrote no PDF: " << loErrors.toStdString();
         ASSERT_EQ(theirs.size(), ours.size());
         for (qsizetype i = 0; i < ours.size(); ++i) {
             SCOPED_TRACE(i);

@@ -9,6 +9,7 @@
 #include "output/rtfwriter.h"
 #include "output/sheetlayout.h"
 #include "sheets/sheet.h"
+#include "tests/output/libreoffice.h"
 #include "tests/support/ci_skip.h"
 
 #include <QDir>
@@ -296,18 +297,13 @@ TEST(SheetLayout, SavedRtfKeepsItemsWholeAndInColumnsInLibreOffice) {
             }
         }
     }
-    QProcess lo;
-    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") +
-                                      dir.filePath(QStringLiteral("profile")),
-                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                  QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                                  dir.filePath(QStringLiteral("lo"))} +
-                          files);
-    ASSERT_TRUE(lo.waitForFinished(300000)) << "LibreOffice did not finish";
+    QString loErrors;
+    ASSERT_TRUE(test_support::ConvertToPdf(soffice, QDir(dir.path()), files, &loErrors))
+        << "LibreOffice did not finish";
     for (const Made& m : made) {
         SCOPED_TRACE(m.name.toStdString());
         const QString pdf = dir.filePath(QStringLiteral("lo/") + m.name + ".pdf");
-        ASSERT_TRUE(QFile::exists(pdf)) << lo.readAllStandardError().toStdString();
+        ASSERT_TRUE(QFile::exists(pdf)) << loErrors.toStdString();
         std::map<int, std::vector<double>> starts;
         int rows = 0;
         CheckRows(pdf, ExpectedOf(m.kind, m.level, m.correction, m.large), &starts, &rows);
