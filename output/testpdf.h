@@ -1,0 +1,45 @@
+// The files of a graded test for a class: every version of the test in one
+// PDF, their corrections in another, in the same order, and the marking
+// grid ("Grille de correction"): a row per version, a column per item with
+// its answer, to mark every copy from one sheet.
+#pragma once
+
+#include "output/pdf.h"
+#include "sheets/evaluation.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace vx {
+
+// Where the three files of a set of versions go in `folder`: NAME.pdf,
+// NAME_Cor.pdf and NAME_Grille.pdf, NAME the versions' TestBundleName.
+struct TestPdfPaths {
+    QString test;
+    QString correction;
+    QString grid;
+};
+TestPdfPaths TestPdfPathsIn(const QString& folder, const std::vector<TestVersion>& versions);
+
+// The marking grid of the versions as a PDF, in memory: A4 landscape, a row
+// per version (its number, its pupil's name when the versions have names,
+// its code), a column per item with the item's answer as printed, the
+// section and its points over its columns, the total last. A grid wider or
+// longer than a page goes on over as many pages as it needs, each with the
+// header rows and the version's columns again. False when there is no
+// version or the layout fails. Needs a QGuiApplication (fonts).
+bool RenderGridPdf(const std::vector<TestVersion>& versions, const QString& title,
+                   QByteArray* bytes);
+
+// Writes the three files of the versions (the tests and the corrections laid
+// out as sheets are, in `style`, each version starting on a new page, a blank
+// page after a version of an odd number of pages when `duplex`; the grid),
+// all or nothing, as WriteMarkupPdfs writes class sets: `progress` counts the
+// documents laid out and may stop the work, which then writes nothing.
+bool WriteTestPdfs(const std::vector<TestVersion>& versions, const TestPdfPaths& paths,
+                   const SheetStyle& style, bool duplex, WriteFailure* failure,
+                   const Progress& progress = {});
+
+} // namespace vx

@@ -1,0 +1,192 @@
+// Graded tests ("évaluations"): one to eight sections, each a number of
+// questions of one exercise kind at one level with its points per question,
+// under a header with the class, the date, the pupil's name and the total.
+//
+// A version of a test is fixed by its code, which holds every section (kind,
+// level, questions, points) and six digits of its own: "P1S10x1RA5x2_070319".
+// Each section's rows are the first rows of a sheet of its kind and level
+// whose six digits come from the test's digits and the section's place, so a
+// section reads exactly as a sheet of its kind does. The header's texts and
+// the instructions are not in the code: typed back, a code gives the same
+// items whatever they say.
+#pragma once
+
+#include "sheets/rng.h"
+#include "sheets/sheet.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx {
+
+inline constexpr int kMaxSections = 8;
+// Versions of a test in one go, as for class sets of sheets.
+inline constexpr SettingRange kVersionsRange{1, 500, 28};
+// Points per question, in quarters of a point: 0.25 to 10.
+inline constexpr SettingRange kQuartersRange{1, 40, 4};
+// Names of a class list.
+inline constexpr int kMaxNames = 60;
+// Characters of one name: beyond this a line is not a pupil's name.
+inline constexpr int kMaxNameLength = 100;
+
+inline constexpr std::string_view kDefaultTestTitle = "Évaluation";
+
+struct TestSection {
+    Kind kind = Kind::Puiss1; // an exercise kind, never the table
+    int level = kLevelStandard;
+    int questions = 5;                   // kQuestionsRange
+    int quarters = kQuartersRange.value; // points per question, in quarters
+    // What the section asks; empty for the kind's own (DefaultInstruction).
+    std::string instruction;
+
+    // Kind, level, questions and points: what the code holds.
+    bool SameItemsAs(const TestSection& other) const {
+        return kind == other.kind && level == other.level && questions == other.questions &&
+               quarters == other.quarters;
+    }
+    bool operator==(const TestSection&) const = default;
+};
+
+struct TestHeader {
+    std::string title = std::string(kDefaultTestTitle);
+    std::string className;   // "Classe : 4B"; left out when empty
+    std::string date;        // "Date : jeudi 17 décembre"; left out when empty
+    std::string duration;    // "Durée : 30 min"; left out when empty
+    bool calculator = false; // "Calculatrice autorisée" / "Calculatrice interdite"
+    // The total the points are scaled to ("… / 20"); 0 keeps the sum of the
+    // points of the questions.
+    int scale = 0;
+    bool operator==(const TestHeader&) const = default;
+};
+
+// Totals a test may be scaled to.
+inline constexpr SettingRange kScaleRange{1, 100, 20};
+
+struct TestSpec {
+    std::vector<TestSection> sections;
+    TestHeader header;
+    Notation notation = Notation::French;
+    // Between the rows of a section, as on the sheets.
+    int spacing = kSpacingRange.value;
+    int separator = kSeparatorRange.value;
+};
+
+// Why a test cannot be made, in one line of French for the window (the
+// command line has its own words for its options): no section, more than
+// kMaxSections, the table of primes, a level, a count or points out of
+// range. Empty when the test can be made.
+std::string TestSpecFault(const TestSpec& spec);
+
+// Each section's points after scaling, in quarters of a point: a section's
+// questions times its points, or, when the header scales, those shares of
+// scale x 4 quarters, rounded so that they add up to it exactly (largest
+// remainders; ties to the earlier section).
+std::vector<int> SectionQuarters(const TestSpec& spec);
+int TotalQuarters(const TestSpec& spec);
+
+// Points written as the test prints them: "5", "0.25" or "0,25", "6.75".
+std::string PointsText(int quarters, Notation notation);
+// A number of points that need not be whole quarters (a question's share of
+// a scaled section), at most two decimals: "0.34" or "0,34".
+std::string PointsText(double points, Notation notation);
+
+// The code of a test with these sections and digits (six decimal digits):
+// each section as its kind's letters (P1, P2, R, D, PN, NP), its level's
+// letter (F, S, A), its questions, "x" and its points per question with a
+// decimal point ("P1S10x1", "RA5x2.5"), one after the other, then "_" and
+// the digits. At most 47 characters for four sections.
+std::string TestReference(std::span<const TestSection> sections, std::string_view digits);
+
+// A fresh code for the sections: six digits (three draws of 0 to 99) from
+// the session's engine.
+std::string DrawTestReference(std::span<const TestSection> sections, Rng& session);
+
+// `count` codes of versions of the test, one after the other from the
+// session's engine, each with items no other has (a code or a set of items
+// already drawn is drawn again, as long as there are others to find).
+// Throws std::invalid_argument for a count outside kVersionsRange or
+// sections that are no test (TestSpecFault).
+std::vector<std::string> DrawTestReferences(std::span<const TestSection> sections, int count,
+                                            Rng& session);
+
+// A code as a teacher types it: letter case forgiven, blanks and hyphens
+// between the sections or before the digits ignored, a decimal comma taken
+// for the point. Nothing when the text is no test's code (or one beyond
+// kMaxSections, the ranges, or an unknown kind).
+struct ParsedTestReference {
+    std::vector<TestSection> sections; // instructions empty
+    std::string digits;
+    std::string ref; // as the program writes it
+};
+std::optional<ParsedTestReference> ParseTestReference(std::string_view code);
+
+// A test of the sections of a code, the rest of `texts` (header,
+// instructions of the sections in order where they have one, notation,
+// spacing): what a typed code gives.
+TestSpec SpecOfReference(const ParsedTestReference& parsed, const TestSpec& texts = {});
+
+// One section of a version as made: its section, the instruction it prints,
+// its points after scaling and the items of each question row, in the test's
+// notation.
+struct TestPart {
+    TestSection section;
+    std::string instruction;
+    int quarters = 0; // the section's points, scaled
+    std::vector<std::vector<Item>> items;
+};
+
+// One version of a test: its code, its pupil, the markup of the test and of
+// its correction, and its parts.
+struct TestVersion {
+    std::string ref;
+    std::string name; // the pupil's, as typed; empty without a class list
+    std::string question;
+    std::string correction;
+    std::vector<TestPart> parts;
+    int totalQuarters = 0;
+};
+
+// The version of this code. The markup: the code and the title on the first
+// line (" - Corrigé - " after the code on the correction, as on a sheet's),
+// the class, date, duration and calculator line, the name line ("Nom : " and
+// the pupil, or room to write it) with "Note :" and "/ T", then each section:
+// "Exercice k (p points)" in bold, its instruction and its numbered rows as
+// its kind's sheets write them.
+//
+// Throws std::invalid_argument, naming the culprit, when the code is no
+// test's or its sections differ from the spec's in kind, level, questions
+// or points, or the spec cannot be made (TestSpecFault).
+TestVersion GenerateTest(const TestSpec& spec, std::string_view ref, std::string_view name = {});
+
+// The sheet code a section's rows are drawn from: its kind and level's
+// prefix and six digits drawn from the test's digits and the section's
+// place (from 0).
+std::string SectionSheetReference(const TestSection& section, std::string_view digits, int index);
+
+// A class list: one pupil a line (UTF-8; LF, CR LF or CR), blank lines and
+// blanks around a name ignored, a byte order mark allowed.
+enum class ClassListFault {
+    None,
+    NotText, // bytes that are not UTF-8 text (a NUL, a control character,
+             // a broken sequence): a file of another kind
+    Empty,   // no name
+    TooMany, // more than kMaxNames
+    TooLong, // a line longer than kMaxNameLength characters
+};
+struct ClassList {
+    std::vector<std::string> names;
+    ClassListFault fault = ClassListFault::None;
+    int line = 0; // the line at fault (from 1), for NotText and TooLong
+};
+ClassList ParseClassList(std::string_view bytes);
+
+// What the window says of a fault, in French: "La liste de la classe …".
+std::string ClassListMessage(const ClassList& list);
+
+// The name of the files of these versions: "FIRST-LAST", or the one code.
+std::string TestBundleName(const std::vector<TestVersion>& versions);
+
+} // namespace vx
