@@ -1,6 +1,6 @@
 // vexalor-cli sheet: draws exercise sheets and writes them as JSON lines or as
 // RTF, PDF or text files, the question sheet and its correction side by side.
-#include "cli/commands.h"
+#include "cli/common.h"
 
 #include "markup/markup.h"
 #include "output/pdf.h"
@@ -12,49 +12,23 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryFile>
 #include <QTextDocument>
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace vx::cli {
 
 namespace {
 
 constexpr int kMaxCount = 500;
-
-// "1 to 40 (default 20)"
-QString RangeText(SettingRange range) {
-    return QStringLiteral("%1 to %2 (default %3)").arg(range.min).arg(range.max).arg(range.value);
-}
-
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// "  --questions N     questions on a sheet, 1 to 40 (default 20)": the
-// option and its value in a column of 18, the help's lines after it.
-QString OptionHelp(const QString& option, const QString& help) {
-    constexpr int kColumn = 18;
-    const QString indent(kColumn + 2, QLatin1Char(' '));
-    QString head = QStringLiteral("  ") + option;
-    head += head.size() < kColumn + 2 ? QString(kColumn + 2 - head.size(), QLatin1Char(' '))
-                                      : QStringLiteral("  ");
-    return head + QString(help).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) +
-           QLatin1Char('\n');
-}
 
 // The kinds whose sheets print an instruction of their own, a line each:
 // ";\nfor regles "Écrire sous la forme d'une seule puissance"".
@@ -192,14 +166,6 @@ const FormatInfo& InfoOf(OutputFormat format) {
     return kFormats[0];
 }
 
-// "a, b, c or d"
-QString JoinOr(const QStringList& names) {
-    if (names.size() < 2)
-        return names.join(QString());
-    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
-           names.last();
-}
-
 QString FormatNames(bool filesOnly = false) {
     QStringList names;
     for (const FormatInfo& info : kFormats) {
@@ -207,48 +173,6 @@ QString FormatNames(bool filesOnly = false) {
             names << QString::fromLatin1(info.name);
     }
     return JoinOr(names);
-}
-
-// A bad argument: the message names the option and what it accepts.
-struct UsageError {
-    QString message;
-};
-
-// A folder or file the run cannot write: the message names it and says why.
-struct WriteError {
-    QString message;
-};
-
-bool IsAsciiDigits(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
-// The whole number of --name, within lo to hi; its default when absent.
-int WholeOption(const QCommandLineParser& parser, const QString& name, SettingRange range) {
-    const int lo = range.min;
-    const int hi = range.max;
-    if (!parser.isSet(name))
-        return range.value;
-    const QString text = parser.value(name);
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const QString digits = negative ? text.mid(1) : text;
-    bool ok = IsAsciiDigits(digits) && digits.size() <= 9;
-    int value = ok ? digits.toInt() * (negative ? -1 : 1) : 0;
-    ok = ok && value >= lo && value <= hi;
-    if (!ok) {
-        throw UsageError{QStringLiteral("--%1: expected a whole number from %2 to %3, got '%4'")
-                             .arg(name)
-                             .arg(lo)
-                             .arg(hi)
-                             .arg(text)};
-    }
-    return value;
 }
 
 QStringList ReferenceFormNames() {
@@ -484,63 +408,6 @@ Request ParseRequest(const QStringList& args, bool* help) {
     return request;
 }
 
-// Creates the output folder when missing and makes sure a file can be
-// created in it, before any sheet is written.
-void PrepareFolder(const QString& dir) {
-    const QFileInfo info(dir);
-    if (info.exists() && !info.isDir())
-        throw UsageError{QStringLiteral("--out: '%1' exists and is not a folder").arg(dir)};
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(dir).toStdString(), error);
-    if (error) {
-        throw WriteError{QStringLiteral("--out: cannot create the folder '%1': %2")
-                             .arg(dir, QString::fromLocal8Bit(error.message()))};
-    }
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".vexalor-probe-XXXXXX")));
-    if (!probe.open()) {
-        throw WriteError{QStringLiteral("--out: cannot write into the folder '%1': %2")
-                             .arg(dir, probe.errorString())};
-    }
-}
-
-bool WriteStdout(const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-}
-
-// A JSON string: quotes, backslashes and control characters escaped, the rest
-// as UTF-8.
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
 int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
     std::string out;
     for (const Sheet& sheet : sheets) {
@@ -576,32 +443,6 @@ int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
     return kExitOk;
 }
 
-// Prints the paths written, one per line.
-int PrintPaths(const std::vector<QString>& paths) {
-    std::string written;
-    for (const QString& path : paths)
-        written += path.toStdString() + "\n";
-    if (!WriteStdout(written) || std::fflush(stdout) != 0) {
-        Complain(QStringLiteral("sheet: cannot write standard output"));
-        return kExitFailure;
-    }
-    return kExitOk;
-}
-
-// Writes the files of the run, all or none: a sheet without its
-// correction, or half a class set, is worse than nothing.
-int WriteFiles(const std::vector<FileBytes>& files) {
-    FileError error;
-    if (!WriteFilesAtomically(files, &error)) {
-        Complain(QStringLiteral("sheet: ") + EnglishMessage(error));
-        return kExitFailure;
-    }
-    std::vector<QString> paths;
-    for (const FileBytes& file : files)
-        paths.push_back(file.first);
-    return PrintPaths(paths);
-}
-
 // The path of the file `base` + `suffix` in the output folder.
 QString OutPath(const Request& request, const QString& base, const QString& suffix) {
     return QDir::cleanPath(QDir(request.outDir).filePath(base + suffix));
@@ -625,7 +466,7 @@ int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, con
             files.emplace_back(OutPath(request, ref, QStringLiteral("_Cor") + suffix),
                                convert(sheet.correction, request.style));
     }
-    return WriteFiles(files);
+    return WriteFiles(files, "sheet");
 }
 
 // Through the document a pane holds and the RTF writer of the window's
@@ -645,25 +486,6 @@ int WriteTxt(const Request& request, const std::vector<Sheet>& sheets) {
                           [](const std::string& markup, const SheetStyle& style) {
                               return WritePlainText(*MarkupDocument(markup, style));
                           });
-}
-
-// On a terminal, long work says how far it got on standard error; piped or
-// redirected, the command stays silent.
-Progress TerminalProgress() {
-    if (!isatty(STDERR_FILENO))
-        return {};
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    return [started, shown = std::make_shared<bool>(false)](int done, int total) {
-        if (started->elapsed() < 500 && !*shown)
-            return true;
-        *shown = true;
-        std::fprintf(stderr, "\rsheet: %d of %d documents laid out", done, total);
-        if (done == total)
-            std::fputc('\n', stderr);
-        std::fflush(stderr);
-        return true;
-    };
 }
 
 // One PDF per sheet and side; with --bundle one per side holding every sheet,
@@ -696,29 +518,14 @@ int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
             add(QString::fromStdString(sheet.ref), {&sheet});
     }
     WriteFailure failure;
-    if (!WriteMarkupPdfs(files, &failure, TerminalProgress())) {
+    if (!WriteMarkupPdfs(files, &failure, TerminalProgress("sheet"))) {
         Complain(QStringLiteral("sheet: ") + EnglishMessage(failure.file));
         return kExitFailure;
     }
     std::vector<QString> paths;
     for (const MarkupPdf& file : files)
         paths.push_back(file.path);
-    return PrintPaths(paths);
-}
-
-// Qt's word that the user has no runtime folder (no XDG_RUNTIME_DIR under
-// cron, ssh or in a container) concerns windows and sockets, none of which
-// the command line uses: it would only blur the one line of a failure.
-QtMessageHandler previousHandler = nullptr;
-
-void QuietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext& context,
-                             const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: ")) &&
-        (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
-         message.contains(QLatin1String("runtime directory"))))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
+    return PrintPaths(paths, "sheet");
 }
 
 // The reference codes of the run: the given one, the table's, or `count`
@@ -754,9 +561,7 @@ int RunSheet(const QStringList& args, char* program) {
         char* qtArgv[] = {program, nullptr};
         std::optional<QGuiApplication> app;
         if (format.needsGui) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            previousHandler = qInstallMessageHandler(QuietAboutRuntimeFolder);
+            PrepareGui();
             app.emplace(qtArgc, qtArgv);
         }
 
