@@ -52,6 +52,13 @@ constexpr qreal kTitleBandMm = 9; // the page's title and the gap below it
 // Columns that would take too much of the page: a long name, the code of
 // many sections, a long answer. Their text shrinks within them.
 constexpr qreal kNameCapMm = 50;
+// A grid a little too wide for one page gets there by narrower columns:
+// first the names' (kNarrowNameCapMm), then also the answers', each as wide
+// as most of its answers (kMostShare of them), the others set smaller,
+// never below kLeastShrink of the size.
+constexpr qreal kNarrowNameCapMm = 32;
+constexpr double kMostShare = 0.9;
+constexpr qreal kLeastShrink = 0.85;
 constexpr qreal kCodeCapShare = 0.45; // of the page's width
 constexpr qreal kAnswerCapMm = 60;
 // The total, written by hand.
@@ -79,6 +86,7 @@ struct Column {
     std::size_t item = 0; // its place in the row
     QString label;        // the item's "1a", or the header of the others
     qreal natural = 0;    // the widest text, at kMeasurePoints, in device units
+    qreal most = 0;       // the width that holds most of its answers, likewise
 };
 
 // A cell's text and its width at kMeasurePoints.
@@ -86,6 +94,10 @@ struct Text {
     QString text;
     qreal width = 0;
 };
+
+// How far columns are narrowed to fit a page: not at all, the names, the
+// names and the answers.
+enum class Narrow { None, Names, Answers };
 
 // How the grid goes on its pages at one size of text.
 struct Layout {
@@ -209,25 +221,43 @@ private:
                 cells_.push_back(std::move(cell));
             }
         }
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            Column& column = columns_[c];
+            if (column.role != Role::Item)
+                continue;
+            std::vector<qreal> widths;
+            widths.reserve(versions_.size());
+            for (std::size_t v = 0; v < versions_.size(); ++v)
+                widths.push_back(cells_[v * columns_.size() + c].width);
+            const auto most = widths.begin() +
+                              static_cast<std::ptrdiff_t>(
+                                  std::ceil(kMostShare * static_cast<double>(widths.size())) - 1);
+            std::nth_element(widths.begin(), most, widths.end());
+            column.most = std::max(*most, column.natural * kLeastShrink);
+        }
         // The headers are in bold.
         const QFontMetricsF bold(GridFont(kMeasurePoints, true), device_);
         for (Column& column : columns_) {
             column.natural = std::max(column.natural, bold.horizontalAdvance(column.label));
+            column.most = std::max(column.most, bold.horizontalAdvance(column.label));
             if (column.role == Role::Total)
                 column.natural = std::max(column.natural, bold.horizontalAdvance(totalText_));
         }
         measure_ = nullptr;
     }
 
-    // The layout at each size, the one of the fewest pages, the larger
-    // text of two as few.
+    // The layout of the fewest pages: at each size, with every text at its
+    // size, then with narrower columns; of two as few, the one of the
+    // columns less narrowed, then of the larger text.
     Layout choose() const {
-        Layout best = layOut(kLargestPoints);
-        for (qreal points = kLargestPoints - kPointsStep; points >= kSmallestPoints - 1e-9;
-             points -= kPointsStep) {
-            Layout candidate = layOut(points);
-            if (candidate.pages() < best.pages())
-                best = std::move(candidate);
+        Layout best = layOut(kLargestPoints, Narrow::None);
+        for (const Narrow narrow : {Narrow::None, Narrow::Names, Narrow::Answers}) {
+            for (qreal points = kLargestPoints; points >= kSmallestPoints - 1e-9;
+                 points -= kPointsStep) {
+                Layout candidate = layOut(points, narrow);
+                if (candidate.pages() < best.pages())
+                    best = std::move(candidate);
+            }
         }
         return best;
     }
@@ -236,7 +266,7 @@ private:
         return role == Role::Number || role == Role::Name || role == Role::Code;
     }
 
-    Layout layOut(qreal points) const {
+    Layout layOut(qreal points, Narrow narrow) const {
         Layout layout;
         layout.points = points;
         const qreal scale = points / kMeasurePoints;
@@ -245,10 +275,13 @@ private:
         layout.rowHeight = layout.headHeight;
         qreal fixed = 0;
         for (const Column& column : columns_) {
-            qreal w = column.natural * scale + 2 * mm(kCellPaddingMm);
+            const qreal text = narrow == Narrow::Answers && column.role == Role::Item
+                                   ? column.most
+                                   : column.natural;
+            qreal w = text * scale + 2 * mm(kCellPaddingMm);
             switch (column.role) {
             case Role::Name:
-                w = std::min(w, mm(kNameCapMm));
+                w = std::min(w, mm(narrow == Narrow::None ? kNameCapMm : kNarrowNameCapMm));
                 break;
             case Role::Code:
                 w = std::min(w, page_.width() * kCodeCapShare);
@@ -268,7 +301,7 @@ private:
         }
 
         // Across: the items of a question stay on one page, and the total
-        // goes after the last of them.
+        // with the last question, never on a page of its own.
         const qreal room = std::max(page_.width() - fixed, mm(kTotalMinMm));
         std::vector<std::vector<std::size_t>> units;
         for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -278,7 +311,7 @@ private:
             const bool sameQuestion =
                 column.role == Role::Item && c > 0 && columns_[c - 1].role == Role::Item &&
                 columns_[c - 1].part == column.part && columns_[c - 1].row == column.row;
-            if (!sameQuestion)
+            if (units.empty() || (!sameQuestion && column.role != Role::Total))
                 units.emplace_back();
             units.back().push_back(c);
         }
