@@ -52,11 +52,11 @@ QString TestUsage() {
     return QStringLiteral(
                "Usage: vexalor-cli test --section KIND[:LEVEL[:QUESTIONS[:POINTS]]]... [options]\n"
                "\n"
-               "Makes graded tests (\"Évaluation\") on powers: one to %1 sections, each some\n"
-               "questions of one kind at one level with their points, under a header with the\n"
-               "class, the date, the pupil's name and the total. Every version gets a code\n"
-               "that holds its sections, from which the same test and its correction can be\n"
-               "made again (--ref).\n"
+               "Makes graded tests (\"Évaluation\") on powers: one to eight sections, each\n"
+               "some questions of one kind at one level with their points, under a header\n"
+               "with the class, the date, the pupil's name and the total. Every version gets\n"
+               "a code that holds its sections, from which the same test and its correction\n"
+               "can be made again (--ref).\n"
                "\n"
                "KIND is one of:\n") +
            kinds + QStringLiteral("\nOptions:\n") +
@@ -64,9 +64,10 @@ QString TestUsage() {
                       QStringLiteral("a section, in the order given, %1 to %2 of them:\n"
                                      "KIND[:LEVEL[:QUESTIONS[:POINTS]]], LEVEL 1 (Facile),\n"
                                      "2 (Standard, the default) or 3 (Approfondi),\n"
-                                     "QUESTIONS %3, POINTS per question 0.25 to 10\n"
-                                     "in quarters of a point, 1.5 or 1,5 (default 1);\n"
-                                     "a field left empty takes its default:\n"
+                                     "QUESTIONS %3,\n"
+                                     "POINTS per question 0.25 to 10 in quarters of a\n"
+                                     "point, 1.5 or 1,5 (default 1); a field left empty\n"
+                                     "takes its default:\n"
                                      "--section puiss1:2:4:1 --section regles::4:1,5")
                           .arg(1)
                           .arg(kMaxSections)
@@ -235,8 +236,8 @@ std::vector<std::string> ReadNames(const QString& path) {
     }
     const QByteArray bytes = file.read(kMaxClassListBytes + 1);
     if (bytes.size() > kMaxClassListBytes) {
-        throw UsageError{QStringLiteral("--names: '%1' is too large for a class list (more "
-                                        "than %2 names)")
+        throw UsageError{QStringLiteral("--names: '%1' is too large for a class list (at most "
+                                        "%2 names)")
                              .arg(path)
                              .arg(kMaxNames)};
     }

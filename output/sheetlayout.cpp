@@ -343,9 +343,10 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
     static const QRegularExpression row(QStringLiteral("^\\d+°\\)"));
     static const QRegularExpression separator(QStringLiteral("^-+$"));
     // A test's section starts at its heading, "Exercice k (p points)"; only
-    // the next section's heading counts, so that an instruction that reads
-    // like one changes nothing.
-    static const QRegularExpression heading(QStringLiteral("^Exercice (\\d+) \\("));
+    // the next section's heading counts, and only whole, so that an
+    // instruction that reads like one ("Exercice 2 (suite)") changes nothing.
+    static const QRegularExpression heading(
+        QStringLiteral("^Exercice (\\d+) \\(\\d+(?:[.,]\\d+)? points?\\)$"));
     RowLook look = id.look;
     std::size_t section = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
