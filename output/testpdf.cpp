@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace vx {
@@ -115,7 +116,9 @@ struct Layout {
 class GridRenderer {
 public:
     GridRenderer(const std::vector<TestVersion>& versions, const QString& title)
-        : versions_(versions), title_(title + QStringLiteral(" - Grille de correction")) {}
+        : versions_(versions),
+          title_(title.trimmed().isEmpty() ? QStringLiteral("Grille de correction")
+                                           : title + QStringLiteral(" - Grille de correction")) {}
 
     bool render(QByteArray* bytes, const std::function<bool()>& stopped) {
         if (versions_.empty())
@@ -363,6 +366,26 @@ private:
         return layout;
     }
 
+    // A font of the grid and its heights, made once for each size: a grid
+    // draws thousands of cells in a few sizes.
+    struct Face {
+        QFont font;
+        qreal ascent = 0;
+        qreal descent = 0;
+    };
+    const Face& faceAt(qreal points, bool bold) const {
+        const std::pair<int, bool> key{static_cast<int>(std::lround(points * 100)), bold};
+        auto it = faces_.find(key);
+        if (it == faces_.end()) {
+            Face face{GridFont(points, bold)};
+            const QFontMetricsF metrics(face.font, device_);
+            face.ascent = metrics.ascent();
+            face.descent = metrics.descent();
+            it = faces_.emplace(key, std::move(face)).first;
+        }
+        return it->second;
+    }
+
     // Draws `text` in `cell` at `points`, smaller when it is too wide, down
     // to kShrunkPoints, and elided beyond: never over a neighbour.
     void drawText(QPainter& painter, const QRectF& cell, const Text& text, qreal points,
@@ -389,16 +412,15 @@ private:
                 wide = metrics.horizontalAdvance(shown);
             }
         }
-        const QFont font = GridFont(points, bold);
-        painter.setFont(font);
-        const QFontMetricsF metrics(font, device_);
+        const Face& face = faceAt(points, bold);
+        if (painter.font() != face.font)
+            painter.setFont(face.font);
         qreal x = cell.left() + mm(kCellPaddingMm);
         if (align & Qt::AlignHCenter)
             x = cell.center().x() - wide / 2;
         else if (align & Qt::AlignRight)
             x = cell.right() - mm(kCellPaddingMm) - wide;
-        const qreal y = cell.top() + (cell.height() - metrics.ascent() - metrics.descent()) / 2 +
-                        metrics.ascent();
+        const qreal y = cell.top() + (cell.height() - face.ascent - face.descent) / 2 + face.ascent;
         painter.drawText(QPointF(x, y), shown);
     }
 
@@ -581,6 +603,7 @@ private:
     std::vector<Column> columns_;
     std::vector<Text> cells_; // version by version, a cell per column
     QString totalText_;
+    mutable std::map<std::pair<int, bool>, Face> faces_;
 };
 
 bool RenderGrid(const std::vector<TestVersion>& versions, const QString& title, QByteArray* bytes,
