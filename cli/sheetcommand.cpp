@@ -7,6 +7,7 @@
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/savefile.h"
+#include "sheets/quiz.h"
 #include "sheets/setting_table.h"
 #include "sheets/sheet.h"
 
@@ -94,7 +95,14 @@ QString SheetUsage() {
                "                    pdf: REF.pdf and REF_Cor.pdf, A4 pages with margins of\n"
                "                    10 mm, laid out as the program prints them;\n"
                "                    txt: REF.txt and REF_Cor.txt, the text alone as the program\n"
-               "                    saves a .txt file (Windows-1252, lines ended by CR LF)\n"
+               "                    saves a .txt file (Windows-1252, lines ended by CR LF);\n"
+               "                    moodle: REF.xml, a quiz in Moodle XML, one question per\n"
+               "                    item (a number as a numerical question, another answer\n"
+               "                    as a short answer taking the forms pupils type: 2^8,\n"
+               "                    * or x for the sign ×, a point or a comma), each sheet a\n"
+               "                    category of its own (Vexalor/REF), all the sheets of\n"
+               "                    --count in one file, FIRST-LAST.xml;\n"
+               "                    gift: the same in GIFT, REF.gift or FIRST-LAST.gift\n"
                "  --bundle          with --format pdf: all the question sheets in one file and\n"
                "                    all the corrections, in the same order, in another, each\n"
                "                    sheet starting on a new page; the two files are named after\n"
@@ -120,7 +128,7 @@ QString SheetUsage() {
 }
 
 // The output formats. A new format adds a row to kFormats and its writer.
-enum class OutputFormat { Json, Rtf, Pdf, Txt };
+enum class OutputFormat { Json, Rtf, Pdf, Txt, Moodle, Gift };
 
 struct Request {
     Kind kind = Kind::Puiss1;
@@ -140,6 +148,8 @@ int WriteJson(const Request& request, const std::vector<Sheet>& sheets);
 int WriteRtf(const Request& request, const std::vector<Sheet>& sheets);
 int WritePdfs(const Request& request, const std::vector<Sheet>& sheets);
 int WriteTxt(const Request& request, const std::vector<Sheet>& sheets);
+int WriteMoodle(const Request& request, const std::vector<Sheet>& sheets);
+int WriteGift(const Request& request, const std::vector<Sheet>& sheets);
 
 struct FormatInfo {
     OutputFormat format;
@@ -156,6 +166,9 @@ constexpr FormatInfo kFormats[] = {
     {OutputFormat::Rtf, "rtf", true, true, WriteRtf},
     {OutputFormat::Pdf, "pdf", true, true, WritePdfs},
     {OutputFormat::Txt, "txt", true, true, WriteTxt},
+    // Quizzes are made from the items, which need no fonts.
+    {OutputFormat::Moodle, "moodle", true, false, WriteMoodle},
+    {OutputFormat::Gift, "gift", true, false, WriteGift},
 };
 
 const FormatInfo& InfoOf(OutputFormat format) {
@@ -384,6 +397,11 @@ Request ParseRequest(const QStringList& args, bool* help) {
         }
         request.duplex = true;
     }
+    if ((request.format == OutputFormat::Moodle || request.format == OutputFormat::Gift) &&
+        !IsExercise(request.kind)) {
+        throw UsageError{QStringLiteral("--format %1: the table of primes has no questions to ask")
+                             .arg(QLatin1String(InfoOf(request.format).name))};
+    }
     const QString large = OptionName(SettingId::Large);
     if (parser.isSet(large)) {
         if (!InfoOf(request.format).writesFiles) {
@@ -486,6 +504,28 @@ int WriteTxt(const Request& request, const std::vector<Sheet>& sheets) {
                           [](const std::string& markup, const SheetStyle& style) {
                               return WritePlainText(*MarkupDocument(markup, style));
                           });
+}
+
+// One quiz file for all the sheets of the run, each sheet a category of its
+// own: REF.xml or REF.gift, FIRST-LAST for several.
+int WriteQuiz(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
+              std::string (*write)(const std::vector<QuizVersion>&)) {
+    std::vector<QuizVersion> quizzes;
+    for (const Sheet& sheet : sheets)
+        quizzes.push_back(QuizOfSheet(sheet, request.settings.instruction));
+    const std::string bytes = write(quizzes);
+    return WriteFiles(
+        {{OutPath(request, QString::fromStdString(BundleName(sheets)), QLatin1String(ext)),
+          QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}},
+        "sheet");
+}
+
+int WriteMoodle(const Request& request, const std::vector<Sheet>& sheets) {
+    return WriteQuiz(request, sheets, ".xml", MoodleXml);
+}
+
+int WriteGift(const Request& request, const std::vector<Sheet>& sheets) {
+    return WriteQuiz(request, sheets, ".gift", Gift);
 }
 
 // One PDF per sheet and side; with --bundle one per side holding every sheet,
