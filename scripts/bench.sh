@@ -142,7 +142,7 @@ table=$(awk -F, '
 missing=$(grep -c '| not measured |$' <<< "$table" || true)
 
 bundle_ms=$(grep -E '^"?BM_Cli/bundle' "$csv" | awk -F, '{ v = $3; u = $5; gsub(/"/, "", u)
-  printf "%.2f", u == "us" ? v / 1000 : u == "ns" ? v / 1e6 : u == "s" ? v * 1000 : v; exit }')
+  printf "%.2f", u == "us" ? v / 1000 : u == "ns" ? v / 1e6 : u == "s" ? v * 1000 : v; exit }' || true)
 if [ -n "$tex_ms" ] && [ -n "$bundle_ms" ]; then
   peer=$(awk -v ours="$bundle_ms" -v tex="$tex_ms" 'BEGIN {
     printf "TeX peer: the same class set built by pdflatex (one lean pass of a document made by\n"
