@@ -7,6 +7,7 @@
 #include "output/rtfwriter.h"
 #include "output/testpdf.h"
 #include "sheets/evaluation.h"
+#include "sheets/quiz.h"
 #include "sheets/setting_table.h"
 
 #include <QDir>
@@ -121,7 +122,11 @@ QString TestUsage() {
                                      "json: one JSON object per version and line on standard\n"
                                      "output: ref, name (null without --names), total, and\n"
                                      "sections, each with its kind, level, points per\n"
-                                     "question, instruction and items (rows of {q, a})")) +
+                                     "question, instruction and items (rows of {q, a});\n"
+                                     "moodle: NAME.xml, a quiz in Moodle XML, one question\n"
+                                     "per item marked with its share of the points, each\n"
+                                     "version a category of its own (Vexalor/REF);\n"
+                                     "gift: the same in GIFT, NAME.gift")) +
            OptionHelp(QStringLiteral("--duplex"),
                       QStringLiteral("with --format pdf: for two-sided printing, a blank\n"
                                      "page after each version of an odd number of pages")) +
@@ -145,7 +150,7 @@ QString TestUsage() {
                "class list that is none (nothing is written).\n");
 }
 
-enum class OutputFormat { Pdf, Rtf, Json };
+enum class OutputFormat { Pdf, Rtf, Json, Moodle, Gift };
 
 struct Request {
     TestSpec spec;
@@ -160,6 +165,11 @@ struct Request {
 
 bool WritesFiles(OutputFormat format) {
     return format != OutputFormat::Json;
+}
+
+// Page layout and fonts: the formats made from documents.
+bool NeedsGui(OutputFormat format) {
+    return format == OutputFormat::Pdf || format == OutputFormat::Rtf;
 }
 
 // LEVEL, QUESTIONS or POINTS of a section: empty for the default.
@@ -412,9 +422,14 @@ Request ParseRequest(const QStringList& args, bool* help) {
             request.format = OutputFormat::Rtf;
         else if (name == QLatin1String("json"))
             request.format = OutputFormat::Json;
+        else if (name == QLatin1String("moodle"))
+            request.format = OutputFormat::Moodle;
+        else if (name == QLatin1String("gift"))
+            request.format = OutputFormat::Gift;
         else
             throw UsageError{
-                QStringLiteral("--format: expected pdf, rtf or json, got '%1'").arg(name)};
+                QStringLiteral("--format: expected pdf, rtf, json, moodle or gift, got '%1'")
+                    .arg(name)};
     }
     const QString formatName = parser.isSet(QStringLiteral("format"))
                                    ? parser.value(QStringLiteral("format"))
@@ -427,7 +442,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         request.duplex = true;
     }
     if (parser.isSet(QStringLiteral("large"))) {
-        if (!WritesFiles(request.format)) {
+        if (!NeedsGui(request.format)) {
             throw UsageError{QStringLiteral("--large: only with --format pdf or rtf; --format %1 "
                                             "writes the items, which have no print size")
                                  .arg(formatName)};
@@ -436,8 +451,8 @@ Request ParseRequest(const QStringList& args, bool* help) {
     }
     if (parser.isSet(QStringLiteral("out"))) {
         if (!WritesFiles(request.format)) {
-            throw UsageError{QStringLiteral("--out: only with --format pdf or rtf; --format %1 "
-                                            "writes on standard output")
+            throw UsageError{QStringLiteral("--out: only with a format that writes files; "
+                                            "--format %1 writes on standard output")
                                  .arg(formatName)};
         }
         request.outDir = parser.value(QStringLiteral("out"));
@@ -534,6 +549,21 @@ int WritePdfs(const Request& request, const std::vector<TestVersion>& versions) 
     return PrintPaths({paths.test, paths.correction, paths.grid}, "test");
 }
 
+// One quiz file of every version, each a category of its own: NAME.xml or
+// NAME.gift.
+int WriteQuiz(const Request& request, const std::vector<TestVersion>& versions, const char* ext,
+              std::string (*write)(const std::vector<QuizVersion>&)) {
+    std::vector<QuizVersion> quizzes;
+    for (const TestVersion& version : versions)
+        quizzes.push_back(QuizOfTest(version));
+    const std::string bytes = write(quizzes);
+    const QString path = QDir::cleanPath(
+        QDir(request.outDir)
+            .filePath(QString::fromStdString(TestBundleName(versions)) + QLatin1String(ext)));
+    return WriteFiles({{path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}},
+                      "test");
+}
+
 // The codes of the run: the given one, or `count` drawn from the clock.
 std::vector<std::string> References(const Request& request) {
     if (request.ref)
@@ -560,7 +590,7 @@ int RunTest(const QStringList& args, char* program) {
         int qtArgc = 1;
         char* qtArgv[] = {program, nullptr};
         std::optional<QGuiApplication> app;
-        if (WritesFiles(request.format)) {
+        if (NeedsGui(request.format)) {
             PrepareGui();
             app.emplace(qtArgc, qtArgv);
         }
@@ -579,6 +609,10 @@ int RunTest(const QStringList& args, char* program) {
             return WriteRtfs(request, versions);
         case OutputFormat::Pdf:
             return WritePdfs(request, versions);
+        case OutputFormat::Moodle:
+            return WriteQuiz(request, versions, ".xml", MoodleXml);
+        case OutputFormat::Gift:
+            return WriteQuiz(request, versions, ".gift", Gift);
         }
         return kExitFailure;
     } catch (const UsageError& e) {
