@@ -191,7 +191,7 @@ private:
             }
         }
         totalText_ =
-            QStringLiteral("/ ") + FromUtf8(PointsText(first.totalQuarters, Notation::French));
+            QStringLiteral("/ ") + FromUtf8(PointsText(first.totalQuarters, first.notation));
         columns_.push_back({Role::Total, 0, 0, 0, QStringLiteral("Total")});
 
         cells_.reserve(versions_.size() * columns_.size());
@@ -430,7 +430,7 @@ private:
         const TestVersion& first = versions_.front();
         const int quarters = part < first.parts.size() ? first.parts[part].quarters : 0;
         const QString k = QString::number(part + 1);
-        const QString p = FromUtf8(PointsText(quarters, Notation::French));
+        const QString p = FromUtf8(PointsText(quarters, first.notation));
         const QString unit = quarters < 8 ? QStringLiteral("point") : QStringLiteral("points");
         const QString candidates[] = {
             QStringLiteral("Exercice %1 (%2 %3)").arg(k, p, unit),

@@ -427,6 +427,7 @@ TestVersion GenerateTest(const TestSpec& spec, std::string_view ref, std::string
     TestVersion version;
     version.ref = std::string(ref);
     version.name = std::string(name);
+    version.notation = spec.notation;
     const std::vector<int> quarters = SectionQuarters(spec);
     for (const int q : quarters)
         version.totalQuarters += q;

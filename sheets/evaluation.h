@@ -147,6 +147,7 @@ struct TestVersion {
     std::string correction;
     std::vector<TestPart> parts;
     int totalQuarters = 0;
+    Notation notation = Notation::French; // of its numbers and points
 };
 
 // The version of this code. The markup: the code and the title on the first
