@@ -89,8 +89,9 @@ TEST(SavedOdt, LibreOfficeLaysItOutAsOurPdf) {
         }
     }
     SheetSettings table;
-    table.bound = 2000; // a few pages of rows in a fixed-pitch font
-    save(QStringLiteral("TNP_2000"), GenerateSheet(Kind::Table, table, "TNP_2000").question, false);
+    table.bound = kBoundRange.max; // the longest: pages of rows in a fixed-pitch font
+    const Sheet primes = GenerateSheet(Kind::Table, table, "TNP_" + std::to_string(table.bound));
+    save(QString::fromStdString(primes.ref), primes.question, false);
 
     QString loErrors;
     ASSERT_TRUE(test_support::ConvertToPdf(soffice, QDir(dir.path()), odtFiles, &loErrors))
