@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QFont>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
