@@ -1,8 +1,9 @@
 // vexalor-cli sheet: draws exercise sheets and writes them as JSON lines or as
-// RTF, PDF or text files, the question sheet and its correction side by side.
+// RTF, PDF, OpenDocument or text files, the question sheet and its correction side by side.
 #include "cli/common.h"
 
 #include "markup/markup.h"
+#include "output/odt.h"
 #include "output/pdf.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
@@ -94,6 +95,8 @@ QString SheetUsage() {
                "                    rtf: REF.rtf and REF_Cor.rtf in the folder (default);\n"
                "                    pdf: REF.pdf and REF_Cor.pdf, A4 pages with margins of\n"
                "                    10 mm, laid out as the program prints them;\n"
+               "                    odt: REF.odt and REF_Cor.odt, OpenDocument text for\n"
+               "                    LibreOffice, on the pages of the pdf format;\n"
                "                    txt: REF.txt and REF_Cor.txt, the text alone as the program\n"
                "                    saves a .txt file (Windows-1252, lines ended by CR LF);\n"
                "                    moodle: REF.xml, a quiz in Moodle XML, one question per\n"
@@ -115,7 +118,8 @@ QString SheetUsage() {
                "                    current folder)\n"
                "  -h, --help        show this help\n"
                "\n"
-               "The table has no correction: only its REF.rtf, REF.pdf or REF.txt is written.\n"
+               "The table has no correction: only its REF.rtf, REF.pdf, REF.odt or REF.txt is\n"
+               "written.\n"
                "Files of the same names are replaced, all of them or none: when one cannot\n"
                "be written (a full disk, a write-protected file, a link another user made in\n"
                "a shared folder), every file stays as it was. The paths written are printed\n"
@@ -128,7 +132,7 @@ QString SheetUsage() {
 }
 
 // The output formats. A new format adds a row to kFormats and its writer.
-enum class OutputFormat { Json, Rtf, Pdf, Txt, Moodle, Gift };
+enum class OutputFormat { Json, Rtf, Pdf, Txt, Odt, Moodle, Gift };
 
 struct Request {
     Kind kind = Kind::Puiss1;
@@ -150,6 +154,7 @@ int WritePdfs(const Request& request, const std::vector<Sheet>& sheets);
 int WriteTxt(const Request& request, const std::vector<Sheet>& sheets);
 int WriteMoodle(const Request& request, const std::vector<Sheet>& sheets);
 int WriteGift(const Request& request, const std::vector<Sheet>& sheets);
+int WriteOdt(const Request& request, const std::vector<Sheet>& sheets);
 
 struct FormatInfo {
     OutputFormat format;
@@ -166,6 +171,7 @@ constexpr FormatInfo kFormats[] = {
     {OutputFormat::Rtf, "rtf", true, true, WriteRtf},
     {OutputFormat::Pdf, "pdf", true, true, WritePdfs},
     {OutputFormat::Txt, "txt", true, true, WriteTxt},
+    {OutputFormat::Odt, "odt", true, true, WriteOdt},
     // Quizzes are made from the items, which need no fonts.
     {OutputFormat::Moodle, "moodle", true, false, WriteMoodle},
     {OutputFormat::Gift, "gift", true, false, WriteGift},
@@ -526,6 +532,33 @@ int WriteMoodle(const Request& request, const std::vector<Sheet>& sheets) {
 
 int WriteGift(const Request& request, const std::vector<Sheet>& sheets) {
     return WriteQuiz(request, sheets, ".gift", Gift);
+}
+
+// Through the document a pane holds, as the RTF and PDF formats, on the same
+// pages. Every file is made before any is written, so a run that fails
+// writes none.
+int WriteOdt(const Request& request, const std::vector<Sheet>& sheets) {
+    std::vector<std::unique_ptr<QTextDocument>> documents;
+    std::vector<OdtFile> files;
+    for (const Sheet& sheet : sheets) {
+        const QString ref = QString::fromStdString(sheet.ref);
+        documents.push_back(MarkupDocument(sheet.question, request.style));
+        files.push_back({OutPath(request, ref, QStringLiteral(".odt")), documents.back().get()});
+        if (HasCorrection(request)) {
+            documents.push_back(MarkupDocument(sheet.correction, request.style));
+            files.push_back(
+                {OutPath(request, ref, QStringLiteral("_Cor.odt")), documents.back().get()});
+        }
+    }
+    FileError error;
+    if (!WriteOdtFiles(files, &error)) {
+        Complain(QStringLiteral("sheet: ") + EnglishMessage(error));
+        return kExitFailure;
+    }
+    std::vector<QString> paths;
+    for (const OdtFile& file : files)
+        paths.push_back(file.path);
+    return PrintPaths(paths, "sheet");
 }
 
 // One PDF per sheet and side; with --bundle one per side holding every sheet,

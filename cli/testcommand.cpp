@@ -3,6 +3,7 @@
 // corrections and the marking grid.
 #include "cli/common.h"
 
+#include "output/odt.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/testpdf.h"
@@ -119,6 +120,8 @@ QString TestUsage() {
                                      "default; NAME is the first and last codes,\n"
                                      "FIRST-LAST, or the one code);\n"
                                      "rtf: REF.rtf and REF_Cor.rtf for each version;\n"
+                                     "odt: REF.odt and REF_Cor.odt for each version,\n"
+                                     "OpenDocument text for LibreOffice;\n"
                                      "json: one JSON object per version and line on standard\n"
                                      "output: ref, name (null without --names), total, and\n"
                                      "sections, each with its kind, level, points per\n"
@@ -132,7 +135,7 @@ QString TestUsage() {
                                      "page after each version of an odd number of pages")) +
            OptionHelp(QStringLiteral("--large"),
                       QStringLiteral("large print, for pupils with dyslexia or poor sight\n"
-                                     "(pdf and rtf); the codes and the items are the same")) +
+                                     "(pdf, rtf and odt); the codes and the items are the same")) +
            OptionHelp(QStringLiteral("--notation NAME"),
                       QStringLiteral("fr: a decimal comma and the sign × (the default);\n"
                                      "point: a decimal point and x")) +
@@ -150,7 +153,7 @@ QString TestUsage() {
                "class list that is none (nothing is written).\n");
 }
 
-enum class OutputFormat { Pdf, Rtf, Json, Moodle, Gift };
+enum class OutputFormat { Pdf, Rtf, Odt, Json, Moodle, Gift };
 
 struct Request {
     TestSpec spec;
@@ -169,7 +172,8 @@ bool WritesFiles(OutputFormat format) {
 
 // Page layout and fonts: the formats made from documents.
 bool NeedsGui(OutputFormat format) {
-    return format == OutputFormat::Pdf || format == OutputFormat::Rtf;
+    return format == OutputFormat::Pdf || format == OutputFormat::Rtf ||
+           format == OutputFormat::Odt;
 }
 
 // LEVEL, QUESTIONS or POINTS of a section: empty for the default.
@@ -420,6 +424,8 @@ Request ParseRequest(const QStringList& args, bool* help) {
             request.format = OutputFormat::Pdf;
         else if (name == QLatin1String("rtf"))
             request.format = OutputFormat::Rtf;
+        else if (name == QLatin1String("odt"))
+            request.format = OutputFormat::Odt;
         else if (name == QLatin1String("json"))
             request.format = OutputFormat::Json;
         else if (name == QLatin1String("moodle"))
@@ -428,7 +434,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
             request.format = OutputFormat::Gift;
         else
             throw UsageError{
-                QStringLiteral("--format: expected pdf, rtf, json, moodle or gift, got '%1'")
+                QStringLiteral("--format: expected pdf, rtf, odt, json, moodle or gift, got '%1'")
                     .arg(name)};
     }
     const QString formatName = parser.isSet(QStringLiteral("format"))
@@ -443,9 +449,10 @@ Request ParseRequest(const QStringList& args, bool* help) {
     }
     if (parser.isSet(QStringLiteral("large"))) {
         if (!NeedsGui(request.format)) {
-            throw UsageError{QStringLiteral("--large: only with --format pdf or rtf; --format %1 "
-                                            "writes the items, which have no print size")
-                                 .arg(formatName)};
+            throw UsageError{
+                QStringLiteral("--large: only with --format pdf, rtf or odt; --format %1 "
+                               "writes the items, which have no print size")
+                    .arg(formatName)};
         }
         request.style.large = true;
     }
@@ -538,6 +545,32 @@ int WriteRtfs(const Request& request, const std::vector<TestVersion>& versions) 
     return WriteFiles(files, "test");
 }
 
+// Each version's REF.odt and REF_Cor.odt, as the sheet command writes
+// sheets'; all or none.
+int WriteOdts(const Request& request, const std::vector<TestVersion>& versions) {
+    std::vector<std::unique_ptr<QTextDocument>> documents;
+    std::vector<OdtFile> files;
+    const QDir dir(request.outDir);
+    for (const TestVersion& version : versions) {
+        const QString ref = QString::fromStdString(version.ref);
+        documents.push_back(MarkupDocument(version.question, request.style));
+        files.push_back(
+            {QDir::cleanPath(dir.filePath(ref + QStringLiteral(".odt"))), documents.back().get()});
+        documents.push_back(MarkupDocument(version.correction, request.style));
+        files.push_back({QDir::cleanPath(dir.filePath(ref + QStringLiteral("_Cor.odt"))),
+                         documents.back().get()});
+    }
+    FileError error;
+    if (!WriteOdtFiles(files, &error)) {
+        Complain(QStringLiteral("test: ") + EnglishMessage(error));
+        return kExitFailure;
+    }
+    std::vector<QString> paths;
+    for (const OdtFile& file : files)
+        paths.push_back(file.path);
+    return PrintPaths(paths, "test");
+}
+
 int WritePdfs(const Request& request, const std::vector<TestVersion>& versions) {
     const TestPdfPaths paths = TestPdfPathsIn(request.outDir, versions);
     WriteFailure failure;
@@ -607,6 +640,8 @@ int RunTest(const QStringList& args, char* program) {
             return WriteJson(request, versions);
         case OutputFormat::Rtf:
             return WriteRtfs(request, versions);
+        case OutputFormat::Odt:
+            return WriteOdts(request, versions);
         case OutputFormat::Pdf:
             return WritePdfs(request, versions);
         case OutputFormat::Moodle:

@@ -34,6 +34,7 @@ TEST(CliBadDays, FullDiskLeavesEveryFileAsItWas) {
     const QStringList formats[] = {
         {"--format", "rtf"},
         {"--format", "txt"},
+        {"--format", "odt"},
         {"--format", "pdf"},
         {"--format", "pdf", "--bundle"},
     };
@@ -59,7 +60,7 @@ TEST(CliBadDays, FullDiskLeavesEveryFileAsItWas) {
 // The correction cannot be written: the question sheet is not replaced
 // either, so the pair on disk stays one sheet and its correction.
 TEST(CliBadDays, APairIsWrittenWholeOrNotAtAll) {
-    for (const char* format : {"rtf", "txt", "pdf"}) {
+    for (const char* format : {"rtf", "txt", "pdf", "odt"}) {
         SCOPED_TRACE(format);
         QTemporaryDir dir;
         const QString ext = QStringLiteral(".") + QLatin1String(format);

@@ -1,6 +1,7 @@
-// vexalor-cli sheet: reproducible sheets from a code, JSON lines, RTF files,
-// and bad arguments refused before anything is written.
+// vexalor-cli sheet: reproducible sheets from a code, JSON lines, RTF and
+// OpenDocument files, and bad arguments refused before anything is written.
 #include "markup/markup.h"
+#include "output/odt.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "sheets/setting_table.h"
@@ -135,6 +136,38 @@ TEST(CliSheet, RtfFilesAreTheSheetAsTheWindowSavesIt) {
     EXPECT_FALSE(ReadFile(c).contains("\\highlight0"));
 }
 
+// The .odt files hold the pane's document of each side as RenderOdt writes
+// it, in the print asked for.
+TEST(CliSheet, OdtFilesAreTheSheetAsTheDocumentWriterMakesThem) {
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "normal");
+        QTemporaryDir tmp;
+        QStringList args = {"sheet", "p10nb",    "--ref", "551204", "--questions",
+                            "5",     "--format", "odt",   "--out",  tmp.path()};
+        if (large)
+            args << "--large";
+        const CliResult r = RunCli(args);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QString q = tmp.filePath("P10_NB_551204.odt");
+        const QString c = tmp.filePath("P10_NB_551204_Cor.odt");
+        EXPECT_EQ(Lines(r.out), (QStringList{q, c}));
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"P10_NB_551204.odt", "P10_NB_551204_Cor.odt"}));
+
+        const CliResult json =
+            RunCli({"sheet", "p10nb", "--ref", "551204", "--questions", "5", "--format", "json"});
+        const QJsonObject o = ParseLine(Lines(json.out).value(0));
+        vx::SheetStyle style;
+        style.large = large;
+        for (const auto& [path, side] : {std::pair{q, "question"}, std::pair{c, "correction"}}) {
+            QByteArray expected;
+            ASSERT_TRUE(vx::RenderOdt(*vx::MarkupDocument(o[side].toString().toStdString(), style),
+                                      &expected));
+            EXPECT_EQ(ReadFile(path), expected) << side;
+        }
+    }
+}
+
 TEST(CliSheet, TableWritesOnlyItsQuestionSheet) {
     QTemporaryDir tmp;
     const CliResult r = RunCli({"sheet", "table", "--bound", "10"}, {}, tmp.path());
@@ -159,7 +192,7 @@ TEST(CliSheet, HelpListsTheOptions) {
          {"--questions", "--spacing", "--separator", "--bound",  "--title",      "--instruction",
           "--ref",       "--count",   "--format",    "--bundle", "--out",        "--notation",
           "json",        "rtf",       "pdf",         "txt",      "Windows-1252", "P1_",
-          "Decomp_",     "TNP_",      "--duplex",    "--large",  "P1 070319"})
+          "odt",         "Decomp_",   "TNP_",        "--duplex", "--large",      "P1 070319"})
         EXPECT_TRUE(r.out.contains(option)) << option;
     EXPECT_TRUE(r.out.contains("6,06 × 10^6, the default")) << r.out.toStdString();
 }
@@ -285,6 +318,7 @@ TEST(CliSheet, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"puiss1", "--format", "PDF"}, "--format"},
         {{"puiss1", "--bundle"}, "--bundle"},
         {{"puiss1", "--bundle", "--format", "txt"}, "--bundle"},
+        {{"puiss1", "--bundle", "--format", "odt"}, "--bundle"},
         {{"puiss1", "--format", "json", "--bundle"}, "--bundle"},
         {{"puiss1", "--duplex"}, "--duplex"},
         {{"puiss1", "--format", "pdf", "--duplex"}, "--duplex"},

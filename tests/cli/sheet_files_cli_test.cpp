@@ -201,10 +201,12 @@ TEST(CliSheetFiles, FileNames) {
     const Case cases[] = {
         {{"table", "--bound", "10", "--format", "txt"}, {"TNP_10.txt"}},
         {{"table", "--bound", "10", "--format", "pdf"}, {"TNP_10.pdf"}},
+        {{"table", "--bound", "10", "--format", "odt"}, {"TNP_10.odt"}},
         {{"table", "--format", "pdf", "--bundle"}, {"TNP_100.pdf"}},
         {{"nbp10", "--ref", "000042", "--format", "pdf", "--bundle"},
          {"NB_P10_000042.pdf", "NB_P10_000042_Cor.pdf"}},
         {{"puiss1", "--count", "3", "--questions", "1", "--format", "txt"}, {}},
+        {{"puiss1", "--count", "3", "--questions", "1", "--format", "odt"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
