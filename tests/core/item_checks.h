@@ -34,4 +34,23 @@ struct ReglesTraits {
 };
 std::optional<ReglesTraits> ReglesTraitsOf(const Item& item);
 
+// The check of an item of any exercise kind.
+inline std::string CheckItem(Kind kind, int level, const Item& item) {
+    switch (kind) {
+    case Kind::Puiss1:
+        return CheckPuiss1Item(level, item);
+    case Kind::Puiss2:
+    case Kind::Decomp:
+        return CheckFactorItem(kind, level, item);
+    case Kind::P10Nb:
+    case Kind::NbP10:
+        return CheckPowerOfTenItem(kind, level, item);
+    case Kind::Regles:
+        return CheckReglesItem(level, item);
+    case Kind::Table:
+        break;
+    }
+    return "no items expected";
+}
+
 } // namespace vx::test_support

@@ -14,23 +14,7 @@
 namespace vx {
 namespace {
 
-std::string CheckItem(Kind kind, int level, const Item& item) {
-    switch (kind) {
-    case Kind::Puiss1:
-        return test_support::CheckPuiss1Item(level, item);
-    case Kind::Puiss2:
-    case Kind::Decomp:
-        return test_support::CheckFactorItem(kind, level, item);
-    case Kind::P10Nb:
-    case Kind::NbP10:
-        return test_support::CheckPowerOfTenItem(kind, level, item);
-    case Kind::Regles:
-        return test_support::CheckReglesItem(level, item);
-    case Kind::Table:
-        break;
-    }
-    return "no items expected";
-}
+using test_support::CheckItem;
 
 #ifdef VEXALOR_SANITIZED
 // The sanitizers' run looks for memory faults, which a tenth of the sheets

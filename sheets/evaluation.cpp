@@ -1,0 +1,568 @@
+#include "sheets/evaluation.h"
+
+#include "markup/markup.h"
+#include "sheets/frame.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace vx {
+
+namespace {
+
+// The letters of each exercise kind in a test's code: short, since a code of
+// four sections must stay easy to type, and none the start of another.
+struct KindLetters {
+    Kind kind;
+    std::string_view letters;
+};
+constexpr std::array<KindLetters, 6> kKindLetters = {{
+    {Kind::Puiss1, "P1"},
+    {Kind::Puiss2, "P2"},
+    {Kind::Regles, "R"},
+    {Kind::Decomp, "D"},
+    {Kind::P10Nb, "PN"},
+    {Kind::NbP10, "NP"},
+}};
+
+std::string_view LettersOf(Kind kind) {
+    for (const KindLetters& k : kKindLetters) {
+        if (k.kind == kind)
+            return k.letters;
+    }
+    throw std::invalid_argument("the table of primes has no place in a test");
+}
+
+constexpr std::string_view kLevelLetters = "FSA"; // Facile, Standard, Approfondi
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string Plural(int quarters) {
+    // French keeps "point" singular below two.
+    return quarters < 8 ? " point" : " points";
+}
+
+std::string SectionFault(const TestSection& s, int k) {
+    const std::string which = "Exercice " + std::to_string(k) + " : ";
+    if (!IsExercise(s.kind))
+        return which + "la table des nombres premiers n'a pas de questions à noter.";
+    if (s.level < kLevelRange.min || s.level > kLevelRange.max)
+        return which + "le niveau est Facile, Standard ou Approfondi.";
+    if (s.questions < kQuestionsRange.min || s.questions > kQuestionsRange.max)
+        return which + "de 1 à 40 questions.";
+    if (s.quarters < kQuartersRange.min || s.quarters > kQuartersRange.max)
+        return which + "de 0,25 à 10 points par question, par quarts de point.";
+    return {};
+}
+
+std::string SectionsFault(std::span<const TestSection> sections) {
+    if (sections.empty())
+        return "Une évaluation a au moins un exercice.";
+    if (static_cast<int>(sections.size()) > kMaxSections)
+        return "Une évaluation a au plus " + std::to_string(kMaxSections) + " exercices.";
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        std::string fault = SectionFault(sections[k], static_cast<int>(k) + 1);
+        if (!fault.empty())
+            return fault;
+    }
+    return {};
+}
+
+std::string SixDigits(Rng& rng) {
+    std::string digits;
+    for (int i = 0; i < 3; ++i) {
+        const auto pair = rng.Below(100);
+        digits += static_cast<char>('0' + pair / 10);
+        digits += static_cast<char>('0' + pair % 10);
+    }
+    return digits;
+}
+
+// The rows of one section, drawn as the first rows of the sheet its code
+// names, appended to both texts in the settings' notation.
+Sheet SectionRows(const TestSection& section, std::string_view digits, int index,
+                  const SheetSettings& settings) {
+    const std::string sheetRef = SectionSheetReference(section, digits, index);
+    Rng rng = Rng::ForReference(sheetRef);
+    UsedItems used;
+    const RowDrawer drawRow = InfoOf(section.kind).drawRow;
+    Sheet rows;
+    for (int q = 1; q <= settings.questions; ++q)
+        AppendRow(rows, q, drawRow(rng, used, section.level), settings);
+    return rows;
+}
+
+// Every item of a version in point notation, one text: versions of a set
+// are told apart by it.
+std::string ItemsKey(std::span<const TestSection> sections, std::string_view digits) {
+    std::string key;
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        SheetSettings settings;
+        settings.questions = sections[k].questions;
+        settings.separator = 0;
+        settings.spacing = 0;
+        const Sheet rows = SectionRows(sections[k], digits, static_cast<int>(k), settings);
+        for (const auto& row : rows.items) {
+            for (const Item& item : row) {
+                key += item.q;
+                key += '\x1f';
+            }
+        }
+        key += '\x1e';
+    }
+    return key;
+}
+
+bool IsUtf8Continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0.
+std::size_t Utf8Length(std::string_view s, std::size_t at) {
+    const auto c = static_cast<unsigned char>(s[at]);
+    std::size_t n = 0;
+    char32_t min = 0;
+    char32_t value = 0;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        min = 0x80;
+        value = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        min = 0x800;
+        value = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        min = 0x10000;
+        value = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + n > s.size())
+        return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto d = static_cast<unsigned char>(s[at + i]);
+        if (!IsUtf8Continuation(d))
+            return 0;
+        value = (value << 6) | (d & 0x3F);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Blanks around a name: spaces, tabs and no-break spaces.
+std::string_view TrimName(std::string_view s) {
+    for (;;) {
+        if (!s.empty() && IsBlankByte(s.front()))
+            s.remove_prefix(1);
+        else if (s.substr(0, 2) == "\xC2\xA0")
+            s.remove_prefix(2);
+        else
+            break;
+    }
+    for (;;) {
+        if (!s.empty() && IsBlankByte(s.back()))
+            s.remove_suffix(1);
+        else if (s.size() >= 2 && s.substr(s.size() - 2) == "\xC2\xA0")
+            s.remove_suffix(2);
+        else
+            break;
+    }
+    return s;
+}
+
+} // namespace
+
+std::string TestSpecFault(const TestSpec& spec) {
+    std::string fault = SectionsFault(spec.sections);
+    if (!fault.empty())
+        return fault;
+    if (spec.header.scale != 0 &&
+        (spec.header.scale < kScaleRange.min || spec.header.scale > kScaleRange.max))
+        return "La note se ramène sur 1 à 100 points.";
+    if (spec.spacing < kSpacingRange.min || spec.spacing > kSpacingRange.max)
+        return "De 0 à 5 lignes vides après chaque question.";
+    if (spec.separator < kSeparatorRange.min || spec.separator > kSeparatorRange.max)
+        return "De 0 à 200 tirets dans la ligne entre les questions.";
+    return {};
+}
+
+std::vector<int> SectionQuarters(const TestSpec& spec) {
+    std::vector<int> raw;
+    std::int64_t sum = 0;
+    for (const TestSection& s : spec.sections) {
+        raw.push_back(s.quarters * s.questions);
+        sum += raw.back();
+    }
+    if (spec.header.scale <= 0 || sum <= 0)
+        return raw;
+    const std::int64_t target = static_cast<std::int64_t>(spec.header.scale) * 4;
+    std::vector<int> scaled(raw.size());
+    std::vector<std::int64_t> remainders(raw.size());
+    std::int64_t given = 0;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        const std::int64_t share = raw[k] * target;
+        scaled[k] = static_cast<int>(share / sum);
+        remainders[k] = share % sum;
+        given += scaled[k];
+    }
+    // The quarters left go to the largest remainders, the earlier section
+    // first among equals.
+    std::vector<std::size_t> order(raw.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return remainders[a] > remainders[b]; });
+    for (std::size_t i = 0; given < target && i < order.size(); ++i, ++given)
+        ++scaled[order[i]];
+    return scaled;
+}
+
+int TotalQuarters(const TestSpec& spec) {
+    int total = 0;
+    for (const int q : SectionQuarters(spec))
+        total += q;
+    return total;
+}
+
+std::string PointsText(int quarters, Notation notation) {
+    std::string text = std::to_string(quarters / 4);
+    static constexpr std::array<std::string_view, 4> kFractions = {"", "25", "5", "75"};
+    if (quarters % 4 != 0) {
+        text += notation == Notation::French ? ',' : '.';
+        text += kFractions[static_cast<std::size_t>(quarters % 4)];
+    }
+    return text;
+}
+
+std::string PointsText(double points, Notation notation) {
+    const long long hundredths = std::llround(points * 100);
+    std::string text = std::to_string(hundredths / 100);
+    int rest = static_cast<int>(hundredths % 100);
+    if (rest != 0) {
+        text += notation == Notation::French ? ',' : '.';
+        text += static_cast<char>('0' + rest / 10);
+        if (rest % 10 != 0)
+            text += static_cast<char>('0' + rest % 10);
+    }
+    return text;
+}
+
+std::string TestReference(std::span<const TestSection> sections, std::string_view digits) {
+    std::string ref;
+    for (const TestSection& s : sections) {
+        ref += LettersOf(s.kind);
+        ref += kLevelLetters[static_cast<std::size_t>(
+            std::clamp(s.level, kLevelRange.min, kLevelRange.max) - kLevelRange.min)];
+        ref += std::to_string(s.questions);
+        ref += 'x';
+        ref += PointsText(s.quarters, Notation::Point);
+    }
+    ref += '_';
+    ref += digits;
+    return ref;
+}
+
+std::string DrawTestReference(std::span<const TestSection> sections, Rng& session) {
+    return TestReference(sections, SixDigits(session));
+}
+
+std::vector<std::string> DrawTestReferences(std::span<const TestSection> sections, int count,
+                                            Rng& session) {
+    if (const std::string fault = SectionsFault(sections); !fault.empty())
+        throw std::invalid_argument(fault);
+    if (count < kVersionsRange.min || count > kVersionsRange.max)
+        throw std::invalid_argument("versions: 1 to 500");
+    std::vector<std::string> refs;
+    std::unordered_set<std::string> codes;
+    std::unordered_set<std::string> items;
+    // A test of one short section may have fewer different versions than
+    // pupils; past this many draws, versions whose items repeat an earlier
+    // one's are taken rather than searching for ever.
+    const int patience = 100 * count + 1000;
+    for (int tries = 0; static_cast<int>(refs.size()) < count; ++tries) {
+        const std::string digits = SixDigits(session);
+        if (!codes.insert(digits).second)
+            continue;
+        if (!items.insert(ItemsKey(sections, digits)).second && tries < patience)
+            continue;
+        refs.push_back(TestReference(sections, digits));
+    }
+    return refs;
+}
+
+std::optional<ParsedTestReference> ParseTestReference(std::string_view code) {
+    while (!code.empty() && (code.back() == ' ' || code.back() == '\t'))
+        code.remove_suffix(1);
+    std::string text;
+    for (const char c : code)
+        text += Upper(c);
+    std::size_t i = 0;
+    const auto skipSeparators = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '-' || text[i] == '\t'))
+            ++i;
+    };
+    skipSeparators();
+    ParsedTestReference parsed;
+    for (;;) {
+        skipSeparators();
+        if (i < text.size() && (text[i] == '_' || IsDigit(text[i])))
+            break;
+        // A kind's letters.
+        const KindLetters* kind = nullptr;
+        for (const KindLetters& k : kKindLetters) {
+            if (text.compare(i, k.letters.size(), k.letters) == 0 &&
+                (!kind || k.letters.size() > kind->letters.size()))
+                kind = &k;
+        }
+        if (!kind)
+            return std::nullopt;
+        i += kind->letters.size();
+        TestSection section;
+        section.kind = kind->kind;
+        const std::size_t level = i < text.size() ? kLevelLetters.find(text[i]) : std::string::npos;
+        if (level == std::string::npos)
+            return std::nullopt;
+        section.level = kLevelRange.min + static_cast<int>(level);
+        ++i;
+        // Its questions.
+        std::size_t start = i;
+        while (i < text.size() && IsDigit(text[i]) && i - start < 3)
+            ++i;
+        if (i == start || i - start > 2 || i >= text.size() || text[i] != 'X')
+            return std::nullopt;
+        section.questions = std::stoi(text.substr(start, i - start));
+        ++i;
+        // Its points per question, whole quarters.
+        start = i;
+        while (i < text.size() && IsDigit(text[i]) && i - start < 3)
+            ++i;
+        if (i == start || i - start > 2)
+            return std::nullopt;
+        int quarters = std::stoi(text.substr(start, i - start)) * 4;
+        if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && IsDigit(text[i + 1])) {
+            ++i;
+            start = i;
+            while (i < text.size() && IsDigit(text[i]) && i - start < 3)
+                ++i;
+            std::string fraction = text.substr(start, i - start);
+            while (fraction.size() > 1 && fraction.back() == '0')
+                fraction.pop_back();
+            if (fraction == "25")
+                quarters += 1;
+            else if (fraction == "5")
+                quarters += 2;
+            else if (fraction == "75")
+                quarters += 3;
+            else if (fraction != "0")
+                return std::nullopt;
+        }
+        section.quarters = quarters;
+        parsed.sections.push_back(section);
+        if (static_cast<int>(parsed.sections.size()) > kMaxSections)
+            return std::nullopt;
+    }
+    if (i < text.size() && text[i] == '_')
+        ++i;
+    skipSeparators();
+    if (text.size() - i != 6)
+        return std::nullopt;
+    for (std::size_t k = i; k < text.size(); ++k) {
+        if (!IsDigit(text[k]))
+            return std::nullopt;
+    }
+    if (!SectionsFault(parsed.sections).empty())
+        return std::nullopt;
+    parsed.digits = text.substr(i);
+    parsed.ref = TestReference(parsed.sections, parsed.digits);
+    return parsed;
+}
+
+TestSpec SpecOfReference(const ParsedTestReference& parsed, const TestSpec& texts) {
+    TestSpec spec = texts;
+    spec.sections = parsed.sections;
+    for (std::size_t k = 0; k < spec.sections.size() && k < texts.sections.size(); ++k)
+        spec.sections[k].instruction = texts.sections[k].instruction;
+    return spec;
+}
+
+std::string SectionSheetReference(const TestSection& section, std::string_view digits, int index) {
+    std::string seed = "T";
+    seed += digits;
+    seed += '/';
+    seed += std::to_string(index);
+    Rng rng = Rng::ForReference(seed);
+    return ReferencePrefix(section.kind, section.level) + SixDigits(rng);
+}
+
+TestVersion GenerateTest(const TestSpec& spec, std::string_view ref, std::string_view name) {
+    if (const std::string fault = TestSpecFault(spec); !fault.empty())
+        throw std::invalid_argument(fault);
+    const std::optional<ParsedTestReference> parsed = ParseTestReference(ref);
+    if (!parsed || parsed->ref != ref)
+        throw std::invalid_argument("'" + std::string(ref) + "' is not a test's code");
+    if (parsed->sections.size() != spec.sections.size() ||
+        !std::equal(parsed->sections.begin(), parsed->sections.end(), spec.sections.begin(),
+                    [](const TestSection& a, const TestSection& b) { return a.SameItemsAs(b); }))
+        throw std::invalid_argument("the code '" + std::string(ref) +
+                                    "' is of other sections than the test's");
+
+    TestVersion version;
+    version.ref = std::string(ref);
+    version.name = std::string(name);
+    const std::vector<int> quarters = SectionQuarters(spec);
+    for (const int q : quarters)
+        version.totalQuarters += q;
+
+    const TestHeader& h = spec.header;
+    const std::string title = EscapeMarkupText(h.title);
+    std::string info;
+    const auto field = [&](std::string_view label, const std::string& value) {
+        if (value.empty())
+            return;
+        info += label;
+        info += EscapeMarkupText(value);
+        info += "     ";
+    };
+    field("Classe : ", h.className);
+    field("Date : ", h.date);
+    field("Durée : ", h.duration);
+    info += h.calculator ? "Calculatrice autorisée" : "Calculatrice interdite";
+    info += "<br>";
+    std::string nameLine = "Nom : ";
+    if (name.empty())
+        nameLine += "                            Prénom :                              ";
+    else
+        nameLine += EscapeMarkupText(name);
+    nameLine += "     Note :            / " + PointsText(version.totalQuarters, spec.notation);
+    nameLine += "<br>";
+
+    version.question =
+        "<te=24>" + version.ref + " - <b><u>" + title + "</u></b><br>" + info + nameLine;
+    version.correction =
+        "<te=24>" + version.ref + " - Corrigé - <b><u>" + title + "</u></b><br>" + info + nameLine;
+
+    for (std::size_t k = 0; k < spec.sections.size(); ++k) {
+        const TestSection& section = spec.sections[k];
+        TestPart part;
+        part.section = section;
+        part.instruction = section.instruction.empty()
+                               ? std::string(DefaultInstruction(section.kind))
+                               : section.instruction;
+        part.quarters = quarters[k];
+        SheetSettings settings;
+        settings.questions = section.questions;
+        settings.spacing = spec.spacing;
+        settings.separator = spec.separator;
+        settings.notation = spec.notation;
+        Sheet rows = SectionRows(section, parsed->digits, static_cast<int>(k), settings);
+        part.items = std::move(rows.items);
+
+        const std::string opening =
+            "<te=24><arial><ce=noir><br><b>Exercice " + std::to_string(k + 1) + " (" +
+            PointsText(part.quarters, spec.notation) + Plural(part.quarters) + ")</b><br>" +
+            EscapeMarkupText(part.instruction) + std::string(InfoOf(section.kind).header.bodyStart);
+        version.question += opening + rows.question;
+        version.correction += opening + rows.correction;
+        version.parts.push_back(std::move(part));
+    }
+    return version;
+}
+
+ClassList ParseClassList(std::string_view bytes) {
+    ClassList list;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    int line = 1;
+    std::size_t start = 0;
+    const auto endLine = [&](std::size_t end) {
+        const std::string_view name = TrimName(bytes.substr(start, end - start));
+        if (!name.empty()) {
+            std::size_t characters = 0;
+            for (const char c : name)
+                characters += IsUtf8Continuation(static_cast<unsigned char>(c)) ? 0 : 1;
+            if (characters > static_cast<std::size_t>(kMaxNameLength) &&
+                list.fault == ClassListFault::None) {
+                list.fault = ClassListFault::TooLong;
+                list.line = line;
+            }
+            list.names.emplace_back(name);
+        }
+    };
+    for (std::size_t i = 0; i < bytes.size();) {
+        const char c = bytes[i];
+        if (c == '\n' || c == '\r') {
+            endLine(i);
+            i += c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+            start = i;
+            ++line;
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        const std::size_t n = Utf8Length(bytes, i);
+        // Control characters other than the tab, and broken sequences: not
+        // a text file (a spreadsheet, a PDF, a list saved in another code).
+        if (n == 0 || (u < 0x20 && c != '\t') || u == 0x7F) {
+            list.fault = ClassListFault::NotText;
+            list.line = line;
+            list.names.clear();
+            return list;
+        }
+        i += n;
+    }
+    endLine(bytes.size());
+    if (list.fault != ClassListFault::None)
+        return list;
+    if (list.names.empty())
+        list.fault = ClassListFault::Empty;
+    else if (static_cast<int>(list.names.size()) > kMaxNames)
+        list.fault = ClassListFault::TooMany;
+    return list;
+}
+
+std::string ClassListMessage(const ClassList& list) {
+    switch (list.fault) {
+    case ClassListFault::None:
+        return {};
+    case ClassListFault::NotText:
+        return "La liste de la classe n'est pas un texte (ligne " + std::to_string(list.line) +
+               ") : enregistrez-la en texte Unicode (UTF-8), un élève par ligne.";
+    case ClassListFault::Empty:
+        return "La liste de la classe ne contient aucun nom : écrivez un élève par ligne.";
+    case ClassListFault::TooMany:
+        return "La liste de la classe contient " + std::to_string(list.names.size()) +
+               " noms : " + std::to_string(kMaxNames) + " au plus.";
+    case ClassListFault::TooLong:
+        return "La ligne " + std::to_string(list.line) +
+               " de la liste de la classe est trop longue pour un nom (plus de " +
+               std::to_string(kMaxNameLength) + " caractères) : un élève par ligne.";
+    }
+    return {};
+}
+
+std::string TestBundleName(const std::vector<TestVersion>& versions) {
+    if (versions.empty())
+        return {};
+    if (versions.size() == 1)
+        return versions.front().ref;
+    return versions.front().ref + '-' + versions.back().ref;
+}
+
+} // namespace vx

@@ -1,0 +1,347 @@
+#include "sheets/quiz.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <unordered_set>
+
+namespace vx {
+
+namespace {
+
+// One character of UTF-8 text: where it starts, its bytes, its value.
+struct Char {
+    std::string_view bytes;
+    char32_t c;
+};
+
+std::vector<Char> Chars(std::string_view s) {
+    std::vector<Char> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        n = std::min(n, s.size() - i);
+        char32_t c = n == 1 ? lead : lead & (0x3F >> (n - 1));
+        for (std::size_t k = 1; k < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back({s.substr(i, n), c});
+        i += n;
+    }
+    return out;
+}
+
+// The plain character a superscript stands for, or 0.
+char Unsuperscript(char32_t c) {
+    switch (c) {
+    case 0x2070:
+        return '0';
+    case 0x00B9:
+        return '1';
+    case 0x00B2:
+        return '2';
+    case 0x00B3:
+        return '3';
+    case 0x207A:
+        return '+';
+    case 0x207B:
+        return '-';
+    case 0x207D:
+        return '(';
+    case 0x207E:
+        return ')';
+    default:
+        return c >= 0x2074 && c <= 0x2079 ? static_cast<char>('4' + (c - 0x2074)) : 0;
+    }
+}
+
+constexpr char32_t kMinus = 0x2212;
+constexpr char32_t kTimes = 0x00D7;
+constexpr char32_t kNoBreak = 0x00A0;
+constexpr char32_t kNarrowNoBreak = 0x202F;
+
+bool IsBlank(char32_t c) {
+    return c == U' ' || c == kNoBreak || c == kNarrowNoBreak;
+}
+
+bool IsDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+
+std::string EscapeXml(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (const char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// GIFT's special characters, each behind a backslash.
+std::string EscapeGift(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (const char c : s) {
+        if (c == '~' || c == '=' || c == '#' || c == '{' || c == '}' || c == ':' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// In a short answer "*" matches anything; "\*" is the character.
+std::string LiteralAnswer(std::string_view s) {
+    std::string out;
+    for (const char c : s) {
+        if (c == '*')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string Grade(double grade) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7f", grade);
+    std::string text = buffer;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+std::string ItemLetter(std::size_t i) {
+    return std::string(1, static_cast<char>('a' + i));
+}
+
+void AddRows(QuizVersion& quiz, const std::string& prefix, std::string_view instruction,
+             const std::vector<std::vector<Item>>& rows, double rowGrade) {
+    const std::string lead = EscapeXml(instruction) + " : ";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            QuizQuestion q;
+            q.name = prefix + std::to_string(r + 1) + ItemLetter(i);
+            q.html = lead + ItemHtml(row[i].q);
+            q.answer = row[i].a;
+            q.grade = rowGrade / static_cast<double>(row.size());
+            quiz.questions.push_back(std::move(q));
+        }
+    }
+}
+
+// How a form writes the answer's pieces.
+enum class Exponents { Printed, Caret, CaretParenthesized };
+struct Style {
+    Exponents exponents = Exponents::Printed;
+    std::string_view times; // empty: as printed
+    bool swapDecimal = false;
+    bool blanks = true;
+    bool printedMinus = true;
+};
+
+std::string Render(const std::vector<Char>& chars, const Style& style) {
+    std::string out;
+    const std::size_t n = chars.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t c = chars[i].c;
+        if (Unsuperscript(c) && style.exponents != Exponents::Printed) {
+            std::string plain;
+            while (i < n && Unsuperscript(chars[i].c))
+                plain += Unsuperscript(chars[i++].c);
+            --i;
+            out += '^';
+            if (style.exponents == Exponents::CaretParenthesized && plain.size() > 1)
+                out += "(" + plain + ")";
+            else
+                out += plain;
+        } else if (c == kMinus) {
+            out += style.printedMinus ? std::string(chars[i].bytes) : std::string("-");
+        } else if (c == kTimes || (c == U'x' && i > 0 && i + 1 < n && IsBlank(chars[i - 1].c) &&
+                                   IsBlank(chars[i + 1].c))) {
+            out += style.times.empty() ? chars[i].bytes : style.times;
+        } else if ((c == U',' || c == U'.') && i > 0 && i + 1 < n && IsDigit(chars[i - 1].c) &&
+                   IsDigit(chars[i + 1].c)) {
+            out += style.swapDecimal ? (c == U',' ? '.' : ',') : static_cast<char>(c);
+        } else if (IsBlank(c)) {
+            if (style.blanks)
+                out += ' ';
+        } else {
+            out += chars[i].bytes;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string ItemHtml(std::string_view text) {
+    std::string out;
+    bool inSup = false;
+    for (const Char& ch : Chars(text)) {
+        const char plain = Unsuperscript(ch.c);
+        if (plain && !inSup) {
+            out += "<sup>";
+            inSup = true;
+        } else if (!plain && inSup) {
+            out += "</sup>";
+            inSup = false;
+        }
+        if (plain)
+            out += plain;
+        else
+            out += EscapeXml(ch.bytes);
+    }
+    if (inSup)
+        out += "</sup>";
+    return out;
+}
+
+std::optional<std::string> NumericAnswer(std::string_view answer) {
+    std::string number;
+    bool digits = false;
+    bool point = false;
+    const std::vector<Char> chars = Chars(answer);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i].c;
+        if ((c == kMinus || c == U'-') && number.empty()) {
+            number += '-';
+        } else if (IsDigit(c)) {
+            number += static_cast<char>(c);
+            digits = true;
+        } else if ((c == U',' || c == U'.') && digits && !point && i + 1 < chars.size() &&
+                   IsDigit(chars[i + 1].c)) {
+            number += '.';
+            point = true;
+        } else if (IsBlank(c) && digits && i + 1 < chars.size() && IsDigit(chars[i + 1].c)) {
+            // a blank between digit groups
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    return number;
+}
+
+std::vector<std::string> AcceptedForms(std::string_view answer) {
+    const std::vector<Char> chars = Chars(answer);
+    std::vector<std::string> forms;
+    std::unordered_set<std::string> seen;
+    const auto add = [&](const Style& style) {
+        std::string form = Render(chars, style);
+        if (!form.empty() && seen.insert(form).second)
+            forms.push_back(std::move(form));
+    };
+    add(Style{});
+    for (const Exponents exponents :
+         {Exponents::Printed, Exponents::Caret, Exponents::CaretParenthesized}) {
+        for (const std::string_view times : {"×", "*", "x"}) {
+            for (const bool swapDecimal : {false, true}) {
+                for (const bool blanks : {true, false})
+                    add(Style{exponents, times, swapDecimal, blanks, false});
+            }
+        }
+    }
+    return forms;
+}
+
+QuizVersion QuizOfSheet(const Sheet& sheet, std::string_view instruction) {
+    QuizVersion quiz;
+    quiz.category = "Vexalor/" + sheet.ref;
+    AddRows(quiz, sheet.ref + " ", instruction, sheet.items, 1.0);
+    // One mark an item, as every item counts alike on a sheet.
+    for (QuizQuestion& q : quiz.questions)
+        q.grade = 1;
+    return quiz;
+}
+
+QuizVersion QuizOfTest(const TestVersion& version) {
+    QuizVersion quiz;
+    quiz.category = "Vexalor/" + version.ref;
+    for (std::size_t k = 0; k < version.parts.size(); ++k) {
+        const TestPart& part = version.parts[k];
+        const double perQuestion =
+            part.quarters / 4.0 / std::max(1, static_cast<int>(part.items.size()));
+        AddRows(quiz, version.ref + " " + std::to_string(k + 1) + ".", part.instruction, part.items,
+                perQuestion);
+    }
+    return quiz;
+}
+
+std::string MoodleXml(const std::vector<QuizVersion>& versions) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+    for (const QuizVersion& version : versions) {
+        xml += "  <question type=\"category\">\n    <category><text>$course$/" +
+               EscapeXml(version.category) + "</text></category>\n  </question>\n";
+        for (const QuizQuestion& q : version.questions) {
+            const std::optional<std::string> number = NumericAnswer(q.answer);
+            xml += number ? "  <question type=\"numerical\">\n"
+                          : "  <question type=\"shortanswer\">\n";
+            xml += "    <name><text>" + EscapeXml(q.name) + "</text></name>\n";
+            xml += "    <questiontext format=\"html\"><text>" + EscapeXml(q.html) +
+                   "</text></questiontext>\n";
+            xml += "    <generalfeedback format=\"html\"><text></text></generalfeedback>\n";
+            xml += "    <defaultgrade>" + Grade(q.grade) + "</defaultgrade>\n";
+            xml += "    <penalty>0.3333333</penalty>\n    <hidden>0</hidden>\n";
+            if (number) {
+                xml += "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" +
+                       *number +
+                       "</text><feedback format=\"html\"><text></text></feedback>"
+                       "<tolerance>0</tolerance></answer>\n";
+                xml += "    <unitgradingtype>0</unitgradingtype>\n"
+                       "    <unitpenalty>0.1000000</unitpenalty>\n"
+                       "    <showunits>3</showunits>\n    <unitsleft>0</unitsleft>\n";
+            } else {
+                xml += "    <usecase>0</usecase>\n";
+                for (const std::string& form : AcceptedForms(q.answer)) {
+                    xml += "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" +
+                           EscapeXml(LiteralAnswer(form)) +
+                           "</text><feedback format=\"html\"><text></text></feedback></answer>\n";
+                }
+            }
+            xml += "  </question>\n";
+        }
+    }
+    xml += "</quiz>\n";
+    return xml;
+}
+
+std::string Gift(const std::vector<QuizVersion>& versions) {
+    std::string gift;
+    for (const QuizVersion& version : versions) {
+        gift += "$CATEGORY: $course$/" + version.category + "\n\n";
+        for (const QuizQuestion& q : version.questions) {
+            gift += "::" + EscapeGift(q.name) + "::[html]" + EscapeGift(q.html) + "{";
+            if (const std::optional<std::string> number = NumericAnswer(q.answer)) {
+                gift += "#" + *number + ":0";
+            } else {
+                bool first = true;
+                for (const std::string& form : AcceptedForms(q.answer)) {
+                    gift += first ? "=" : " =";
+                    gift += EscapeGift(LiteralAnswer(form));
+                    first = false;
+                }
+            }
+            gift += "}\n\n";
+        }
+    }
+    return gift;
+}
+
+} // namespace vx

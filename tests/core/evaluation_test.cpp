@@ -1,0 +1,269 @@
+// Graded tests: their codes, their items (by the tests' own arithmetic), the
+// versions of a class, the points and the class lists.
+#include "sheets/evaluation.h"
+#include "tests/core/item_checks.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vx {
+namespace {
+
+using ::testing::HasSubstr;
+
+TestSection Section(Kind kind, int level, int questions, int quarters) {
+    TestSection s;
+    s.kind = kind;
+    s.level = level;
+    s.questions = questions;
+    s.quarters = quarters;
+    return s;
+}
+
+TestSpec SpecOf(std::vector<TestSection> sections) {
+    TestSpec spec;
+    spec.sections = std::move(sections);
+    return spec;
+}
+
+// Tests of every kind and level, from one section to eight.
+std::vector<TestSpec> Specs() {
+    return {
+        SpecOf({Section(Kind::Puiss1, 2, 4, 4), Section(Kind::Regles, 2, 4, 6),
+                Section(Kind::P10Nb, 2, 4, 4), Section(Kind::Decomp, 2, 4, 6)}),
+        SpecOf({Section(Kind::Regles, 3, 10, 2)}),
+        SpecOf({Section(Kind::Puiss1, 1, 3, 1), Section(Kind::Puiss2, 3, 2, 40),
+                Section(Kind::NbP10, 3, 5, 3), Section(Kind::Decomp, 1, 2, 8),
+                Section(Kind::P10Nb, 3, 3, 5), Section(Kind::Regles, 1, 2, 4),
+                Section(Kind::Puiss2, 1, 2, 4), Section(Kind::NbP10, 1, 40, 1)}),
+    };
+}
+
+TEST(TestCodes, WrittenShortAndReadBackLeniently) {
+    const std::vector<TestSection> sections = {
+        Section(Kind::Puiss1, 1, 10, 4), Section(Kind::Regles, 3, 5, 10),
+        Section(Kind::P10Nb, 2, 40, 1), Section(Kind::NbP10, 2, 1, 40)};
+    const std::string ref = TestReference(sections, "070319");
+    EXPECT_EQ(ref, "P1F10x1RA5x2.5PNS40x0.25NPS1x10_070319");
+
+    struct Typed {
+        std::string text;
+        bool taken;
+    };
+    const std::vector<Typed> cases = {
+        {ref, true},
+        {"p1f10x1 ra5x2,5 pns40x0.25 nps1x10 070319", true},
+        {" P1F10X1-RA5X2.50-PNS40X0.25-NPS1X10-070319 ", true},
+        {"P1F10x1RA5x2.5PNS40x0.25NPS1x10070319", false}, // points run into the digits
+        {"P1F10x1RA5x2.5PNS40x0.25NPS1x10_07031", false},
+        {"P1F10x1RA5x2.3PNS40x0.25NPS1x10_070319", false}, // not a quarter
+        {"P1F41x1_070319", false},
+        {"P1F10x0_070319", false},
+        {"P1F10x10.25_070319", false},
+        {"P1Z10x1_070319", false},
+        {"TF10x1_070319", false}, // no kind T: the table has no place in a test
+        {"_070319", false},
+        {"P1_070319", false}, // a sheet's code
+        {"", false},
+    };
+    for (const Typed& typed : cases) {
+        const auto parsed = ParseTestReference(typed.text);
+        EXPECT_EQ(parsed.has_value(), typed.taken) << typed.text;
+        if (parsed && typed.taken) {
+            EXPECT_EQ(parsed->ref, ref) << typed.text;
+            EXPECT_EQ(parsed->sections, sections) << typed.text;
+            EXPECT_EQ(parsed->digits, "070319");
+        }
+    }
+    // The longest four sections still make a short code.
+    const TestSection longest = Section(Kind::Puiss1, 3, 40, 39);
+    EXPECT_LE(TestReference(std::vector<TestSection>(4, longest), "999999").size(), 48u);
+    EXPECT_FALSE(ParseTestReference(TestReference(std::vector<TestSection>(9, longest), "123456")));
+    // No sheet's code reads as a test's, nor the reverse.
+    EXPECT_FALSE(ParseReference(ref));
+}
+
+TEST(TestItems, RightAndMadeAgainFromTheirCodeOnly) {
+    Rng session(2026);
+    for (const TestSpec& spec : Specs()) {
+        for (const std::string& ref : DrawTestReferences(spec.sections, 40, session)) {
+            const TestVersion version = GenerateTest(spec, ref, "Zoé");
+            ASSERT_EQ(version.parts.size(), spec.sections.size());
+            for (std::size_t k = 0; k < version.parts.size(); ++k) {
+                const TestPart& part = version.parts[k];
+                ASSERT_EQ(static_cast<int>(part.items.size()), spec.sections[k].questions);
+                for (const auto& row : part.items) {
+                    for (const Item& item : row) {
+                        EXPECT_EQ(
+                            test_support::CheckItem(part.section.kind, part.section.level, item),
+                            "")
+                            << ref << " " << item.q << " = " << item.a;
+                    }
+                }
+                // A section is the first rows of a sheet of its kind and level.
+                SheetSettings settings;
+                settings.questions = part.section.questions;
+                settings.notation = Notation::French;
+                const Sheet sheet =
+                    GenerateSheet(part.section.kind, settings,
+                                  SectionSheetReference(part.section, ref.substr(ref.size() - 6),
+                                                        static_cast<int>(k)));
+                EXPECT_EQ(sheet.items, part.items) << ref;
+            }
+            // The code alone, typed back, gives the same items, whatever the texts.
+            const auto parsed = ParseTestReference(ref);
+            ASSERT_TRUE(parsed);
+            const TestVersion again = GenerateTest(SpecOfReference(*parsed), parsed->ref);
+            for (std::size_t k = 0; k < version.parts.size(); ++k)
+                EXPECT_EQ(again.parts[k].items, version.parts[k].items) << ref;
+        }
+    }
+}
+
+TEST(TestVersions, AllDifferAndFollowTheirSeed) {
+    int count = kVersionsRange.max;
+    for (const TestSpec& spec : Specs()) {
+        Rng a(7);
+        Rng b(7);
+        const std::vector<std::string> refs = DrawTestReferences(spec.sections, count, a);
+        EXPECT_EQ(refs, DrawTestReferences(spec.sections, count, b));
+        count = 100;
+        std::set<std::string> seen;
+        for (const std::string& ref : refs) {
+            std::string items;
+            for (const TestPart& part : GenerateTest(spec, ref).parts) {
+                for (const auto& row : part.items) {
+                    for (const Item& item : row)
+                        items += item.q + "|";
+                }
+                items += "||";
+            }
+            EXPECT_TRUE(seen.insert(items).second) << ref;
+        }
+    }
+    Rng session(1);
+    const std::vector<TestSection> one = {Section(Kind::Puiss1, 1, 1, 4)};
+    EXPECT_THROW(DrawTestReferences(one, 0, session), std::invalid_argument);
+    EXPECT_THROW(DrawTestReferences(one, 501, session), std::invalid_argument);
+    EXPECT_THROW(DrawTestReferences({}, 1, session), std::invalid_argument);
+}
+
+TEST(TestMarkup, HeaderSectionsAndTextsAsTyped) {
+    TestSpec spec = SpecOf({Section(Kind::Regles, 2, 2, 6), Section(Kind::P10Nb, 1, 1, 4)});
+    spec.header.className = "4B";
+    spec.header.date = "jeudi 17 décembre";
+    spec.header.duration = "30 min";
+    spec.header.calculator = true;
+    spec.sections[1].instruction = "Écrire <en> décimal";
+    Rng session(3);
+    const std::string ref = DrawTestReference(spec.sections, session);
+    const TestVersion v = GenerateTest(spec, ref, "<b>O'Brien & \"Ana\"</b>\t\xF0\x9F\x98\x80");
+    EXPECT_EQ(v.question.rfind("<te=24>" + ref + " - <b><u>Évaluation</u></b><br>", 0), 0u);
+    EXPECT_EQ(v.correction.rfind("<te=24>" + ref + " - Corrigé - <b><u>Évaluation</u></b><br>", 0),
+              0u);
+    for (const std::string* text : {&v.question, &v.correction}) {
+        EXPECT_THAT(*text, HasSubstr("Classe : 4B     Date : jeudi 17 décembre     Durée : 30 min"
+                                     "     Calculatrice autorisée<br>"));
+        EXPECT_THAT(
+            *text,
+            HasSubstr("Nom : <lt>b>O'Brien & \"Ana\"<lt>/b><tab>\xF0\x9F\x98\x80     Note :"));
+        EXPECT_THAT(*text, HasSubstr("/ 4<br>"));
+        EXPECT_THAT(*text, HasSubstr("<b>Exercice 1 (3 points)</b><br>Écrire sous la forme d'une "
+                                     "seule puissance<br>"));
+        EXPECT_THAT(*text, HasSubstr("<b>Exercice 2 (1 point)</b><br>Écrire <lt>en> décimal<br>"));
+    }
+    EXPECT_THAT(v.correction, HasSubstr("<cf=jaune>"));
+    EXPECT_THAT(v.question, ::testing::Not(HasSubstr("<cf=jaune>")));
+    // Without a name, room to write it.
+    EXPECT_THAT(GenerateTest(spec, ref).question, HasSubstr("Prénom :"));
+
+    EXPECT_THROW(GenerateTest(spec, "P1S2x1_123456"), std::invalid_argument);
+    EXPECT_THROW(GenerateTest(spec, ref + "0"), std::invalid_argument);
+    TestSpec bad = spec;
+    bad.sections[0].quarters = 41;
+    EXPECT_THAT(TestSpecFault(bad), HasSubstr("Exercice 1"));
+    bad = spec;
+    bad.sections[1].kind = Kind::Table;
+    EXPECT_THAT(TestSpecFault(bad), HasSubstr("Exercice 2"));
+    EXPECT_NE(TestSpecFault(TestSpec{}), "");
+    EXPECT_EQ(TestSpecFault(spec), "");
+}
+
+TEST(TestPoints, ScaledToAWholeTotal) {
+    struct Case {
+        std::vector<TestSection> sections;
+        int scale;
+        std::vector<int> quarters;
+    };
+    const std::vector<Case> cases = {
+        // 4 + 6 + 4 + 6 = 20 questions' points, each section's total.
+        {{Section(Kind::Puiss1, 2, 4, 4), Section(Kind::Regles, 2, 4, 6)}, 0, {16, 24}},
+        {{Section(Kind::Puiss1, 2, 4, 4), Section(Kind::Regles, 2, 4, 6)}, 20, {32, 48}},
+        // Thirds of 80 quarters: 26.67 each, the left-over quarter to the first.
+        {{Section(Kind::Puiss1, 2, 1, 4), Section(Kind::Puiss1, 2, 1, 4),
+          Section(Kind::Puiss1, 2, 1, 4)},
+         20,
+         {27, 27, 26}},
+        {{Section(Kind::Puiss1, 2, 40, 40)}, 1, {4}},
+    };
+    for (const Case& c : cases) {
+        TestSpec spec = SpecOf(c.sections);
+        spec.header.scale = c.scale;
+        EXPECT_EQ(SectionQuarters(spec), c.quarters);
+    }
+    EXPECT_EQ(PointsText(27, Notation::French), "6,75");
+    EXPECT_EQ(PointsText(26, Notation::Point), "6.5");
+    EXPECT_EQ(PointsText(40, Notation::French), "10");
+    EXPECT_EQ(PointsText(1, Notation::French), "0,25");
+    EXPECT_EQ(PointsText(27 / 4.0 / 8, Notation::French), "0,84");
+    EXPECT_EQ(PointsText(0.5, Notation::Point), "0.5");
+}
+
+TEST(ClassLists, NamesAndFaults) {
+    struct Case {
+        std::string bytes;
+        ClassListFault fault;
+        std::vector<std::string> names;
+        int line;
+    };
+    std::string sixtyOne;
+    for (int i = 0; i < 61; ++i)
+        sixtyOne += "Élève " + std::to_string(i) + "\n";
+    const std::string longName(101, 'a');
+    const std::vector<Case> cases = {
+        {"\xEF\xBB\xBF  Zoé Martin \r\n\r\n\tO'Brien\rŁukasz\n  \n",
+         ClassListFault::None,
+         {"Zoé Martin", "O'Brien", "Łukasz"},
+         0},
+        {"Ana\xC2\xA0\n\xC2\xA0 Bo", ClassListFault::None, {"Ana", "Bo"}, 0},
+        {"", ClassListFault::Empty, {}, 0},
+        {" \n\t\r\n", ClassListFault::Empty, {}, 0},
+        {"Zoé\nJos\xE9\n", ClassListFault::NotText, {}, 2}, // Latin-1
+        {"%PDF-1.4\n\x01\x02", ClassListFault::NotText, {}, 2},
+        {std::string("Ana\0Bo", 6), ClassListFault::NotText, {}, 1},
+        {"Ana\n" + longName, ClassListFault::TooLong, {}, 2},
+        {sixtyOne, ClassListFault::TooMany, {}, 0},
+    };
+    for (const Case& c : cases) {
+        const ClassList list = ParseClassList(c.bytes);
+        EXPECT_EQ(list.fault, c.fault) << c.bytes;
+        if (c.fault == ClassListFault::None) {
+            EXPECT_EQ(list.names, c.names);
+        } else {
+            EXPECT_NE(ClassListMessage(list), "");
+        }
+        if (c.line != 0) {
+            EXPECT_EQ(list.line, c.line) << c.bytes;
+        }
+    }
+    EXPECT_EQ(ClassListMessage(ParseClassList(sixtyOne)),
+              "La liste de la classe contient 61 noms : 60 au plus.");
+    EXPECT_EQ(ParseClassList(std::string(100, 'b')).fault, ClassListFault::None);
+}
+
+} // namespace
+} // namespace vx

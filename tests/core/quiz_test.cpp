@@ -1,0 +1,98 @@
+// Items as quiz questions: the HTML of a question, which answers are asked
+// as numbers, the forms a short answer accepts, and the two files.
+#include "sheets/quiz.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vx {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(QuizItems, HtmlWithRealSuperscripts) {
+    EXPECT_EQ(ItemHtml("7⁴"), "7<sup>4</sup>");
+    EXPECT_EQ(ItemHtml("(−3)¹⁸ × 10⁻³"), "(−3)<sup>18</sup> × 10<sup>-3</sup>");
+    EXPECT_EQ(ItemHtml("((a²)³)/a⁵"), "((a<sup>2</sup>)<sup>3</sup>)/a<sup>5</sup>");
+    EXPECT_EQ(ItemHtml("a<b & c"), "a&lt;b &amp; c");
+}
+
+TEST(QuizItems, NumbersAskedAsNumbers) {
+    const std::vector<std::pair<std::string, std::string>> numbers = {
+        {"2 401", "2401"},
+        {"−81", "-81"},
+        {"0,002 7", "0.0027"},
+        {"6.5", "6.5"},
+        {"1", "1"},
+        {"-35 200", "-35200"},
+        {"0,000 000 000 001 234", "0.000000000001234"}};
+    for (const auto& [printed, number] : numbers)
+        EXPECT_EQ(NumericAnswer(printed), number) << printed;
+    for (const std::string printed :
+         {"1/8", "8,7 × 10⁻³", "2² × 3 × 7", "a⁵", "(ab)⁷", "10⁴", "", "−", "3,", "1 2,3,4"})
+        EXPECT_EQ(NumericAnswer(printed), std::nullopt) << printed;
+}
+
+TEST(QuizItems, ShortAnswersAcceptWhatPupilsType) {
+    struct Case {
+        std::string printed;
+        std::vector<std::string> accepted;
+        std::vector<std::string> refused;
+    };
+    const std::vector<Case> cases = {
+        {"8,7 × 10⁻³",
+         {"8,7 × 10⁻³", "8,7×10⁻³", "8,7 × 10^-3", "8.7*10^-3", "8,7x10^(-3)", "8.7 x 10^-3"},
+         {"8,7 × 10", "87 × 10^-4"}},
+        {"(−3)¹⁸", {"(−3)¹⁸", "(-3)^18", "(-3)^(18)", "(-3)¹⁸"}, {"-3^18"}},
+        {"2² × 3 × 7", {"2²×3×7", "2^2*3*7", "2^2 x 3 x 7"}, {}},
+        {"1/15 625", {"1/15 625", "1/15625"}, {}},
+        {"(a/b)⁶", {"(a/b)^6"}, {}},
+        {"6.06 x 10⁶", {"6.06 x 10⁶", "6,06*10^6", "6.06×10^6"}, {}},
+        {"x²", {"x²", "x^2"}, {"*^2"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> forms = AcceptedForms(c.printed);
+        ASSERT_FALSE(forms.empty());
+        EXPECT_EQ(forms.front(), c.printed);
+        for (const std::string& form : c.accepted)
+            EXPECT_THAT(forms, Contains(form)) << c.printed;
+        for (const std::string& form : c.refused)
+            EXPECT_THAT(forms, Not(Contains(form))) << c.printed;
+        EXPECT_EQ(std::set<std::string>(forms.begin(), forms.end()).size(), forms.size());
+    }
+}
+
+TEST(QuizFiles, OneQuestionPerItemInACategoryPerVersion) {
+    Sheet sheet;
+    sheet.ref = "P1_070319";
+    sheet.items = {{{"7⁴", "2 401"}, {"2⁻³", "1/8"}}, {{"a {x}", "c*d#e=f:g~h\\i"}}};
+    const QuizVersion quiz = QuizOfSheet(sheet, "Calculer");
+    ASSERT_EQ(quiz.questions.size(), 3u);
+    EXPECT_EQ(quiz.category, "Vexalor/P1_070319");
+    EXPECT_EQ(quiz.questions[1].name, "P1_070319 1b");
+    EXPECT_EQ(quiz.questions[0].html, "Calculer : 7<sup>4</sup>");
+
+    const std::string xml = MoodleXml({quiz});
+    EXPECT_THAT(xml, HasSubstr("<category><text>$course$/Vexalor/P1_070319</text></category>"));
+    EXPECT_THAT(xml, HasSubstr("<question type=\"numerical\">"));
+    EXPECT_THAT(xml, HasSubstr("<text>2401</text>"));
+    EXPECT_THAT(xml, HasSubstr("<tolerance>0</tolerance>"));
+    EXPECT_THAT(xml, HasSubstr("<text>Calculer : 7&lt;sup&gt;4&lt;/sup&gt;</text>"));
+    EXPECT_THAT(xml, HasSubstr("<text>1/8</text>"));
+
+    const std::string gift = Gift({quiz});
+    EXPECT_THAT(gift, HasSubstr("$CATEGORY: $course$/Vexalor/P1_070319\n"));
+    EXPECT_THAT(gift, HasSubstr("::P1_070319 1a::[html]Calculer \\: 7<sup>4</sup>{#2401:0}\n"));
+    EXPECT_THAT(gift, HasSubstr("{=1/8}"));
+    // Every special character of GIFT escaped, and "*" kept from matching anything.
+    EXPECT_THAT(gift, HasSubstr("a \\{x\\}{=c\\\\*d\\#e\\=f\\:g\\~h\\\\i}"));
+    EXPECT_THAT(MoodleXml({quiz}), HasSubstr("<text>c\\*d#e=f:g~h\\i</text>"));
+}
+
+} // namespace
+} // namespace vx
