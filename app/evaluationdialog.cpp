@@ -4,9 +4,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QEvent>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -167,10 +167,9 @@ QWidget* EvaluationDialog::buildSections() {
     auto* box = new QGroupBox(QStringLiteral("Exercices"), this);
     tblExercices = new QTableWidget(0, 5, box);
     tblExercices->setObjectName(QStringLiteral("tblExercices"));
-    tblExercices->setHorizontalHeaderLabels({QStringLiteral("Exercice"), QStringLiteral("Niveau"),
-                                             QStringLiteral("Questions"),
-                                             QStringLiteral("Points par question"),
-                                             QStringLiteral("Consigne")});
+    tblExercices->setHorizontalHeaderLabels(
+        {QStringLiteral("Exercice"), QStringLiteral("Niveau"), QStringLiteral("Questions"),
+         QStringLiteral("Points par question"), QStringLiteral("Consigne")});
     tblExercices->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblExercices->setSelectionMode(QAbstractItemView::SingleSelection);
     tblExercices->setEditTriggers(QAbstractItemView::NoEditTriggers);

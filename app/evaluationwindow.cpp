@@ -115,9 +115,9 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     // Once written, the next files are drawn anew: two classes given the
     // same test in turn do not get the same versions.
     shownDraw_ = {};
-    const QString written = count > 1
-                                ? QStringLiteral("%1 versions de l'évaluation enregistrées").arg(count)
-                                : QStringLiteral("1 version de l'évaluation enregistrée");
+    const QString written =
+        count > 1 ? QStringLiteral("%1 versions de l'évaluation enregistrées").arg(count)
+                  : QStringLiteral("1 version de l'évaluation enregistrée");
     tell(QStringLiteral("%1%2 dans %3 : %4 (les sujets), %5 (les corrigés) et %6 (la grille de "
                         "correction).")
              .arg(written, composition.duplex ? QStringLiteral(" recto verso") : QString(),

@@ -49,7 +49,8 @@ ClassList ClassListOf(const QString& text) {
     QString plain = text;
     plain.replace(QLatin1Char('\t'), QLatin1Char(' '));
     const QByteArray bytes = plain.toUtf8();
-    return ParseClassList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return ParseClassList(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 VersionNames VersionNamesOf(const TestComposition& composition) {

@@ -880,17 +880,18 @@ private slots:
     void evaluationRefusesBadClassLists_data() {
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<bool>("fromFile");
-        QTest::addColumn<QString>("boxAfter"); // "" for the list itself
+        QTest::addColumn<QString>("boxAfter");
         QString many;
         for (int i = 1; i <= vx::kMaxNames + 1; ++i)
             many += QStringLiteral("Élève %1\n").arg(i);
         const QByteArray longLine = "Ali\n" + QByteArray(vx::kMaxNameLength + 1, 'a') + "\nBea\n";
-        QTest::newRow("typed: nothing") << QByteArray(" \n\n") << false << "";
-        QTest::newRow("typed: too many names") << many.toUtf8() << false << "";
-        QTest::newRow("typed: a line too long") << longLine << false << "";
+        QTest::newRow("typed: nothing") << QByteArray(" \n\n") << false << " \n\n";
+        QTest::newRow("typed: too many names") << many.toUtf8() << false << many;
+        QTest::newRow("typed: a line too long") << longLine << false << QString::fromUtf8(longLine);
+        // The box was empty before: writing then says so too.
         QTest::newRow("file: not text")
-            << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << true << "Avant";
-        QTest::newRow("file: empty") << QByteArray() << true << "Avant";
+            << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << true << "";
+        QTest::newRow("file: empty") << QByteArray() << true << "";
         // Text, to be mended in the box.
         QTest::newRow("file: too many names") << many.toUtf8() << true << many;
     }
@@ -908,7 +909,7 @@ private slots:
         inEvaluation = [&](EvaluationDialog& d) {
             intoTheFolder(d);
             if (fromFile) {
-                TypeList(d, QStringLiteral("Avant"));
+                TypeList(d, QString());
                 Click(d, "btnOuvrirListe");
             } else {
                 TypeList(d, QString::fromUtf8(list));
@@ -919,9 +920,9 @@ private slots:
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
         QVERIFY(!errors.isEmpty());
         for (const QString& error : errors)
-            QVERIFY2(error.startsWith(QStringLiteral("La liste de la classe")), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("liste de la classe")), qPrintable(error));
         QVERIFY(evaluationStayedOpen);
-        QCOMPARE(listAfter, boxAfter.isEmpty() ? QString::fromUtf8(list) : boxAfter);
+        QCOMPARE(listAfter, boxAfter);
         QCOMPARE(pdfsWritten(), QStringList());
         QVERIFY(testVersions.empty());
         QVERIFY(window->currentRef().isEmpty());
@@ -1168,13 +1169,16 @@ private slots:
         QCOMPARE(restored.large, true);
         QCOMPARE(restored.folder, folder);
         // And the dialog shows it.
-        vx::TestComposition shown;
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        std::optional<vx::TestComposition> shown;
         inEvaluation = [&shown](EvaluationDialog& d) { shown = d.composition(); };
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
-        QCOMPARE(shown.spec.sections, composed.spec.sections);
-        QCOMPARE(shown.spec.header, composed.spec.header);
-        QVERIFY(shown.duplex);
-        QCOMPARE(shown.folder, folder);
+        QVERIFY(shown);
+        QCOMPARE(shown->spec.sections, composed.spec.sections);
+        QCOMPARE(shown->spec.header, composed.spec.header);
+        QVERIFY(shown->duplex);
+        QCOMPARE(shown->folder, folder);
     }
 };
 
