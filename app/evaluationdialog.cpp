@@ -157,7 +157,12 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
     connect(ckbSur20, &QCheckBox::toggled, this, &EvaluationDialog::refresh);
     connect(rbListe, &QRadioButton::toggled, this, &EvaluationDialog::refreshVersions);
     connect(spEvalVersions, &QSpinBox::valueChanged, this, &EvaluationDialog::refreshVersions);
-    connect(memListe, &QPlainTextEdit::textChanged, this, &EvaluationDialog::refreshVersions);
+    connect(memListe, &QPlainTextEdit::textChanged, this, [this] {
+        // Names typed or pasted are meant to be used.
+        if (!memListe->toPlainText().trimmed().isEmpty())
+            rbListe->setChecked(true);
+        refreshVersions();
+    });
     refresh();
     refreshVersions();
     tblExercices->setFocus();
@@ -174,9 +179,26 @@ QWidget* EvaluationDialog::buildSections() {
     tblExercices->setSelectionMode(QAbstractItemView::SingleSelection);
     tblExercices->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblExercices->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The controls' columns as wide as the widest of their contents, the
+    // instruction's the rest.
     QHeaderView* columns = tblExercices->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
-    columns->setSectionResizeMode(kInstructionColumn, QHeaderView::Stretch);
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->setStretchLastSection(true);
+    {
+        QComboBox kinds;
+        for (const vx::KindInfo& info : vx::Kinds())
+            kinds.addItem(FromUtf8(info.caption));
+        QComboBox levels;
+        for (int level = vx::kLevelRange.min; level <= vx::kLevelRange.max; ++level)
+            levels.addItem(FromUtf8(vx::LevelName(level)));
+        QSpinBox questions;
+        questions.setRange(vx::kQuestionsRange.min, vx::kQuestionsRange.max);
+        PointsBox points(nullptr);
+        const QWidget* const widest[] = {&kinds, &levels, &questions, &points};
+        for (int c = 0; c < kInstructionColumn; ++c)
+            tblExercices->setColumnWidth(
+                c, std::max(widest[c]->sizeHint().width(), columns->sectionSizeHint(c)) + 4);
+    }
     // Eight sections fit without scrolling.
     const int rowHeight = tblExercices->verticalHeader()->defaultSectionSize();
     tblExercices->setMinimumHeight(columns->sizeHint().height() + vx::kMaxSections * rowHeight +
@@ -407,7 +429,6 @@ void EvaluationDialog::setSections(const std::vector<vx::TestSection>& sections,
     tblExercices->setRowCount(0);
     for (const vx::TestSection& section : sections)
         addRow(section);
-    tblExercices->resizeColumnsToContents();
     if (!sections.empty())
         tblExercices->setCurrentCell(std::clamp(current, 0, static_cast<int>(sections.size()) - 1),
                                      0);

@@ -52,7 +52,7 @@ run() {
 run "$build/bench/vexalor_bench_core" --benchmark_filter='BM_Sheet'
 # The start figure carries a memory counter, which the CSV output wants in a
 # run of its own.
-run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_(Click|Remake|Versions|Preview)'
+run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_(Click|Remake|Versions|Evaluation|Preview)'
 run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_Start'
 # So do the progress dialog's.
 run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_ProgressDialog'
@@ -102,6 +102,8 @@ table=$(awk -F, '
     key[++n] = "start"; label[n] = "program start until the window is shown"; goal[n] = 150; unit[n] = "ms"
     key[++n] = "remake"; label[n] = "a sheet made again from its code until both panes are shown"; goal[n] = 16; unit[n] = "ms"
     key[++n] = "versions"; label[n] = "window: 30 versions of 40 questions, both PDF files written"; goal[n] = 300; unit[n] = "ms"
+    key[++n] = "evaluation30"; label[n] = "window: 30 versions of a test of four sections, 16 questions, the tests, corrections and grid written"; goal[n] = 1000; unit[n] = "ms"
+    key[++n] = "evaluation500"; label[n] = "window: 500 versions of that test (linear: 500/30 of the goal of 30)"; goal[n] = 16700; unit[n] = "ms"
     key[++n] = "dialog_paint"; label[n] = "window: 500 versions, longest time the progress dialog goes unpainted"; goal[n] = 100; unit[n] = "ms"
     key[++n] = "dialog_cancel"; label[n] = "window: 500 versions, from Cancel until the action returns"; goal[n] = 200; unit[n] = "ms"
     key[++n] = "bundle"; label[n] = "vexalor-cli: 30 versions of 40 questions as a PDF bundle"; goal[n] = 3000; unit[n] = "ms"
@@ -118,6 +120,8 @@ table=$(awk -F, '
     else if (name ~ /^BM_Preview/)     { value["preview"] = t }
     else if (name ~ /^BM_Remake/)      { value["remake"] = t }
     else if (name ~ /^BM_Versions/)    { value["versions"] = t }
+    else if (name ~ /^BM_Evaluation\/30$/)  { value["evaluation30"] = t }
+    else if (name ~ /^BM_Evaluation\/500/)  { value["evaluation500"] = t }
     else if (name ~ /^BM_Start/)       { value["start"] = t; if ($NF + 0 > 0) value["rss"] = $NF + 0 }
     else if (name ~ /^BM_Cli\/bundle/) { value["bundle"] = t }
     else if (name ~ /^BM_Sheet\//)     { k = name; sub(/^BM_Sheet\//, "sheet/", k); value[k] = t }
