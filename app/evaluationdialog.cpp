@@ -456,7 +456,7 @@ vx::TestComposition EvaluationDialog::composition() const {
     vx::TestComposition c;
     c.spec.sections = sections();
     vx::TestHeader& header = c.spec.header;
-    header.title = Utf8(edtEvalTitre->text());
+    header.title = Utf8(edtEvalTitre->text().trimmed());
     header.className = Utf8(edtEvalClasse->text().trimmed());
     header.date = Utf8(edtEvalDate->text().trimmed());
     header.duration = Utf8(edtEvalDuree->text().trimmed());

@@ -5,6 +5,17 @@
 // shows a version in its panes ("Afficher") through the hooks it gives, and
 // the dialog closes once that is done. Whatever goes wrong is said by the
 // window and the dialog stays open with everything as typed.
+//
+// The controls name the keys the settings file keeps the composition under
+// (StoreComposition). Those whose name says nothing:
+//   tblExercices    the sections, a row each: cbExercice, cbNiveau,
+//                   spQuestions, spPoints (points per question), edtConsigne
+//   ckbSur20        "Noter sur 20": the points scaled to a total of 20
+//   rbNombre, spEvalVersions  a number of versions; rbListe, memListe  one
+//                   version per name of the class list typed or read
+//   lblEleves       how many pupils the list holds, or that it needs mending
+//   edtDossier      where the PDF files go
+//   cbAfficher      the version "Afficher" shows: a pupil, or a number
 #pragma once
 
 #include "app/testcomposition.h"

@@ -41,7 +41,9 @@ void TfrmVexalor::actEvaluationTriggered() {
     vx::TestComposition composition = evaluation_;
     composition.duplex = duplex_;
     EvaluationDialog dialog(composition, evaluationHooks(), this);
+    openEvaluation_ = &dialog;
     services_.runDialog(dialog);
+    openEvaluation_.clear();
     // Kept however the dialog was left: the next one starts from it.
     evaluation_ = dialog.composition();
     duplex_ = evaluation_.duplex;

@@ -572,6 +572,10 @@ void TfrmVexalor::writeSettings(bool closing) {
         settingsWritten_ = true;
         return;
     }
+    if (openEvaluation_) {
+        evaluation_ = openEvaluation_->composition();
+        duplex_ = evaluation_.duplex;
+    }
     QString error;
     // The user's configuration folder may not exist yet; the program's own
     // folder always does.

@@ -37,6 +37,7 @@
 #include "sheets/rng.h"
 #include "sheets/sheet.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -45,6 +46,7 @@
 #include <memory>
 #include <optional>
 
+class EvaluationDialog;
 class Notice;
 struct EvaluationHooks;
 class QAction;
@@ -70,8 +72,8 @@ struct WindowServices {
     std::function<void(QWidget* parent, const QString& message)> showError;
     // A yes-or-no question whose default answer is no; true for yes.
     std::function<bool(QWidget* parent, const QString& question)> confirm;
-    // Runs one of the window's own dialogs (CodeDialog, VersionsDialog) to
-    // its end, as QDialog::exec() does; gives its result.
+    // Runs one of the window's own dialogs (CodeDialog, VersionsDialog,
+    // EvaluationDialog) to its end, as QDialog::exec() does; gives its result.
     std::function<int(QDialog& dialog)> runDialog;
     // The save dialog: proposes a name, gives the chosen full file name or
     // the empty text when cancelled.
@@ -279,6 +281,9 @@ private:
     bool duplex_ = false;
     // The last graded test composed; stored.
     vx::TestComposition evaluation_;
+    // The dialog while it is open: a session ending meanwhile keeps what it
+    // holds.
+    QPointer<EvaluationDialog> openEvaluation_;
     // The codes drawn for the version "Afficher" showed, kept for the next
     // "Écrire les PDF" of the same sections and count: the files then hold
     // the version the teacher read.

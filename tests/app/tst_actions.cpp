@@ -3,6 +3,7 @@
 // shortcuts, as a teacher uses them.
 #include "app/codedialog.h"
 #include "app/evaluationdialog.h"
+#include "app/inistore.h"
 #include "app/levelbutton.h"
 #include "app/mainwindow.h"
 #include "app/notice.h"
@@ -1179,6 +1180,20 @@ private slots:
         QCOMPARE(shown->spec.header, composed.spec.header);
         QVERIFY(shown->duplex);
         QCOMPARE(shown->folder, folder);
+    }
+
+    // The window closed while the dialog is open (a session ending): what
+    // the dialog holds is kept all the same.
+    void evaluationTypedWhenTheWindowClosesIsKept() {
+        inEvaluation = [this](EvaluationDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("edtEvalClasse"))
+                ->setText(QStringLiteral("3e A"));
+            QVERIFY(window->close());
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(
+            vx::IniFile::Load(window->settingsPath()).value(u"TfrmVexalor", u"edtEvalClasse_Text"),
+            QStringLiteral("3e A"));
     }
 };
 
