@@ -15,6 +15,7 @@ int RunRtf(const QStringList& args);
 // program: main's argv[0], which names the application object that PDF
 // output needs.
 int RunSheet(const QStringList& args, char* program);
+int RunTest(const QStringList& args, char* program);
 
 // Prints "vexalor-cli: <message>" on standard error.
 void Complain(const QString& message);

@@ -18,6 +18,9 @@ const char kUsage[] =
     "  sheet    Draw exercise sheets and their corrections as JSON lines or as RTF,\n"
     "           PDF (A4, one file per sheet or all the sheets bundled) or text files\n"
     "           (see 'vexalor-cli sheet --help').\n"
+    "  test     Make graded tests of several sections, one version per pupil, with\n"
+    "           their corrections and the marking grid, as PDF or RTF files or JSON\n"
+    "           lines (see 'vexalor-cli test --help').\n"
     "\n"
     "Options:\n"
     "  -h, --help     Show this help.\n"
@@ -49,7 +52,9 @@ int main(int argc, char** argv) {
         return vx::cli::RunRtf(args);
     if (command == QLatin1String("sheet"))
         return vx::cli::RunSheet(args, argv[0]);
-    vx::cli::Complain(QStringLiteral("unknown command '%1'; the commands are rtf and sheet "
+    if (command == QLatin1String("test"))
+        return vx::cli::RunTest(args, argv[0]);
+    vx::cli::Complain(QStringLiteral("unknown command '%1'; the commands are rtf, sheet and test "
                                      "(see vexalor-cli --help)")
                           .arg(command));
     return vx::cli::kExitUsage;

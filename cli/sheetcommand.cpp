@@ -1,60 +1,35 @@
 // vexalor-cli sheet: draws exercise sheets and writes them as JSON lines or as
 // RTF, PDF or text files, the question sheet and its correction side by side.
-#include "cli/commands.h"
+#include "cli/common.h"
 
 #include "markup/markup.h"
 #include "output/pdf.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/savefile.h"
+#include "sheets/quiz.h"
 #include "sheets/setting_table.h"
 #include "sheets/sheet.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryFile>
 #include <QTextDocument>
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace vx::cli {
 
 namespace {
 
 constexpr int kMaxCount = 500;
-
-// "1 to 40 (default 20)"
-QString RangeText(SettingRange range) {
-    return QStringLiteral("%1 to %2 (default %3)").arg(range.min).arg(range.max).arg(range.value);
-}
-
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// "  --questions N     questions on a sheet, 1 to 40 (default 20)": the
-// option and its value in a column of 18, the help's lines after it.
-QString OptionHelp(const QString& option, const QString& help) {
-    constexpr int kColumn = 18;
-    const QString indent(kColumn + 2, QLatin1Char(' '));
-    QString head = QStringLiteral("  ") + option;
-    head += head.size() < kColumn + 2 ? QString(kColumn + 2 - head.size(), QLatin1Char(' '))
-                                      : QStringLiteral("  ");
-    return head + QString(help).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) +
-           QLatin1Char('\n');
-}
 
 // The kinds whose sheets print an instruction of their own, a line each:
 // ";\nfor regles "Écrire sous la forme d'une seule puissance"".
@@ -120,7 +95,14 @@ QString SheetUsage() {
                "                    pdf: REF.pdf and REF_Cor.pdf, A4 pages with margins of\n"
                "                    10 mm, laid out as the program prints them;\n"
                "                    txt: REF.txt and REF_Cor.txt, the text alone as the program\n"
-               "                    saves a .txt file (Windows-1252, lines ended by CR LF)\n"
+               "                    saves a .txt file (Windows-1252, lines ended by CR LF);\n"
+               "                    moodle: REF.xml, a quiz in Moodle XML, one question per\n"
+               "                    item (a number as a numerical question, another answer\n"
+               "                    as a short answer taking the forms pupils type: 2^8,\n"
+               "                    * or x for the sign ×, a point or a comma), each sheet a\n"
+               "                    category of its own (Vexalor/REF), all the sheets of\n"
+               "                    --count in one file, FIRST-LAST.xml;\n"
+               "                    gift: the same in GIFT, REF.gift or FIRST-LAST.gift\n"
                "  --bundle          with --format pdf: all the question sheets in one file and\n"
                "                    all the corrections, in the same order, in another, each\n"
                "                    sheet starting on a new page; the two files are named after\n"
@@ -146,7 +128,7 @@ QString SheetUsage() {
 }
 
 // The output formats. A new format adds a row to kFormats and its writer.
-enum class OutputFormat { Json, Rtf, Pdf, Txt };
+enum class OutputFormat { Json, Rtf, Pdf, Txt, Moodle, Gift };
 
 struct Request {
     Kind kind = Kind::Puiss1;
@@ -166,6 +148,8 @@ int WriteJson(const Request& request, const std::vector<Sheet>& sheets);
 int WriteRtf(const Request& request, const std::vector<Sheet>& sheets);
 int WritePdfs(const Request& request, const std::vector<Sheet>& sheets);
 int WriteTxt(const Request& request, const std::vector<Sheet>& sheets);
+int WriteMoodle(const Request& request, const std::vector<Sheet>& sheets);
+int WriteGift(const Request& request, const std::vector<Sheet>& sheets);
 
 struct FormatInfo {
     OutputFormat format;
@@ -182,6 +166,9 @@ constexpr FormatInfo kFormats[] = {
     {OutputFormat::Rtf, "rtf", true, true, WriteRtf},
     {OutputFormat::Pdf, "pdf", true, true, WritePdfs},
     {OutputFormat::Txt, "txt", true, true, WriteTxt},
+    // Quizzes are made from the items, which need no fonts.
+    {OutputFormat::Moodle, "moodle", true, false, WriteMoodle},
+    {OutputFormat::Gift, "gift", true, false, WriteGift},
 };
 
 const FormatInfo& InfoOf(OutputFormat format) {
@@ -192,14 +179,6 @@ const FormatInfo& InfoOf(OutputFormat format) {
     return kFormats[0];
 }
 
-// "a, b, c or d"
-QString JoinOr(const QStringList& names) {
-    if (names.size() < 2)
-        return names.join(QString());
-    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
-           names.last();
-}
-
 QString FormatNames(bool filesOnly = false) {
     QStringList names;
     for (const FormatInfo& info : kFormats) {
@@ -207,48 +186,6 @@ QString FormatNames(bool filesOnly = false) {
             names << QString::fromLatin1(info.name);
     }
     return JoinOr(names);
-}
-
-// A bad argument: the message names the option and what it accepts.
-struct UsageError {
-    QString message;
-};
-
-// A folder or file the run cannot write: the message names it and says why.
-struct WriteError {
-    QString message;
-};
-
-bool IsAsciiDigits(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
-// The whole number of --name, within lo to hi; its default when absent.
-int WholeOption(const QCommandLineParser& parser, const QString& name, SettingRange range) {
-    const int lo = range.min;
-    const int hi = range.max;
-    if (!parser.isSet(name))
-        return range.value;
-    const QString text = parser.value(name);
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const QString digits = negative ? text.mid(1) : text;
-    bool ok = IsAsciiDigits(digits) && digits.size() <= 9;
-    int value = ok ? digits.toInt() * (negative ? -1 : 1) : 0;
-    ok = ok && value >= lo && value <= hi;
-    if (!ok) {
-        throw UsageError{QStringLiteral("--%1: expected a whole number from %2 to %3, got '%4'")
-                             .arg(name)
-                             .arg(lo)
-                             .arg(hi)
-                             .arg(text)};
-    }
-    return value;
 }
 
 QStringList ReferenceFormNames() {
@@ -460,6 +397,11 @@ Request ParseRequest(const QStringList& args, bool* help) {
         }
         request.duplex = true;
     }
+    if ((request.format == OutputFormat::Moodle || request.format == OutputFormat::Gift) &&
+        !IsExercise(request.kind)) {
+        throw UsageError{QStringLiteral("--format %1: the table of primes has no questions to ask")
+                             .arg(QLatin1String(InfoOf(request.format).name))};
+    }
     const QString large = OptionName(SettingId::Large);
     if (parser.isSet(large)) {
         if (!InfoOf(request.format).writesFiles) {
@@ -482,63 +424,6 @@ Request ParseRequest(const QStringList& args, bool* help) {
             throw UsageError{QStringLiteral("--out: expected a folder, got an empty name")};
     }
     return request;
-}
-
-// Creates the output folder when missing and makes sure a file can be
-// created in it, before any sheet is written.
-void PrepareFolder(const QString& dir) {
-    const QFileInfo info(dir);
-    if (info.exists() && !info.isDir())
-        throw UsageError{QStringLiteral("--out: '%1' exists and is not a folder").arg(dir)};
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(dir).toStdString(), error);
-    if (error) {
-        throw WriteError{QStringLiteral("--out: cannot create the folder '%1': %2")
-                             .arg(dir, QString::fromLocal8Bit(error.message()))};
-    }
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".vexalor-probe-XXXXXX")));
-    if (!probe.open()) {
-        throw WriteError{QStringLiteral("--out: cannot write into the folder '%1': %2")
-                             .arg(dir, probe.errorString())};
-    }
-}
-
-bool WriteStdout(const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-}
-
-// A JSON string: quotes, backslashes and control characters escaped, the rest
-// as UTF-8.
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
 }
 
 int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
@@ -576,32 +461,6 @@ int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
     return kExitOk;
 }
 
-// Prints the paths written, one per line.
-int PrintPaths(const std::vector<QString>& paths) {
-    std::string written;
-    for (const QString& path : paths)
-        written += path.toStdString() + "\n";
-    if (!WriteStdout(written) || std::fflush(stdout) != 0) {
-        Complain(QStringLiteral("sheet: cannot write standard output"));
-        return kExitFailure;
-    }
-    return kExitOk;
-}
-
-// Writes the files of the run, all or none: a sheet without its
-// correction, or half a class set, is worse than nothing.
-int WriteFiles(const std::vector<FileBytes>& files) {
-    FileError error;
-    if (!WriteFilesAtomically(files, &error)) {
-        Complain(QStringLiteral("sheet: ") + EnglishMessage(error));
-        return kExitFailure;
-    }
-    std::vector<QString> paths;
-    for (const FileBytes& file : files)
-        paths.push_back(file.first);
-    return PrintPaths(paths);
-}
-
 // The path of the file `base` + `suffix` in the output folder.
 QString OutPath(const Request& request, const QString& base, const QString& suffix) {
     return QDir::cleanPath(QDir(request.outDir).filePath(base + suffix));
@@ -625,7 +484,7 @@ int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, con
             files.emplace_back(OutPath(request, ref, QStringLiteral("_Cor") + suffix),
                                convert(sheet.correction, request.style));
     }
-    return WriteFiles(files);
+    return WriteFiles(files, "sheet");
 }
 
 // Through the document a pane holds and the RTF writer of the window's
@@ -647,23 +506,26 @@ int WriteTxt(const Request& request, const std::vector<Sheet>& sheets) {
                           });
 }
 
-// On a terminal, long work says how far it got on standard error; piped or
-// redirected, the command stays silent.
-Progress TerminalProgress() {
-    if (!isatty(STDERR_FILENO))
-        return {};
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    return [started, shown = std::make_shared<bool>(false)](int done, int total) {
-        if (started->elapsed() < 500 && !*shown)
-            return true;
-        *shown = true;
-        std::fprintf(stderr, "\rsheet: %d of %d documents laid out", done, total);
-        if (done == total)
-            std::fputc('\n', stderr);
-        std::fflush(stderr);
-        return true;
-    };
+// One quiz file for all the sheets of the run, each sheet a category of its
+// own: REF.xml or REF.gift, FIRST-LAST for several.
+int WriteQuiz(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
+              std::string (*write)(const std::vector<QuizVersion>&)) {
+    std::vector<QuizVersion> quizzes;
+    for (const Sheet& sheet : sheets)
+        quizzes.push_back(QuizOfSheet(sheet, request.settings.instruction));
+    const std::string bytes = write(quizzes);
+    return WriteFiles(
+        {{OutPath(request, QString::fromStdString(BundleName(sheets)), QLatin1String(ext)),
+          QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}},
+        "sheet");
+}
+
+int WriteMoodle(const Request& request, const std::vector<Sheet>& sheets) {
+    return WriteQuiz(request, sheets, ".xml", MoodleXml);
+}
+
+int WriteGift(const Request& request, const std::vector<Sheet>& sheets) {
+    return WriteQuiz(request, sheets, ".gift", Gift);
 }
 
 // One PDF per sheet and side; with --bundle one per side holding every sheet,
@@ -696,29 +558,14 @@ int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
             add(QString::fromStdString(sheet.ref), {&sheet});
     }
     WriteFailure failure;
-    if (!WriteMarkupPdfs(files, &failure, TerminalProgress())) {
+    if (!WriteMarkupPdfs(files, &failure, TerminalProgress("sheet"))) {
         Complain(QStringLiteral("sheet: ") + EnglishMessage(failure.file));
         return kExitFailure;
     }
     std::vector<QString> paths;
     for (const MarkupPdf& file : files)
         paths.push_back(file.path);
-    return PrintPaths(paths);
-}
-
-// Qt's word that the user has no runtime folder (no XDG_RUNTIME_DIR under
-// cron, ssh or in a container) concerns windows and sockets, none of which
-// the command line uses: it would only blur the one line of a failure.
-QtMessageHandler previousHandler = nullptr;
-
-void QuietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext& context,
-                             const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: ")) &&
-        (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
-         message.contains(QLatin1String("runtime directory"))))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
+    return PrintPaths(paths, "sheet");
 }
 
 // The reference codes of the run: the given one, the table's, or `count`
@@ -754,9 +601,7 @@ int RunSheet(const QStringList& args, char* program) {
         char* qtArgv[] = {program, nullptr};
         std::optional<QGuiApplication> app;
         if (format.needsGui) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            previousHandler = qInstallMessageHandler(QuietAboutRuntimeFolder);
+            PrepareGui();
             app.emplace(qtArgc, qtArgv);
         }
 

@@ -46,15 +46,15 @@ public:
     }
 
     // Appends the pages of one document; false, with the document cut
-    // short, once `stop` is set: a page takes a fraction of a document's
+    // short, once the work is to stop: a page takes a fraction of a document's
     // time, so work asked to stop ends soon.
-    bool add(const PagedDocument& pages, const std::atomic<bool>* stop = nullptr) {
+    bool add(const PagedDocument& pages, const PdfWork* work = nullptr) {
         if (!started_)
             return false;
         const qreal dpi = writer_->resolution();
         const int count = std::max(1, pages.pageCount());
         for (int i = 0; i < count; ++i) {
-            if (stop && stop->load())
+            if (work && work->stopped())
                 return false;
             if (!first_ && !writer_->newPage())
                 return false;
@@ -91,23 +91,22 @@ private:
     bool first_ = true;
 };
 
-// Lays out one file in memory; stops between pages once `stop` is set.
-bool RenderFile(const MarkupPdf& file, QByteArray* bytes, std::atomic<int>& done,
-                const std::atomic<bool>& stop) {
+// Lays out one file in memory; stops between pages once the work is to stop.
+bool RenderFile(const MarkupPdf& file, QByteArray* bytes, PdfWork& work) {
     if (file.markups.empty())
         return false;
     PdfBuilder pdf(file.title);
     for (const std::string& markup : file.markups) {
-        if (stop.load())
+        if (work.stopped())
             return false;
         // One document at a time, so a long bundle holds one laid-out copy
         // in memory, not all of them.
         const PagedDocument pages(MarkupDocument(markup, file.style), A4PrintableArea());
-        if (!pdf.add(pages, &stop))
+        if (!pdf.add(pages, &work))
             return false;
         if (file.duplex && std::max(1, pages.pageCount()) % 2 == 1 && !pdf.addBlankPage())
             return false;
-        ++done;
+        work.documentDone();
     }
     return pdf.finish(bytes);
 }
@@ -157,8 +156,22 @@ bool WritePdf(const QString& path, const std::vector<const QTextDocument*>& docs
     return WriteFileAtomically(path, bytes, error);
 }
 
+PdfFile PdfFileOf(const MarkupPdf& file) {
+    return {file.path, static_cast<int>(file.markups.size()),
+            [&file](QByteArray* bytes, PdfWork& work) { return RenderFile(file, bytes, work); }};
+}
+
 bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
                      const Progress& progress) {
+    std::vector<PdfFile> made;
+    made.reserve(files.size());
+    for (const MarkupPdf& file : files)
+        made.push_back(PdfFileOf(file));
+    return WritePdfFiles(made, failure, progress);
+}
+
+bool WritePdfFiles(const std::vector<PdfFile>& files, WriteFailure* failure,
+                   const Progress& progress) {
     struct Result {
         QByteArray bytes;
         bool ok = false;
@@ -166,17 +179,18 @@ bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
     };
     std::vector<Result> results(files.size());
     int total = 0;
-    for (const MarkupPdf& file : files)
-        total += static_cast<int>(file.markups.size());
+    for (const PdfFile& file : files)
+        total += file.documents;
 
     // Workers take the next file not yet taken, as many workers as cores.
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
+        PdfWork state(done, stop);
         for (std::size_t i = next++; i < files.size(); i = next++) {
             Result& r = results[i];
-            r.ok = RenderFile(files[i], &r.bytes, done, stop);
+            r.ok = !stop.load() && files[i].render && files[i].render(&r.bytes, state);
             if (!r.ok && !stop.load()) {
                 r.failed = true;
                 stop = true; // one failed file fails them all: stop early
@@ -218,7 +232,7 @@ bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
     if (bad == results.end())
         bad = std::find_if(results.begin(), results.end(), [](const Result& r) { return !r.ok; });
     if (bad != results.end()) {
-        const MarkupPdf& file = files[static_cast<std::size_t>(bad - results.begin())];
+        const PdfFile& file = files[static_cast<std::size_t>(bad - results.begin())];
         return fail(
             {QFileInfo(file.path).absoluteFilePath(), FileError::Step::Write, kLayoutFailed},
             false);

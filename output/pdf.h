@@ -5,8 +5,10 @@
 #include "output/savefile.h"
 #include "output/sheetlayout.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <utility>
@@ -55,6 +57,35 @@ struct WriteFailure {
 bool RenderPdf(const std::vector<const QTextDocument*>& docs, const QString& title,
                QByteArray* bytes);
 
+// The work on one file of a set that WritePdfFiles writes, as its render
+// function sees it: whether to stop, and each document done.
+class PdfWork {
+public:
+    PdfWork(std::atomic<int>& done, const std::atomic<bool>& stop) : done_(done), stop_(stop) {}
+    // True once the work is to stop: `progress` answered false, or another
+    // file of the set failed. The file is then not needed.
+    bool stopped() const { return stop_.load(); }
+    // One more document laid out, for `progress`.
+    void documentDone() { ++done_; }
+
+private:
+    std::atomic<int>& done_;
+    const std::atomic<bool>& stop_;
+};
+
+// One file of a set: `render` makes its bytes in memory, on a thread of the
+// layout pool, and answers false when it failed or stopped. `documents` is
+// what it adds to the progress's total.
+struct PdfFile {
+    QString path;
+    int documents = 1;
+    std::function<bool(QByteArray* bytes, PdfWork& work)> render;
+};
+
+// The file of sheets as WriteMarkupPdfs makes it; it refers to `file`, which
+// must outlive it.
+PdfFile PdfFileOf(const MarkupPdf& file);
+
 // Writes the files, laid out side by side on the machine's cores (a class
 // set is two files, the sheets and their corrections, which two cores make
 // at once), on threads of their own: never the application's pool, which
@@ -65,6 +96,10 @@ bool RenderPdf(const std::vector<const QTextDocument*>& docs, const QString& tit
 // work lasts, so it may run a progress dialog; work stops within a page of
 // the answer false, and is then not asked again. It is called once more at
 // the end, also after a stop, with how far the work got.
+bool WritePdfFiles(const std::vector<PdfFile>& files, WriteFailure* failure,
+                   const Progress& progress = {});
+
+// WritePdfFiles for files of sheets.
 bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
                      const Progress& progress = {});
 

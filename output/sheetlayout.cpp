@@ -1,6 +1,7 @@
 #include "output/sheetlayout.h"
 
 #include "output/pages.h"
+#include "sheets/evaluation.h"
 #include "sheets/sheet.h"
 
 #include <QFontMetricsF>
@@ -57,27 +58,39 @@ qreal LargeSize(qreal points) {
     return std::max(kLargeBodyPoints, points * kLargeFactor);
 }
 
-// Which sheet the document is: its code opens its first line ("P1_070319 -
-// ...", "TNP_100   Table..."), followed by " - Corrigé - " on a correction.
-struct Identity {
-    QString code;
+// What a question row is laid out as: a row of a sheet of this kind and
+// level, or of its correction.
+struct RowLook {
     std::optional<Kind> kind;
     int level = kLevelStandard;
     bool correction = false;
+};
+
+// Which sheet or test the document is: its code opens its first line
+// ("P1_070319 - ...", "TNP_100   Table...", "P1S10x1RA5x2_070319 - ..."),
+// followed by " - Corrigé - " on a correction. A test's rows are laid out
+// section by section, each as its kind's sheets lay theirs out.
+struct Identity {
+    QString code;
+    RowLook look;                  // a sheet's rows
+    std::vector<RowLook> sections; // a test's rows, section by section
 };
 
 Identity Identify(const QTextDocument& document) {
     const QString first = document.begin().text();
     Identity id;
     id.code = first.section(QLatin1Char(' '), 0, 0);
-    const std::optional<ParsedReference> parsed = ParseReference(id.code.toStdString());
-    if (!parsed) {
+    const std::string code = id.code.toStdString();
+    const bool correction = first.mid(id.code.size()).startsWith(QStringLiteral(" - Corrigé - "));
+    if (const std::optional<ParsedReference> sheet = ParseReference(code)) {
+        id.look = {sheet->kind, sheet->level, correction};
+    } else if (const std::optional<ParsedTestReference> test = ParseTestReference(code)) {
+        id.look.correction = correction;
+        for (const TestSection& section : test->sections)
+            id.sections.push_back({section.kind, section.level, correction});
+    } else {
         id.code.clear();
-        return id;
     }
-    id.kind = parsed->kind;
-    id.level = parsed->level;
-    id.correction = first.mid(id.code.size()).startsWith(QStringLiteral(" - Corrigé - "));
     return id;
 }
 
@@ -85,20 +98,20 @@ Identity Identify(const QTextDocument& document) {
 // line, but at large print, where four items, or two or three long ones, no
 // longer fit the width. Fixed for a kind and level, whatever the items drawn, so that
 // every version of a class set has the same columns.
-int ItemsPerLine(const Identity& id, int items, bool large) {
+int ItemsPerLine(const RowLook& look, int items, bool large) {
     if (!large)
         return items;
     // A product with its value at large print takes more than half the line.
-    if (id.kind == Kind::Puiss2 && id.correction)
+    if (look.kind == Kind::Puiss2 && look.correction)
         return 1;
     // A chain of rules with its answer at large print ("(10⁻⁴ × 10⁻⁴)/(10⁻³)⁻² =
     // 10⁻¹⁴") takes more than a third of the line; its question alone fits.
-    if (id.kind == Kind::Regles && id.correction)
+    if (look.kind == Kind::Regles && look.correction)
         return 2;
     // So does a value of four significant digits far from the unit with its
     // scientific form ("−8,641 × 10¹⁴ = −864 100 000 000 000").
-    if ((id.kind == Kind::P10Nb || id.kind == Kind::NbP10) && id.correction &&
-        id.level == kLevelDeep)
+    if ((look.kind == Kind::P10Nb || look.kind == Kind::NbP10) && look.correction &&
+        look.level == kLevelDeep)
         return 1;
     return items >= 4 ? (items + 1) / 2 : items;
 }
@@ -167,13 +180,13 @@ void Replace(QTextDocument* document, int from, int to, const QString& text,
 // break, so an item (its question and its highlighted answer) stays whole
 // on one line. A row too wide for the page would wrap at a tab, between
 // two items.
-void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, const Identity& id,
+void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, const RowLook& look,
                bool large) {
     const QString text = block.text();
     const std::vector<Span> items = RowItems(text, numberEnd);
     if (items.empty())
         return;
-    const int perLine = ItemsPerLine(id, static_cast<int>(items.size()), large);
+    const int perLine = ItemsPerLine(look, static_cast<int>(items.size()), large);
     const int base = block.position();
 
     // The column of the numbers: room for "40°) " in the row's type.
@@ -318,23 +331,35 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
     const Identity id = Identify(*document);
     if (!id.code.isEmpty()) {
         document->setMetaInformation(QTextDocument::DocumentTitle,
-                                     id.correction ? id.code + QStringLiteral(" - Corrigé")
-                                                   : id.code);
+                                     id.look.correction ? id.code + QStringLiteral(" - Corrigé")
+                                                        : id.code);
     }
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     // The table of primes is a reference sheet whose rows, in a fixed-pitch
     // font, fill the line: only its title grows.
     if (style.large)
-        EnlargeText(document, id.kind == Kind::Table ? 1 : -1);
+        EnlargeText(document, id.look.kind == Kind::Table ? 1 : -1);
     static const QRegularExpression row(QStringLiteral("^\\d+°\\)"));
     static const QRegularExpression separator(QStringLiteral("^-+$"));
+    // A test's section starts at its heading, "Exercice k (p points)"; only
+    // the next section's heading counts, and only whole, so that an
+    // instruction that reads like one ("Exercice 2 (suite)") changes nothing.
+    static const QRegularExpression heading(
+        QStringLiteral("^Exercice (\\d+) \\(\\d+(?:[.,]\\d+)? points?\\)$"));
+    RowLook look = id.look;
+    std::size_t section = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        if (const QRegularExpressionMatch m = row.match(text); m.hasMatch())
-            LayOutRow(document, block, static_cast<int>(m.capturedEnd()), id, style.large);
-        else if (separator.match(text).hasMatch())
+        if (const QRegularExpressionMatch m = row.match(text); m.hasMatch()) {
+            LayOutRow(document, block, static_cast<int>(m.capturedEnd()), look, style.large);
+        } else if (separator.match(text).hasMatch()) {
             CutSeparator(document, block);
+        } else if (section < id.sections.size()) {
+            const QRegularExpressionMatch h = heading.match(text);
+            if (h.hasMatch() && h.captured(1) == QString::number(section + 1))
+                look = id.sections[section++];
+        }
     }
     SetLineHeights(document, style.large ? kLargeLineHeightPercent : 100);
     document->setUndoRedoEnabled(undo);

@@ -35,11 +35,12 @@ bool RenderGridPdf(const std::vector<TestVersion>& versions, const QString& titl
 
 // Writes the three files of the versions (the tests and the corrections laid
 // out as sheets are, in `style`, each version starting on a new page, a blank
-// page after a version of an odd number of pages when `duplex`; the grid),
-// all or nothing, as WriteMarkupPdfs writes class sets: `progress` counts the
-// documents laid out and may stop the work, which then writes nothing.
-bool WriteTestPdfs(const std::vector<TestVersion>& versions, const TestPdfPaths& paths,
-                   const SheetStyle& style, bool duplex, WriteFailure* failure,
-                   const Progress& progress = {});
+// page after a version of an odd number of pages when `duplex`; the grid,
+// under the test's `title`), all or nothing, as WriteMarkupPdfs writes class
+// sets: `progress` counts the documents laid out (the grid counts as one)
+// and may stop the work, which then writes nothing.
+bool WriteTestPdfs(const std::vector<TestVersion>& versions, const QString& title,
+                   const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
+                   WriteFailure* failure, const Progress& progress = {});
 
 } // namespace vx

@@ -2,7 +2,8 @@
 # help2man, then compresses it as Debian installs manual pages.
 #   cmake -DHELP2MAN=... -DPROGRAM=... -DNAME=... -DINCLUDE=... [-DSHEET_HELP=ON]
 #         -DOUT=dir/prog.1 -P manpage.cmake
-# With SHEET_HELP, the help of `PROGRAM sheet` becomes a section of its own.
+# With SHEET_HELP, the help of `PROGRAM sheet` and of `PROGRAM test` each
+# becomes a section of its own.
 foreach(_var HELP2MAN PROGRAM NAME INCLUDE OUT)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "manpage.cmake: ${_var} is not set")
@@ -12,16 +13,20 @@ endforeach()
 set(_include "${OUT}.h2m")
 file(READ "${INCLUDE}" _text)
 if(SHEET_HELP)
-  execute_process(COMMAND "${PROGRAM}" sheet --help OUTPUT_VARIABLE _help RESULT_VARIABLE _rc)
-  if(NOT _rc EQUAL 0)
-    message(FATAL_ERROR "${PROGRAM} sheet --help failed (${_rc})")
-  endif()
   # Kept as printed (no filling), in roff: backslashes and hyphens escaped,
   # and a line starting with a dot or an apostrophe is not a request.
-  string(REPLACE "\\" "\\e" _help "${_help}")
-  string(REPLACE "-" "\\-" _help "${_help}")
-  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" _help "${_help}")
-  string(APPEND _text "\n[THE SHEET COMMAND]\n.nf\n${_help}.fi\n")
+  foreach(_command sheet test)
+    string(TOUPPER "${_command}" _title)
+    execute_process(COMMAND "${PROGRAM}" ${_command} --help OUTPUT_VARIABLE _help
+                    RESULT_VARIABLE _rc)
+    if(NOT _rc EQUAL 0)
+      message(FATAL_ERROR "${PROGRAM} ${_command} --help failed (${_rc})")
+    endif()
+    string(REPLACE "\\" "\\e" _help "${_help}")
+    string(REPLACE "-" "\\-" _help "${_help}")
+    string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" _help "${_help}")
+    string(APPEND _text "\n[THE ${_title} COMMAND]\n.nf\n${_help}.fi\n")
+  endforeach()
 endif()
 file(WRITE "${_include}" "${_text}")
 

@@ -57,6 +57,8 @@ run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_Start'
 # So do the progress dialog's.
 run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_ProgressDialog'
 run "$build/bench/vexalor_bench_cli" --benchmark_filter='bundle'
+# A graded test for a class, and for 500 pupils: its growth with the versions.
+run "$build/bench/vexalor_bench_cli" --benchmark_filter='test_'
 
 # The TeX peer, when pdflatex is there (package texlive-latex-base): the same
 # class set as the command line's bundle (30 sheets of 40 questions and their
@@ -107,6 +109,9 @@ table=$(awk -F, '
     key[++n] = "dialog_paint"; label[n] = "window: 500 versions, longest time the progress dialog goes unpainted"; goal[n] = 100; unit[n] = "ms"
     key[++n] = "dialog_cancel"; label[n] = "window: 500 versions, from Cancel until the action returns"; goal[n] = 200; unit[n] = "ms"
     key[++n] = "bundle"; label[n] = "vexalor-cli: 30 versions of 40 questions as a PDF bundle"; goal[n] = 3000; unit[n] = "ms"
+    key[++n] = "test30"; label[n] = "vexalor-cli: a test of 16 questions, 30 versions, corrections and grid (PDF)"; goal[n] = 1000; unit[n] = "ms"
+    # Linear growth: 500 versions in no more than 500/30 of the time of 30.
+    key[++n] = "test500"; label[n] = "vexalor-cli: the same test, 500 versions (linear: 500/30 of 1 s)"; goal[n] = 16667; unit[n] = "ms"
     key[++n] = "rss"; label[n] = "resident memory when the window is shown"; goal[n] = 60; unit[n] = "MB"
   }
   {
@@ -124,6 +129,8 @@ table=$(awk -F, '
     else if (name ~ /^BM_Evaluation\/500/)  { value["evaluation500"] = t }
     else if (name ~ /^BM_Start/)       { value["start"] = t; if ($NF + 0 > 0) value["rss"] = $NF + 0 }
     else if (name ~ /^BM_Cli\/bundle/) { value["bundle"] = t }
+    else if (name ~ /^BM_Cli\/test_30x/)  { value["test30"] = t }
+    else if (name ~ /^BM_Cli\/test_500x/) { value["test500"] = t }
     else if (name ~ /^BM_Sheet\//)     { k = name; sub(/^BM_Sheet\//, "sheet/", k); value[k] = t }
   }
   END {
@@ -139,7 +146,7 @@ table=$(awk -F, '
 missing=$(grep -c '| not measured |$' <<< "$table" || true)
 
 bundle_ms=$(grep -E '^"?BM_Cli/bundle' "$csv" | awk -F, '{ v = $3; u = $5; gsub(/"/, "", u)
-  printf "%.2f", u == "us" ? v / 1000 : u == "ns" ? v / 1e6 : u == "s" ? v * 1000 : v; exit }')
+  printf "%.2f", u == "us" ? v / 1000 : u == "ns" ? v / 1e6 : u == "s" ? v * 1000 : v; exit }' || true)
 if [ -n "$tex_ms" ] && [ -n "$bundle_ms" ]; then
   peer=$(awk -v ours="$bundle_ms" -v tex="$tex_ms" 'BEGIN {
     printf "TeX peer: the same class set built by pdflatex (one lean pass of a document made by\n"
@@ -147,6 +154,23 @@ if [ -n "$tex_ms" ] && [ -n "$bundle_ms" ]; then
     printf "ratio vexalor-cli / pdflatex %.2f.", ours / tex }')
 else
   peer="TeX peer: not measured (pdflatex, package texlive-latex-base, is not installed)."
+fi
+
+# The graded test's time per version at 30 and at 500 versions: the start of
+# the process and its fonts weigh on the 30, so the 500 should cost no more
+# per version.
+per_version() {
+  grep -E "^\"?BM_Cli/$1" "$csv" | awk -F, -v n="$2" '{ v = $3; u = $5; gsub(/"/, "", u)
+    ms = u == "us" ? v / 1000 : u == "ns" ? v / 1e6 : u == "s" ? v * 1000 : v
+    printf "%.2f", ms / n; exit }'
+}
+test30=$(per_version test_30x 30 || true)
+test500=$(per_version test_500x 500 || true)
+if [ -n "$test30" ] && [ -n "$test500" ]; then
+  growth=$(awk -v a="$test30" -v b="$test500" 'BEGIN {
+    printf "Graded test per version: %.2f ms at 30 versions, %.2f ms at 500 (ratio %.2f; at most 1 is linear growth).", a, b, b / a }')
+else
+  growth="Graded test per version: not measured."
 fi
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
@@ -166,6 +190,8 @@ Machine: $cpu, $(nproc) cores, $mem, $os, Qt $qt.
 $table
 
 $peer
+
+$growth
 MD
 )
 echo "$report"

@@ -9,6 +9,8 @@ packages=(
   libgl-dev fonts-liberation locales
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils qt6-translations-l10n libreoffice-writer-nogui
+  # the tests' own readers of the quiz files
+  python3
   # the manual pages, the Debian package (dpkg-shlibdeps reads the binaries
   # through file) and its checks
   help2man file dpkg-dev desktop-file-utils appstream lintian

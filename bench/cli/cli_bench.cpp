@@ -1,6 +1,9 @@
 // vexalor-cli end to end, as a teacher runs it: process start, drawing,
 // layout, PDF writing, files on disk. Wall time of whole runs; the goal for
-// a class set (30 sheets of 40 questions, bundled) is under 3 s.
+// a class set (30 sheets of 40 questions, bundled) is under 3 s, for a
+// graded test of a class (30 versions of 16 questions, the tests, their
+// corrections and the marking grid) under 1 s, growing no faster than the
+// number of versions (500 of them).
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,6 +41,37 @@ BENCHMARK_CAPTURE(BM_Cli, bundle_30x40_pdf,
 BENCHMARK_CAPTURE(BM_Cli, one_sheet_pdf, QStringList{"sheet", "puiss1", "--format", "pdf"})
     ->Iterations(1)
     ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A graded test of four sections of four questions each.
+QStringList TestArgs(int versions) {
+    return {"test",
+            "--section",
+            "puiss1:2:4:1",
+            "--section",
+            "regles:2:4:1.5",
+            "--section",
+            "p10nb:2:4:1",
+            "--section",
+            "decomp:2:4:1.5",
+            "--count",
+            QString::number(versions),
+            "--format",
+            "pdf"};
+}
+
+BENCHMARK_CAPTURE(BM_Cli, test_30x16_pdf, TestArgs(30))
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_Cli, test_500x16_pdf, TestArgs(500))
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

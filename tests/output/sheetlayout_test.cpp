@@ -8,8 +8,10 @@
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/sheetlayout.h"
+#include "sheets/evaluation.h"
 #include "sheets/sheet.h"
 #include "tests/output/libreoffice.h"
+#include "tests/output/pdfwords.h"
 #include "tests/support/ci_skip.h"
 
 #include <QDir>
@@ -96,12 +98,18 @@ struct Expected {
     double gap;  // the least room between two items, more than any blank inside one
 };
 
-// Reads every row of the file and checks it against `expected`; the k-th
-// item start of every line goes into starts[k].
-void CheckRows(const QString& pdf, const Expected& expected,
-               std::map<int, std::vector<double>>* starts, int* rows) {
+// Reads every row of the file and checks it against what its section must
+// show (a sheet is one section; a test's "Exercice k (p points)" line starts
+// section k); the k-th item start of every line of section s goes into
+// starts[s][k].
+void CheckSectionRows(const QString& pdf, const std::vector<Expected>& sections,
+                      std::vector<std::map<int, std::vector<double>>>* starts, int* rows) {
     static const QRegularExpression number(QStringLiteral("^\\d+°\\)$"));
     static const QRegularExpression separator(QStringLiteral("^-+$"));
+    static const QRegularExpression heading(
+        QStringLiteral("^Exercice(\\d+)\\([\\d,.]+points?\\)$"));
+    starts->resize(sections.size());
+    std::size_t section = 0;
     int remaining = 0; // items of the current row not yet seen (a row may go on overleaf)
     int row = 0;
     for (const std::vector<Line>& page : PdfLines(pdf)) {
@@ -112,22 +120,42 @@ void CheckRows(const QString& pdf, const Expected& expected,
                 EXPECT_EQ(remaining, 0) << "row " << row << " lacks items";
                 continue;
             }
-            if (!isRow && remaining == 0)
+            if (!isRow && remaining == 0) {
+                QString text;
+                for (const Word& w : line)
+                    text += w.text;
+                if (const auto m = heading.match(text); m.hasMatch())
+                    section = m.captured(1).toUInt() - 1;
                 continue; // the header
+            }
             if (isRow) {
                 EXPECT_EQ(remaining, 0) << "row " << row << " lacks items";
                 row = line.front().text.section(QStringLiteral("°"), 0, 0).toInt();
-                remaining = expected.items;
                 ++*rows;
             }
+            if (section >= sections.size()) {
+                ADD_FAILURE() << "a row of section " << section + 1 << " of " << sections.size();
+                return;
+            }
+            const Expected& expected = sections[section];
+            if (isRow)
+                remaining = expected.items;
             const std::vector<double> found = ItemStarts(line, isRow ? 1 : 0, expected.gap);
             EXPECT_EQ(static_cast<int>(found.size()), std::min(expected.perLine, remaining))
-                << "row " << row << " of " << pdf.toStdString() << " at y " << line.front().y0;
+                << "row " << row << " of section " << section + 1 << " of " << pdf.toStdString()
+                << " at y " << line.front().y0;
             for (std::size_t k = 0; k < found.size(); ++k)
-                (*starts)[static_cast<int>(k)].push_back(found[k]);
+                (*starts)[section][static_cast<int>(k)].push_back(found[k]);
             remaining -= static_cast<int>(found.size());
         }
     }
+}
+
+void CheckRows(const QString& pdf, const Expected& expected,
+               std::map<int, std::vector<double>>* starts, int* rows) {
+    std::vector<std::map<int, std::vector<double>>> bySection;
+    CheckSectionRows(pdf, {expected}, &bySection, rows);
+    *starts = bySection.front();
 }
 
 Expected ExpectedOf(Kind kind, int level, bool correction, bool large) {
@@ -309,6 +337,130 @@ TEST(SheetLayout, SavedRtfKeepsItemsWholeAndInColumnsInLibreOffice) {
         CheckRows(pdf, ExpectedOf(m.kind, m.level, m.correction, m.large), &starts, &rows);
         EXPECT_EQ(rows, 40);
         ExpectColumns(starts);
+    }
+}
+
+// A graded test's sections are laid out as sheets of their kinds and levels:
+// a test of every kind at each level (the kinds in another order at each),
+// at normal and large print, its items whole and in the columns of their
+// section. The first section's instruction reads like the next section's
+// heading, which must not move its rows to the next kind's columns (at
+// level 1 the rules' three items, then decompositions' two).
+TEST(SheetLayout, TestSectionsKeepItemsWholeAndInColumnsAsTheirSheets) {
+    if (!HavePoppler())
+        VX_GTEST_NEEDS("pdftotext (poppler-utils)");
+    QTemporaryDir dir;
+    std::vector<Kind> kinds;
+    for (const KindInfo& info : Kinds()) {
+        if (IsExercise(info.kind))
+            kinds.push_back(info.kind);
+    }
+    for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
+        std::rotate(kinds.begin(), kinds.begin() + 2, kinds.end());
+        TestSpec spec;
+        for (const Kind kind : kinds) {
+            TestSection section;
+            section.kind = kind;
+            section.level = level;
+            section.questions = 8;
+            spec.sections.push_back(section);
+        }
+        spec.sections.front().instruction = "Exercice 2 (suite)";
+        Rng session(static_cast<std::uint64_t>(level));
+        std::vector<TestVersion> versions;
+        for (const std::string& ref : DrawTestReferences(spec.sections, 3, session))
+            versions.push_back(GenerateTest(spec, ref));
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE("level " + std::to_string(level) + (large ? " large" : " normal"));
+            MarkupPdf questions, corrections;
+            const QString name = QStringLiteral("test%1%2").arg(level).arg(large ? "-large" : "");
+            questions.path = dir.filePath(name + ".pdf");
+            corrections.path = dir.filePath(name + "_Cor.pdf");
+            for (const TestVersion& version : versions) {
+                questions.markups.push_back(version.question);
+                corrections.markups.push_back(version.correction);
+            }
+            questions.style.large = corrections.style.large = large;
+            WriteFailure failure;
+            ASSERT_TRUE(WriteMarkupPdfs({questions, corrections}, &failure))
+                << EnglishMessage(failure.file).toStdString();
+            for (const bool correction : {false, true}) {
+                SCOPED_TRACE(correction ? "correction" : "questions");
+                std::vector<Expected> expected;
+                for (const TestSection& section : spec.sections)
+                    expected.push_back(ExpectedOf(section.kind, level, correction, large));
+                std::vector<std::map<int, std::vector<double>>> starts;
+                int rows = 0;
+                CheckSectionRows(correction ? corrections.path : questions.path, expected, &starts,
+                                 &rows);
+                EXPECT_EQ(rows, 3 * 6 * 8);
+                for (std::size_t s = 0; s < starts.size(); ++s) {
+                    SCOPED_TRACE("section " + std::to_string(s + 1));
+                    ExpectColumns(starts[s]);
+                }
+            }
+        }
+    }
+}
+
+// The running line of a test's pages holds its code, " - Corrigé" on the
+// correction, and the page: the code of eight sections (87 characters)
+// still fits beside the page's number, at normal and large print.
+TEST(SheetLayout, TestCodeOfEightSectionsFitsTheRunningLine) {
+    if (!HavePoppler())
+        VX_GTEST_NEEDS("pdftotext (poppler-utils)");
+    QTemporaryDir dir;
+    TestSpec spec;
+    for (const Kind kind : {Kind::Puiss1, Kind::Puiss2, Kind::P10Nb, Kind::NbP10, Kind::Puiss1,
+                            Kind::Puiss2, Kind::P10Nb, Kind::NbP10}) {
+        TestSection section;
+        section.kind = kind;
+        section.level = kLevelDeep;
+        section.questions = 10;
+        section.quarters = 11;
+        spec.sections.push_back(section);
+    }
+    const TestVersion version = GenerateTest(spec, TestReference(spec.sections, "070319"));
+    ASSERT_EQ(version.ref.size(), 87u) << version.ref;
+    const QString code = QString::fromStdString(version.ref);
+    for (const bool large : {false, true}) {
+        for (const bool correction : {false, true}) {
+            SCOPED_TRACE(std::string(large ? "large " : "normal ") +
+                         (correction ? "correction" : "questions"));
+            const std::string& markup = correction ? version.correction : version.question;
+            const QString title = correction ? code + " - Corrigé" : code;
+            EXPECT_EQ(MarkupDocument(markup, SheetStyle{large})
+                          ->metaInformation(QTextDocument::DocumentTitle),
+                      title);
+            MarkupPdf file;
+            file.path = dir.filePath(QStringLiteral("long.pdf"));
+            file.markups = {markup};
+            file.style.large = large;
+            WriteFailure failure;
+            ASSERT_TRUE(WriteMarkupPdfs({file}, &failure));
+            const std::vector<test_support::PdfPage> pages = test_support::PdfWords(file.path);
+            ASSERT_GT(pages.size(), 1u);
+            for (std::size_t p = 0; p < pages.size(); ++p) {
+                std::vector<test_support::PdfWord> foot;
+                double lowest = 0;
+                for (const test_support::PdfWord& w : pages[p].words)
+                    lowest = std::max(lowest, w.centre());
+                for (const test_support::PdfWord& w : pages[p].words) {
+                    if (lowest - w.centre() < 2)
+                        foot.push_back(w);
+                }
+                std::sort(foot.begin(), foot.end(),
+                          [](const auto& a, const auto& b) { return a.x0 < b.x0; });
+                QStringList words;
+                for (const test_support::PdfWord& w : foot)
+                    words << w.text;
+                EXPECT_EQ(words.join(' '),
+                          title + QStringLiteral(" %1/%2").arg(p + 1).arg(pages.size()));
+                for (std::size_t i = 0; i + 1 < foot.size(); ++i)
+                    EXPECT_LT(foot[i].x1, foot[i + 1].x0);
+                EXPECT_LT(foot.back().x1, pages[p].width);
+            }
+        }
     }
 }
 

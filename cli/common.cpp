@@ -1,0 +1,191 @@
+#include "cli/common.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+namespace vx::cli {
+
+namespace {
+
+// Qt's word that the user has no runtime folder (no XDG_RUNTIME_DIR under
+// cron, ssh or in a container) concerns windows and sockets, none of which
+// the command line uses: it would only blur the one line of a failure.
+QtMessageHandler previousHandler = nullptr;
+
+void QuietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: ")) &&
+        (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
+         message.contains(QLatin1String("runtime directory"))))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString RangeText(SettingRange range) {
+    return QStringLiteral("%1 to %2 (default %3)").arg(range.min).arg(range.max).arg(range.value);
+}
+
+QString OptionHelp(const QString& option, const QString& help) {
+    constexpr int kColumn = 18;
+    const QString indent(kColumn + 2, QLatin1Char(' '));
+    QString head = QStringLiteral("  ") + option;
+    head += head.size() < kColumn + 2 ? QString(kColumn + 2 - head.size(), QLatin1Char(' '))
+                                      : QStringLiteral("  ");
+    return head + QString(help).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) +
+           QLatin1Char('\n');
+}
+
+QString JoinOr(const QStringList& names) {
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           names.last();
+}
+
+bool IsAsciiDigits(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+int WholeOption(const QCommandLineParser& parser, const QString& name, SettingRange range) {
+    const int lo = range.min;
+    const int hi = range.max;
+    if (!parser.isSet(name))
+        return range.value;
+    const QString text = parser.value(name);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? text.mid(1) : text;
+    bool ok = IsAsciiDigits(digits) && digits.size() <= 9;
+    int value = ok ? digits.toInt() * (negative ? -1 : 1) : 0;
+    ok = ok && value >= lo && value <= hi;
+    if (!ok) {
+        throw UsageError{QStringLiteral("--%1: expected a whole number from %2 to %3, got '%4'")
+                             .arg(name)
+                             .arg(lo)
+                             .arg(hi)
+                             .arg(text)};
+    }
+    return value;
+}
+
+void PrepareFolder(const QString& dir) {
+    const QFileInfo info(dir);
+    if (info.exists() && !info.isDir())
+        throw UsageError{QStringLiteral("--out: '%1' exists and is not a folder").arg(dir)};
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(dir).toStdString(), error);
+    if (error) {
+        throw WriteError{QStringLiteral("--out: cannot create the folder '%1': %2")
+                             .arg(dir, QString::fromLocal8Bit(error.message()))};
+    }
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".vexalor-probe-XXXXXX")));
+    if (!probe.open()) {
+        throw WriteError{QStringLiteral("--out: cannot write into the folder '%1': %2")
+                             .arg(dir, probe.errorString())};
+    }
+}
+
+bool WriteStdout(const std::string& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
+                out += escape;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+int PrintPaths(const std::vector<QString>& paths, const char* command) {
+    std::string written;
+    for (const QString& path : paths)
+        written += path.toStdString() + "\n";
+    if (!WriteStdout(written) || std::fflush(stdout) != 0) {
+        Complain(QString::fromLatin1(command) + QStringLiteral(": cannot write standard output"));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int WriteFiles(const std::vector<FileBytes>& files, const char* command) {
+    FileError error;
+    if (!WriteFilesAtomically(files, &error)) {
+        Complain(QString::fromLatin1(command) + QStringLiteral(": ") + EnglishMessage(error));
+        return kExitFailure;
+    }
+    std::vector<QString> paths;
+    for (const FileBytes& file : files)
+        paths.push_back(file.first);
+    return PrintPaths(paths, command);
+}
+
+Progress TerminalProgress(const char* command) {
+    if (!isatty(STDERR_FILENO))
+        return {};
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    return [started, command, shown = std::make_shared<bool>(false)](int done, int total) {
+        if (started->elapsed() < 500 && !*shown)
+            return true;
+        *shown = true;
+        std::fprintf(stderr, "\r%s: %d of %d documents laid out", command, done, total);
+        if (done == total)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+        return true;
+    };
+}
+
+void PrepareGui() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(QuietAboutRuntimeFolder);
+}
+
+} // namespace vx::cli

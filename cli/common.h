@@ -1,0 +1,76 @@
+// What the commands of vexalor-cli share: their options' help, parsing and
+// errors, the output folder, JSON text, the paths they print and the files
+// they write all or none.
+#pragma once
+
+#include "cli/commands.h"
+#include "output/pdf.h"
+#include "output/savefile.h"
+#include "sheets/sheet.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx::cli {
+
+// A bad argument: the message names the option and what it accepts.
+struct UsageError {
+    QString message;
+};
+
+// A folder or file the run cannot write: the message names it and says why.
+struct WriteError {
+    QString message;
+};
+
+QString FromView(std::string_view text);
+
+// "1 to 40 (default 20)"
+QString RangeText(SettingRange range);
+
+// "  --questions N     questions on a sheet, 1 to 40 (default 20)": the
+// option and its value in a column of 18, the help's lines after it.
+QString OptionHelp(const QString& option, const QString& help);
+
+// "a, b, c or d"
+QString JoinOr(const QStringList& names);
+
+bool IsAsciiDigits(const QString& text);
+
+// The whole number of --name, within the range; its default when absent.
+// Throws UsageError.
+int WholeOption(const QCommandLineParser& parser, const QString& name, SettingRange range);
+
+// Creates the output folder when missing and makes sure a file can be
+// created in it, before any file is written. Throws UsageError or
+// WriteError.
+void PrepareFolder(const QString& dir);
+
+bool WriteStdout(const std::string& bytes);
+
+// A JSON string: quotes, backslashes and control characters escaped, the rest
+// as UTF-8.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// Prints the paths written, one per line; `command` names the command in a
+// failure's message.
+int PrintPaths(const std::vector<QString>& paths, const char* command);
+
+// Writes the files of the run, all or none, and prints their paths.
+int WriteFiles(const std::vector<FileBytes>& files, const char* command);
+
+// On a terminal, long work says how far it got on standard error; piped or
+// redirected, the command stays silent.
+Progress TerminalProgress(const char* command);
+
+// Before a command makes its QGuiApplication (fonts and page layout need
+// the GUI classes, but no screen): the offscreen platform unless another is
+// asked for, and Qt's word about a missing runtime folder kept quiet.
+void PrepareGui();
+
+} // namespace vx::cli

@@ -1,0 +1,598 @@
+// vexalor-cli test: graded tests of several sections, one version per pupil,
+// as JSON lines, as RTF files or as the PDF files of a class: the tests, their
+// corrections and the marking grid.
+#include "cli/common.h"
+
+#include "output/rtfreader.h"
+#include "output/rtfwriter.h"
+#include "output/testpdf.h"
+#include "sheets/evaluation.h"
+#include "sheets/setting_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx::cli {
+
+namespace {
+
+// A class list larger than this is no class list: kMaxNames names of
+// kMaxNameLength characters take far less.
+constexpr qint64 kMaxClassListBytes = 1 << 20;
+
+QString ExerciseKindNames() {
+    QStringList names;
+    for (const KindInfo& info : Kinds()) {
+        if (IsExercise(info.kind))
+            names << FromView(info.name);
+    }
+    return JoinOr(names);
+}
+
+QString TestUsage() {
+    QString kinds;
+    for (const KindInfo& info : Kinds()) {
+        if (IsExercise(info.kind)) {
+            kinds += QStringLiteral("  %1 %2\n")
+                         .arg(FromView(info.name), -8)
+                         .arg(FromView(info.description));
+        }
+    }
+    return QStringLiteral(
+               "Usage: vexalor-cli test --section KIND[:LEVEL[:QUESTIONS[:POINTS]]]... [options]\n"
+               "\n"
+               "Makes graded tests (\"Évaluation\") on powers: one to eight sections, each\n"
+               "some questions of one kind at one level with their points, under a header\n"
+               "with the class, the date, the pupil's name and the total. Every version gets\n"
+               "a code that holds its sections, from which the same test and its correction\n"
+               "can be made again (--ref).\n"
+               "\n"
+               "KIND is one of:\n") +
+           kinds + QStringLiteral("\nOptions:\n") +
+           OptionHelp(QStringLiteral("--section SPEC"),
+                      QStringLiteral("a section, in the order given, %1 to %2 of them:\n"
+                                     "KIND[:LEVEL[:QUESTIONS[:POINTS]]], LEVEL 1 (Facile),\n"
+                                     "2 (Standard, the default) or 3 (Approfondi),\n"
+                                     "QUESTIONS %3,\n"
+                                     "POINTS per question 0.25 to 10 in quarters of a\n"
+                                     "point, 1.5 or 1,5 (default 1); a field left empty\n"
+                                     "takes its default:\n"
+                                     "--section puiss1:2:4:1 --section regles::4:1,5")
+                          .arg(1)
+                          .arg(kMaxSections)
+                          .arg(RangeText({kQuestionsRange.min, kQuestionsRange.max, 5}))) +
+           OptionHelp(QStringLiteral("--instruction K:TEXT"),
+                      QStringLiteral("what section K asks instead of its kind's instruction\n"
+                                     "(Calculer, or the kind's own); may be repeated")) +
+           OptionHelp(QStringLiteral("--title TEXT"),
+                      QStringLiteral("title of the test (default \"%1\")")
+                          .arg(FromView(kDefaultTestTitle))) +
+           OptionHelp(QStringLiteral("--class TEXT"),
+                      QStringLiteral("the class, printed \"Classe : TEXT\" (default: none)")) +
+           OptionHelp(QStringLiteral("--date TEXT"),
+                      QStringLiteral("the date, printed \"Date : TEXT\" (default: none)")) +
+           OptionHelp(QStringLiteral("--duration TEXT"),
+                      QStringLiteral("how long the test lasts, printed \"Durée : TEXT\"\n"
+                                     "(default: none)")) +
+           OptionHelp(QStringLiteral("--calculator yes|no"),
+                      QStringLiteral("yes: \"Calculatrice autorisée\"; no: \"Calculatrice\n"
+                                     "interdite\" (the default)")) +
+           OptionHelp(QStringLiteral("--scale N"),
+                      QStringLiteral("the total the points are scaled to, %1 to %2 (e.g. 20);\n"
+                                     "default: the sum of the points of the questions")
+                          .arg(kScaleRange.min)
+                          .arg(kScaleRange.max)) +
+           OptionHelp(QStringLiteral("--count K"),
+                      QStringLiteral("K versions, each with its own code and items, %1 to %2\n"
+                                     "(default 1)")
+                          .arg(kVersionsRange.min)
+                          .arg(kVersionsRange.max)) +
+           OptionHelp(QStringLiteral("--names FILE"),
+                      QStringLiteral("a version for each pupil of a class list, with the\n"
+                                     "pupil's name on it: one name a line, UTF-8, at most\n"
+                                     "%1 names of at most %2 characters (not with --count)")
+                          .arg(kMaxNames)
+                          .arg(kMaxNameLength)) +
+           OptionHelp(QStringLiteral("--ref CODE"),
+                      QStringLiteral("make the version of this code again, the code as printed\n"
+                                     "on the test (P1S10x1RA5x2_070319, also in small letters,\n"
+                                     "with blanks or hyphens between its parts, or a decimal\n"
+                                     "comma); the sections come from the code (not with\n"
+                                     "--section, --count or --names)")) +
+           OptionHelp(QStringLiteral("--format FORMAT"),
+                      QStringLiteral("pdf: NAME.pdf with every version, each from a new page,\n"
+                                     "NAME_Cor.pdf with their corrections in the same order,\n"
+                                     "and NAME_Grille.pdf, the marking grid: a row per\n"
+                                     "version, a column per item with its answer (the\n"
+                                     "default; NAME is the first and last codes,\n"
+                                     "FIRST-LAST, or the one code);\n"
+                                     "rtf: REF.rtf and REF_Cor.rtf for each version;\n"
+                                     "json: one JSON object per version and line on standard\n"
+                                     "output: ref, name (null without --names), total, and\n"
+                                     "sections, each with its kind, level, points per\n"
+                                     "question, instruction and items (rows of {q, a})")) +
+           OptionHelp(QStringLiteral("--duplex"),
+                      QStringLiteral("with --format pdf: for two-sided printing, a blank\n"
+                                     "page after each version of an odd number of pages")) +
+           OptionHelp(QStringLiteral("--large"),
+                      QStringLiteral("large print, for pupils with dyslexia or poor sight\n"
+                                     "(pdf and rtf); the codes and the items are the same")) +
+           OptionHelp(QStringLiteral("--notation NAME"),
+                      QStringLiteral("fr: a decimal comma and the sign × (the default);\n"
+                                     "point: a decimal point and x")) +
+           OptionHelp(QStringLiteral("--out DIR"),
+                      QStringLiteral("folder of the files, created when missing (default:\n"
+                                     "the current folder)")) +
+           OptionHelp(QStringLiteral("-h, --help"), QStringLiteral("show this help")) +
+           QStringLiteral(
+               "\n"
+               "Files of the same names are replaced, all of them or none: when one cannot\n"
+               "be written, every file stays as it was. The paths written are printed one\n"
+               "per line.\n"
+               "Exit status: 0 done, 1 a file, the output folder or standard output could\n"
+               "not be written (the reason follows the file's name), 2 bad arguments or a\n"
+               "class list that is none (nothing is written).\n");
+}
+
+enum class OutputFormat { Pdf, Rtf, Json };
+
+struct Request {
+    TestSpec spec;
+    std::optional<ParsedTestReference> ref; // the one version of this code
+    int count = 1;
+    std::vector<std::string> names; // a version each, with --names
+    OutputFormat format = OutputFormat::Pdf;
+    bool duplex = false;
+    SheetStyle style;
+    QString outDir = QStringLiteral(".");
+};
+
+bool WritesFiles(OutputFormat format) {
+    return format != OutputFormat::Json;
+}
+
+// LEVEL, QUESTIONS or POINTS of a section: empty for the default.
+int WholeField(const QString& field, const char* what, const QString& spec, SettingRange range) {
+    if (field.isEmpty())
+        return range.value;
+    const int value = IsAsciiDigits(field) && field.size() <= 9 ? field.toInt() : -1;
+    if (value < range.min || value > range.max) {
+        throw UsageError{QStringLiteral("--section: %1 of '%2': expected %3 to %4, got '%5'")
+                             .arg(QLatin1String(what), spec)
+                             .arg(range.min)
+                             .arg(range.max)
+                             .arg(field)};
+    }
+    return value;
+}
+
+// Points per question in quarters: "1", "1.5", "1,5", "0.25", "10".
+int QuartersField(const QString& field, const QString& spec) {
+    if (field.isEmpty())
+        return kQuartersRange.value;
+    static const QRegularExpression points(QStringLiteral("^(\\d{1,2})(?:[.,](\\d{1,2}))?$"));
+    const QRegularExpressionMatch m = points.match(field);
+    int hundredths = -1;
+    if (m.hasMatch()) {
+        const QString fraction = m.captured(2).leftJustified(2, QLatin1Char('0'));
+        hundredths = m.captured(1).toInt() * 100 + fraction.toInt();
+    }
+    if (hundredths % 25 != 0 || hundredths / 25 < kQuartersRange.min ||
+        hundredths / 25 > kQuartersRange.max) {
+        throw UsageError{QStringLiteral("--section: POINTS of '%1': expected 0.25 to 10 in "
+                                        "quarters of a point (1.5 or 1,5), got '%2'")
+                             .arg(spec, field)};
+    }
+    return hundredths / 25;
+}
+
+TestSection ParseSection(const QString& spec) {
+    const QStringList fields = spec.split(QLatin1Char(':'));
+    if (fields.size() > 4) {
+        throw UsageError{QStringLiteral("--section: expected KIND[:LEVEL[:QUESTIONS[:POINTS]]], "
+                                        "got '%1'")
+                             .arg(spec)};
+    }
+    const std::optional<Kind> kind = KindFromName(fields[0].toStdString());
+    if (!kind) {
+        throw UsageError{QStringLiteral("--section: unknown KIND '%1' in '%2': expected one of %3")
+                             .arg(fields[0], spec, ExerciseKindNames())};
+    }
+    if (!IsExercise(*kind)) {
+        throw UsageError{QStringLiteral("--section: the table of primes has no questions to "
+                                        "mark; expected one of %1")
+                             .arg(ExerciseKindNames())};
+    }
+    TestSection section;
+    section.kind = *kind;
+    section.level = WholeField(fields.value(1), "LEVEL", spec, kLevelRange);
+    section.questions = WholeField(fields.value(2), "QUESTIONS", spec,
+                                   {kQuestionsRange.min, kQuestionsRange.max, 5});
+    section.quarters = QuartersField(fields.value(3), spec);
+    return section;
+}
+
+// The class list of --names, or a usage error that says what is wrong
+// with it.
+std::vector<std::string> ReadNames(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw UsageError{QStringLiteral("--names: '%1' is a folder, not a class list").arg(path)};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw UsageError{
+            QStringLiteral("--names: cannot read '%1': %2").arg(path, file.errorString())};
+    }
+    const QByteArray bytes = file.read(kMaxClassListBytes + 1);
+    if (bytes.size() > kMaxClassListBytes) {
+        throw UsageError{QStringLiteral("--names: '%1' is too large for a class list (at most "
+                                        "%2 names)")
+                             .arg(path)
+                             .arg(kMaxNames)};
+    }
+    const ClassList list =
+        ParseClassList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    switch (list.fault) {
+    case ClassListFault::None:
+        return list.names;
+    case ClassListFault::NotText:
+        throw UsageError{QStringLiteral("--names: '%1' is not a UTF-8 class list: line %2 holds "
+                                        "bytes that are not text")
+                             .arg(path)
+                             .arg(list.line)};
+    case ClassListFault::Empty:
+        throw UsageError{QStringLiteral("--names: '%1' holds no name").arg(path)};
+    case ClassListFault::TooMany:
+        throw UsageError{
+            QStringLiteral("--names: '%1' holds more than %2 names").arg(path).arg(kMaxNames)};
+    case ClassListFault::TooLong:
+        throw UsageError{QStringLiteral("--names: line %1 of '%2' is longer than %3 characters: "
+                                        "not a pupil's name")
+                             .arg(list.line)
+                             .arg(path)
+                             .arg(kMaxNameLength)};
+    }
+    throw UsageError{QStringLiteral("--names: '%1' is not a class list").arg(path)};
+}
+
+// "--instruction 2:Simplifier": the section and its text.
+std::pair<int, std::string> ParseInstruction(const QString& value, int sections) {
+    const qsizetype colon = value.indexOf(QLatin1Char(':'));
+    const QString k = colon < 0 ? QString() : value.left(colon);
+    const int section = IsAsciiDigits(k) && k.size() <= 2 ? k.toInt() : 0;
+    if (section < 1 || section > sections) {
+        throw UsageError{QStringLiteral("--instruction: expected K:TEXT, K a section from 1 to "
+                                        "%1, got '%2'")
+                             .arg(sections)
+                             .arg(value)};
+    }
+    return {section, value.mid(colon + 1).toStdString()};
+}
+
+Request ParseRequest(const QStringList& args, bool* help) {
+    QCommandLineParser parser;
+    const auto valued = [](const char* name, const char* valueName) {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(name),
+                                  QString::fromLatin1(valueName));
+    };
+    parser.addOptions({
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("help")),
+        valued("section", "SPEC"),
+        valued("instruction", "K:TEXT"),
+        valued("title", "TEXT"),
+        valued("class", "TEXT"),
+        valued("date", "TEXT"),
+        valued("duration", "TEXT"),
+        valued("calculator", "yes|no"),
+        valued("scale", "N"),
+        valued("count", "K"),
+        valued("names", "FILE"),
+        valued("ref", "CODE"),
+        valued("format", "FORMAT"),
+        QCommandLineOption(QStringLiteral("duplex"), QStringLiteral("duplex")),
+        QCommandLineOption(QStringLiteral("large"), QStringLiteral("large")),
+        valued("notation", "NAME"),
+        valued("out", "DIR"),
+    });
+    if (!parser.parse(QStringList{QStringLiteral("vexalor-cli")} + args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString& name = unknown.first();
+            throw UsageError{
+                QStringLiteral("unknown option '%1%2' (see vexalor-cli test --help)")
+                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name)};
+        }
+        throw UsageError{parser.errorText().simplified() +
+                         QStringLiteral(" (see vexalor-cli test --help)")};
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *help = true;
+        return {};
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        throw UsageError{QStringLiteral("unexpected argument '%1': the sections are given by "
+                                        "--section")
+                             .arg(parser.positionalArguments().first())};
+    }
+
+    Request request;
+    TestSpec& spec = request.spec;
+    const QStringList sections = parser.values(QStringLiteral("section"));
+    if (parser.isSet(QStringLiteral("ref"))) {
+        const QString text = parser.value(QStringLiteral("ref"));
+        for (const char* other : {"section", "count", "names"}) {
+            if (parser.isSet(QLatin1String(other))) {
+                throw UsageError{QStringLiteral("--ref: not with --%1; the code holds the "
+                                                "sections and makes the one version")
+                                     .arg(QLatin1String(other))};
+            }
+        }
+        request.ref = ParseTestReference(text.toStdString());
+        if (!request.ref) {
+            if (const std::optional<ParsedReference> sheet = ParseReference(text.toStdString())) {
+                throw UsageError{QStringLiteral("--ref: %1 is the code of a sheet, not of a "
+                                                "test (see vexalor-cli sheet --ref)")
+                                     .arg(FromView(sheet->ref))};
+            }
+            throw UsageError{QStringLiteral("--ref: expected a test's code as printed on it "
+                                            "(P1S10x1RA5x2_070319), got '%1'")
+                                 .arg(text)};
+        }
+        spec.sections = request.ref->sections;
+    } else {
+        if (sections.isEmpty()) {
+            throw UsageError{QStringLiteral("--section missing: give 1 to %1 sections "
+                                            "(KIND[:LEVEL[:QUESTIONS[:POINTS]]]) or --ref")
+                                 .arg(kMaxSections)};
+        }
+        if (sections.size() > kMaxSections) {
+            throw UsageError{QStringLiteral("--section: at most %1 sections, got %2")
+                                 .arg(kMaxSections)
+                                 .arg(sections.size())};
+        }
+        for (const QString& section : sections)
+            spec.sections.push_back(ParseSection(section));
+    }
+    for (const QString& value : parser.values(QStringLiteral("instruction"))) {
+        const auto [k, text] = ParseInstruction(value, static_cast<int>(spec.sections.size()));
+        spec.sections[static_cast<std::size_t>(k - 1)].instruction = text;
+    }
+
+    TestHeader& header = spec.header;
+    if (parser.isSet(QStringLiteral("title")))
+        header.title = parser.value(QStringLiteral("title")).toStdString();
+    header.className = parser.value(QStringLiteral("class")).toStdString();
+    header.date = parser.value(QStringLiteral("date")).toStdString();
+    header.duration = parser.value(QStringLiteral("duration")).toStdString();
+    if (parser.isSet(QStringLiteral("calculator"))) {
+        const QString value = parser.value(QStringLiteral("calculator"));
+        if (value != QLatin1String("yes") && value != QLatin1String("no"))
+            throw UsageError{
+                QStringLiteral("--calculator: expected yes or no, got '%1'").arg(value)};
+        header.calculator = value == QLatin1String("yes");
+    }
+    if (parser.isSet(QStringLiteral("scale")))
+        header.scale = WholeOption(parser, QStringLiteral("scale"), kScaleRange);
+    if (parser.isSet(QStringLiteral("notation"))) {
+        const QString value = parser.value(QStringLiteral("notation"));
+        if (value != QLatin1String("fr") && value != QLatin1String("point"))
+            throw UsageError{
+                QStringLiteral("--notation: expected fr or point, got '%1'").arg(value)};
+        spec.notation = value == QLatin1String("fr") ? Notation::French : Notation::Point;
+    }
+    if (request.ref)
+        spec = SpecOfReference(*request.ref, spec);
+
+    if (parser.isSet(QStringLiteral("names"))) {
+        if (parser.isSet(QStringLiteral("count"))) {
+            throw UsageError{QStringLiteral("--count: not with --names; the class list gives a "
+                                            "version to each pupil")};
+        }
+    } else {
+        request.count = WholeOption(parser, QStringLiteral("count"),
+                                    {kVersionsRange.min, kVersionsRange.max, 1});
+    }
+
+    if (parser.isSet(QStringLiteral("format"))) {
+        const QString name = parser.value(QStringLiteral("format"));
+        if (name == QLatin1String("pdf"))
+            request.format = OutputFormat::Pdf;
+        else if (name == QLatin1String("rtf"))
+            request.format = OutputFormat::Rtf;
+        else if (name == QLatin1String("json"))
+            request.format = OutputFormat::Json;
+        else
+            throw UsageError{
+                QStringLiteral("--format: expected pdf, rtf or json, got '%1'").arg(name)};
+    }
+    const QString formatName = parser.isSet(QStringLiteral("format"))
+                                   ? parser.value(QStringLiteral("format"))
+                                   : QStringLiteral("pdf");
+    if (parser.isSet(QStringLiteral("duplex"))) {
+        if (request.format != OutputFormat::Pdf) {
+            throw UsageError{QStringLiteral("--duplex: only with --format pdf, got --format %1")
+                                 .arg(formatName)};
+        }
+        request.duplex = true;
+    }
+    if (parser.isSet(QStringLiteral("large"))) {
+        if (!WritesFiles(request.format)) {
+            throw UsageError{QStringLiteral("--large: only with --format pdf or rtf; --format %1 "
+                                            "writes the items, which have no print size")
+                                 .arg(formatName)};
+        }
+        request.style.large = true;
+    }
+    if (parser.isSet(QStringLiteral("out"))) {
+        if (!WritesFiles(request.format)) {
+            throw UsageError{QStringLiteral("--out: only with --format pdf or rtf; --format %1 "
+                                            "writes on standard output")
+                                 .arg(formatName)};
+        }
+        request.outDir = parser.value(QStringLiteral("out"));
+        if (request.outDir.isEmpty())
+            throw UsageError{QStringLiteral("--out: expected a folder, got an empty name")};
+    }
+    // The options are checked one by one above; what the core refuses
+    // besides is said in its words.
+    if (const std::string fault = TestSpecFault(spec); !fault.empty())
+        throw UsageError{QString::fromStdString(fault)};
+    // Read last, so that a bad option is named before a bad file.
+    if (parser.isSet(QStringLiteral("names"))) {
+        request.names = ReadNames(parser.value(QStringLiteral("names")));
+        request.count = static_cast<int>(request.names.size());
+    }
+    return request;
+}
+
+// A number of points as JSON: whole or decimal, as short as gives it back.
+void AppendPoints(std::string& out, double points) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, points);
+    out.append(text, result.ptr);
+}
+
+int WriteJson(const Request&, const std::vector<TestVersion>& versions) {
+    std::string out;
+    for (const TestVersion& version : versions) {
+        out += "{\"ref\":";
+        AppendJsonString(out, version.ref);
+        out += ",\"name\":";
+        if (version.name.empty())
+            out += "null";
+        else
+            AppendJsonString(out, version.name);
+        out += ",\"total\":";
+        AppendPoints(out, version.totalQuarters / 4.0);
+        out += ",\"sections\":[";
+        for (std::size_t s = 0; s < version.parts.size(); ++s) {
+            const TestPart& part = version.parts[s];
+            out += s ? ",{\"kind\":" : "{\"kind\":";
+            AppendJsonString(out, KindName(part.section.kind));
+            out += ",\"level\":" + std::to_string(part.section.level) + ",\"points\":";
+            AppendPoints(out, part.quarters / 4.0 / std::max(1, part.section.questions));
+            out += ",\"instruction\":";
+            AppendJsonString(out, part.instruction);
+            out += ",\"items\":[";
+            for (std::size_t r = 0; r < part.items.size(); ++r) {
+                out += r ? ",[" : "[";
+                for (std::size_t i = 0; i < part.items[r].size(); ++i) {
+                    out += i ? ",{\"q\":" : "{\"q\":";
+                    AppendJsonString(out, part.items[r][i].q);
+                    out += ",\"a\":";
+                    AppendJsonString(out, part.items[r][i].a);
+                    out += '}';
+                }
+                out += ']';
+            }
+            out += "]}";
+        }
+        out += "]}\n";
+    }
+    if (!WriteStdout(out) || std::fflush(stdout) != 0) {
+        Complain(QStringLiteral("test: cannot write standard output"));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// Each version's REF.rtf and REF_Cor.rtf, through the document a pane holds
+// and the window's RTF writer, as the sheet command writes sheets; all or
+// none.
+int WriteRtfs(const Request& request, const std::vector<TestVersion>& versions) {
+    std::vector<FileBytes> files;
+    const QDir dir(request.outDir);
+    for (const TestVersion& version : versions) {
+        const QString ref = QString::fromStdString(version.ref);
+        files.emplace_back(QDir::cleanPath(dir.filePath(ref + QStringLiteral(".rtf"))),
+                           WriteRtf(*MarkupDocument(version.question, request.style)));
+        files.emplace_back(QDir::cleanPath(dir.filePath(ref + QStringLiteral("_Cor.rtf"))),
+                           WriteRtf(*MarkupDocument(version.correction, request.style)));
+    }
+    return WriteFiles(files, "test");
+}
+
+int WritePdfs(const Request& request, const std::vector<TestVersion>& versions) {
+    const TestPdfPaths paths = TestPdfPathsIn(request.outDir, versions);
+    WriteFailure failure;
+    if (!WriteTestPdfs(versions, QString::fromStdString(request.spec.header.title), paths,
+                       request.style, request.duplex, &failure, TerminalProgress("test"))) {
+        Complain(QStringLiteral("test: ") + EnglishMessage(failure.file));
+        return kExitFailure;
+    }
+    return PrintPaths({paths.test, paths.correction, paths.grid}, "test");
+}
+
+// The codes of the run: the given one, or `count` drawn from the clock.
+std::vector<std::string> References(const Request& request) {
+    if (request.ref)
+        return {request.ref->ref};
+    Rng session = Rng::FromClock();
+    return DrawTestReferences(request.spec.sections, request.count, session);
+}
+
+} // namespace
+
+int RunTest(const QStringList& args, char* program) {
+    try {
+        bool help = false;
+        const Request request = ParseRequest(args, &help);
+        if (help) {
+            std::fputs(TestUsage().toStdString().c_str(), stdout);
+            return kExitOk;
+        }
+        if (WritesFiles(request.format))
+            PrepareFolder(request.outDir);
+
+        // The application object gets the program name alone, as in the
+        // sheet command: the arguments are the command's.
+        int qtArgc = 1;
+        char* qtArgv[] = {program, nullptr};
+        std::optional<QGuiApplication> app;
+        if (WritesFiles(request.format)) {
+            PrepareGui();
+            app.emplace(qtArgc, qtArgv);
+        }
+
+        std::vector<TestVersion> versions;
+        const std::vector<std::string> refs = References(request);
+        versions.reserve(refs.size());
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            const std::string name = i < request.names.size() ? request.names[i] : std::string();
+            versions.push_back(GenerateTest(request.spec, refs[i], name));
+        }
+        switch (request.format) {
+        case OutputFormat::Json:
+            return WriteJson(request, versions);
+        case OutputFormat::Rtf:
+            return WriteRtfs(request, versions);
+        case OutputFormat::Pdf:
+            return WritePdfs(request, versions);
+        }
+        return kExitFailure;
+    } catch (const UsageError& e) {
+        Complain(QStringLiteral("test: ") + e.message);
+        return kExitUsage;
+    } catch (const WriteError& e) {
+        Complain(QStringLiteral("test: ") + e.message);
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        // The options are checked above, so the core has nothing to refuse;
+        // should it, the run still ends with a message.
+        Complain(QStringLiteral("test: %1").arg(QString::fromStdString(e.what())));
+        return kExitFailure;
+    }
+}
+
+} // namespace vx::cli

@@ -1,0 +1,668 @@
+#include "output/testpdf.h"
+
+#include "output/pages.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace vx {
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The grid is drawn at the resolution the sheets' PDF files are written at.
+constexpr qreal kGridDpi = 1200;
+
+// The grid's text is as large as lets it take the fewest pages, from
+// kLargestPoints down to kSmallestPoints: thirty versions of a dozen items
+// fit one page at the smallest.
+constexpr qreal kLargestPoints = 10;
+constexpr qreal kSmallestPoints = 8;
+constexpr qreal kPointsStep = 0.5;
+// A cell whose text is wider than its column (a long name, the code of
+// eight sections) sets it smaller, down to this, and only then elides it.
+constexpr qreal kShrunkPoints = 6;
+constexpr qreal kTitlePoints = 12;
+// Text is measured once at this size; advances grow in proportion to it on
+// a device of this resolution, where nothing is hinted.
+constexpr qreal kMeasurePoints = 10;
+
+constexpr qreal kCellPaddingMm = 1;  // left and right of a cell's text
+constexpr qreal kRowPaddingMm = 1.6; // above and below a line of text, together
+// A short grid's rows grow up to this height: room for a mark by hand.
+constexpr qreal kTallestRowMm = 8;
+constexpr qreal kTitleBandMm = 9; // the page's title and the gap below it
+// Columns that would take too much of the page: a long name, the code of
+// many sections, a long answer. Their text shrinks within them.
+constexpr qreal kNameCapMm = 50;
+// A grid a little too wide for one page gets there by narrower columns:
+// first the names' (kNarrowNameCapMm), then also the answers', each as wide
+// as most of its answers (kMostShare of them), the others set smaller,
+// never below kLeastShrink of the size.
+constexpr qreal kNarrowNameCapMm = 32;
+constexpr double kMostShare = 0.9;
+constexpr qreal kLeastShrink = 0.85;
+constexpr qreal kCodeCapShare = 0.45; // of the page's width
+constexpr qreal kAnswerCapMm = 60;
+// The total, written by hand.
+constexpr qreal kTotalMinMm = 16;
+
+constexpr qreal kThinLineMm = 0.15;
+constexpr qreal kThickLineMm = 0.4;
+
+QFont GridFont(qreal points, bool bold = false) {
+    // Arial's metrics, as the sheets; characters the font lacks (some
+    // superscript digits) come from another font that has them.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+enum class Role { Number, Name, Code, Item, Total };
+
+struct Column {
+    Role role;
+    std::size_t part = 0; // an item's section
+    std::size_t row = 0;  // its question row in the section
+    std::size_t item = 0; // its place in the row
+    QString label;        // the item's "1a", or the header of the others
+    qreal natural = 0;    // the widest text, at kMeasurePoints, in device units
+    qreal most = 0;       // the width that holds most of its answers, likewise
+};
+
+// A cell's text and its width at kMeasurePoints.
+struct Text {
+    QString text;
+    qreal width = 0;
+};
+
+// How far columns are narrowed to fit a page: not at all, the names, the
+// names and the answers.
+enum class Narrow { None, Names, Answers };
+
+// How the grid goes on its pages at one size of text.
+struct Layout {
+    qreal points = kSmallestPoints;
+    qreal rowHeight = 0;  // of a version's row
+    qreal headHeight = 0; // of each of the two header rows
+    std::vector<qreal> widths;
+    // The columns beside the version's columns, page by page across.
+    std::vector<std::vector<std::size_t>> groups;
+    // The versions, page by page down: first and end.
+    std::vector<std::pair<std::size_t, std::size_t>> bands;
+    std::size_t pages() const { return groups.size() * bands.size(); }
+};
+
+class GridRenderer {
+public:
+    GridRenderer(const std::vector<TestVersion>& versions, const QString& title)
+        : versions_(versions),
+          title_(title.trimmed().isEmpty() ? QStringLiteral("Grille de correction")
+                                           : title + QStringLiteral(" - Grille de correction")) {}
+
+    bool render(QByteArray* bytes, const std::function<bool()>& stopped) {
+        if (versions_.empty())
+            return false;
+        QBuffer buffer(bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                        QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
+                        QPageLayout::Millimeter));
+        writer.setResolution(static_cast<int>(kGridDpi));
+        writer.setTitle(title_);
+        writer.setCreator(QStringLiteral("Vexalor"));
+        device_ = &writer;
+        page_ = QSizeF(writer.width(), writer.height());
+        measure();
+        const Layout layout = choose();
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        std::size_t page = 0;
+        for (const auto& band : layout.bands) {
+            for (const std::vector<std::size_t>& group : layout.groups) {
+                if (stopped && stopped()) {
+                    painter.end();
+                    return false;
+                }
+                if (page > 0 && !writer.newPage())
+                    return false;
+                paintPage(painter, layout, band, group, page++);
+            }
+        }
+        return painter.end();
+    }
+
+private:
+    qreal mm(qreal millimetres) const { return millimetres / 25.4 * kGridDpi; }
+
+    qreal width(const QString& text, qreal points, bool bold = false) const {
+        return QFontMetricsF(GridFont(points, bold), device_).horizontalAdvance(text);
+    }
+
+    Text measured(QString text) const {
+        const qreal w = text.isEmpty() ? 0 : measure_->horizontalAdvance(text);
+        return {std::move(text), w};
+    }
+
+    // The columns and every cell's text, measured once.
+    void measure() {
+        const QFont font = GridFont(kMeasurePoints);
+        QFontMetricsF metrics(font, device_);
+        measure_ = &metrics;
+        const TestVersion& first = versions_.front();
+        const bool names = std::any_of(versions_.begin(), versions_.end(),
+                                       [](const TestVersion& v) { return !v.name.empty(); });
+        columns_.push_back({Role::Number, 0, 0, 0, QStringLiteral("N°")});
+        if (names)
+            columns_.push_back({Role::Name, 0, 0, 0, QStringLiteral("Nom")});
+        columns_.push_back({Role::Code, 0, 0, 0, QStringLiteral("Code")});
+        for (std::size_t p = 0; p < first.parts.size(); ++p) {
+            const auto& rows = first.parts[p].items;
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                for (std::size_t i = 0; i < rows[r].size(); ++i) {
+                    QString label = QString::number(r + 1);
+                    if (rows[r].size() > 1)
+                        label += QChar(QLatin1Char('a').unicode() + static_cast<char16_t>(i));
+                    columns_.push_back({Role::Item, p, r, i, label});
+                }
+            }
+        }
+        totalText_ =
+            QStringLiteral("/ ") + FromUtf8(PointsText(first.totalQuarters, Notation::French));
+        columns_.push_back({Role::Total, 0, 0, 0, QStringLiteral("Total")});
+
+        cells_.reserve(versions_.size() * columns_.size());
+        for (std::size_t v = 0; v < versions_.size(); ++v) {
+            const TestVersion& version = versions_[v];
+            for (Column& column : columns_) {
+                Text cell;
+                switch (column.role) {
+                case Role::Number:
+                    cell = measured(QString::number(v + 1));
+                    break;
+                case Role::Name:
+                    cell = measured(FromUtf8(version.name));
+                    break;
+                case Role::Code:
+                    cell = measured(FromUtf8(version.ref));
+                    break;
+                case Role::Item:
+                    if (column.part < version.parts.size() &&
+                        column.row < version.parts[column.part].items.size() &&
+                        column.item < version.parts[column.part].items[column.row].size()) {
+                        cell = measured(
+                            FromUtf8(version.parts[column.part].items[column.row][column.item].a));
+                    }
+                    break;
+                case Role::Total:
+                    break;
+                }
+                column.natural = std::max(column.natural, cell.width);
+                cells_.push_back(std::move(cell));
+            }
+        }
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            Column& column = columns_[c];
+            if (column.role != Role::Item)
+                continue;
+            std::vector<qreal> widths;
+            widths.reserve(versions_.size());
+            for (std::size_t v = 0; v < versions_.size(); ++v)
+                widths.push_back(cells_[v * columns_.size() + c].width);
+            const auto most = widths.begin() +
+                              static_cast<std::ptrdiff_t>(
+                                  std::ceil(kMostShare * static_cast<double>(widths.size())) - 1);
+            std::nth_element(widths.begin(), most, widths.end());
+            column.most = std::max(*most, column.natural * kLeastShrink);
+        }
+        // The headers are in bold.
+        const QFontMetricsF bold(GridFont(kMeasurePoints, true), device_);
+        for (Column& column : columns_) {
+            column.natural = std::max(column.natural, bold.horizontalAdvance(column.label));
+            column.most = std::max(column.most, bold.horizontalAdvance(column.label));
+            if (column.role == Role::Total)
+                column.natural = std::max(column.natural, bold.horizontalAdvance(totalText_));
+        }
+        measure_ = nullptr;
+    }
+
+    // The layout of the fewest pages: at each size, with every text at its
+    // size, then with narrower columns; of two as few, the one of the
+    // columns less narrowed, then of the larger text.
+    Layout choose() const {
+        Layout best = layOut(kLargestPoints, Narrow::None);
+        for (const Narrow narrow : {Narrow::None, Narrow::Names, Narrow::Answers}) {
+            for (qreal points = kLargestPoints; points >= kSmallestPoints - 1e-9;
+                 points -= kPointsStep) {
+                Layout candidate = layOut(points, narrow);
+                if (candidate.pages() < best.pages())
+                    best = std::move(candidate);
+            }
+        }
+        return best;
+    }
+
+    bool versionColumn(Role role) const {
+        return role == Role::Number || role == Role::Name || role == Role::Code;
+    }
+
+    Layout layOut(qreal points, Narrow narrow) const {
+        Layout layout;
+        layout.points = points;
+        const qreal scale = points / kMeasurePoints;
+        const QFontMetricsF metrics(GridFont(points), device_);
+        layout.headHeight = metrics.lineSpacing() + mm(kRowPaddingMm);
+        layout.rowHeight = layout.headHeight;
+        qreal fixed = 0;
+        for (const Column& column : columns_) {
+            const qreal text = narrow == Narrow::Answers && column.role == Role::Item
+                                   ? column.most
+                                   : column.natural;
+            qreal w = text * scale + 2 * mm(kCellPaddingMm);
+            switch (column.role) {
+            case Role::Name:
+                w = std::min(w, mm(narrow == Narrow::None ? kNameCapMm : kNarrowNameCapMm));
+                break;
+            case Role::Code:
+                w = std::min(w, page_.width() * kCodeCapShare);
+                break;
+            case Role::Item:
+                w = std::min(w, mm(kAnswerCapMm));
+                break;
+            case Role::Total:
+                w = std::max(w, mm(kTotalMinMm));
+                break;
+            case Role::Number:
+                break;
+            }
+            layout.widths.push_back(w);
+            if (versionColumn(column.role))
+                fixed += w;
+        }
+
+        // Across: the items of a question stay on one page, and the total
+        // with the last question, never on a page of its own.
+        const qreal room = std::max(page_.width() - fixed, mm(kTotalMinMm));
+        std::vector<std::vector<std::size_t>> units;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            const Column& column = columns_[c];
+            if (versionColumn(column.role))
+                continue;
+            const bool sameQuestion =
+                column.role == Role::Item && c > 0 && columns_[c - 1].role == Role::Item &&
+                columns_[c - 1].part == column.part && columns_[c - 1].row == column.row;
+            if (units.empty() || (!sameQuestion && column.role != Role::Total))
+                units.emplace_back();
+            units.back().push_back(c);
+        }
+        std::vector<std::size_t> group;
+        qreal used = 0;
+        const auto place = [&](std::size_t c) {
+            const qreal w = std::min(layout.widths[c], room);
+            if (!group.empty() && used + w > room) {
+                layout.groups.push_back(std::move(group));
+                group.clear();
+                used = 0;
+            }
+            group.push_back(c);
+            used += w;
+        };
+        for (const std::vector<std::size_t>& unit : units) {
+            qreal w = 0;
+            for (const std::size_t c : unit)
+                w += layout.widths[c];
+            if (!group.empty() && used + w > room && w <= room) {
+                layout.groups.push_back(std::move(group));
+                group.clear();
+                used = 0;
+            }
+            for (const std::size_t c : unit)
+                place(c);
+        }
+        if (!group.empty())
+            layout.groups.push_back(std::move(group));
+        for (auto& g : layout.groups) {
+            for (const std::size_t c : g)
+                layout.widths[c] = std::min(layout.widths[c], room);
+        }
+
+        // Down: as many rows as the page holds, the pages filled alike.
+        const qreal body =
+            page_.height() - mm(kTitleBandMm) - 2 * layout.headHeight - mm(kRunningLineMm);
+        const std::size_t perPage =
+            std::max<std::size_t>(1, static_cast<std::size_t>(body / layout.rowHeight));
+        const std::size_t n = versions_.size();
+        const std::size_t bands = (n + perPage - 1) / perPage;
+        const std::size_t rows = (n + bands - 1) / bands;
+        for (std::size_t first = 0; first < n; first += rows)
+            layout.bands.push_back({first, std::min(n, first + rows)});
+        if (bands == 1) {
+            layout.rowHeight = std::max(layout.rowHeight,
+                                        std::min(mm(kTallestRowMm), body / static_cast<qreal>(n)));
+        }
+        return layout;
+    }
+
+    // A font of the grid and its heights, made once for each size: a grid
+    // draws thousands of cells in a few sizes.
+    struct Face {
+        QFont font;
+        qreal ascent = 0;
+        qreal descent = 0;
+    };
+    const Face& faceAt(qreal points, bool bold) const {
+        const std::pair<int, bool> key{static_cast<int>(std::lround(points * 100)), bold};
+        auto it = faces_.find(key);
+        if (it == faces_.end()) {
+            Face face{GridFont(points, bold)};
+            const QFontMetricsF metrics(face.font, device_);
+            face.ascent = metrics.ascent();
+            face.descent = metrics.descent();
+            it = faces_.emplace(key, std::move(face)).first;
+        }
+        return it->second;
+    }
+
+    // Draws `text` in `cell` at `points`, smaller when it is too wide, down
+    // to kShrunkPoints, and elided beyond: never over a neighbour.
+    void drawText(QPainter& painter, const QRectF& cell, const Text& text, qreal points,
+                  Qt::Alignment align, Qt::TextElideMode elide, bool bold = false) const {
+        if (text.text.isEmpty())
+            return;
+        const qreal room = cell.width() - 2 * mm(kCellPaddingMm);
+        if (room <= 0)
+            return;
+        // Bold text is measured as it is drawn; the rest was measured once.
+        qreal wide = bold ? width(text.text, points, true) : text.width * points / kMeasurePoints;
+        QString shown = text.text;
+        // A hair under the room, for the rounding of the advances.
+        const qreal fits = room * 0.995;
+        if (wide > fits) {
+            const qreal smaller = std::floor(points * fits / wide * 10) / 10;
+            if (smaller >= kShrunkPoints) {
+                wide = wide * smaller / points;
+                points = smaller;
+            } else {
+                points = kShrunkPoints;
+                const QFontMetricsF metrics(GridFont(points, bold), device_);
+                shown = metrics.elidedText(text.text, elide, fits);
+                wide = metrics.horizontalAdvance(shown);
+            }
+        }
+        const Face& face = faceAt(points, bold);
+        if (painter.font() != face.font)
+            painter.setFont(face.font);
+        qreal x = cell.left() + mm(kCellPaddingMm);
+        if (align & Qt::AlignHCenter)
+            x = cell.center().x() - wide / 2;
+        else if (align & Qt::AlignRight)
+            x = cell.right() - mm(kCellPaddingMm) - wide;
+        const qreal y = cell.top() + (cell.height() - face.ascent - face.descent) / 2 + face.ascent;
+        painter.drawText(QPointF(x, y), shown);
+    }
+
+    // What a section's header says, as long as its columns let it: "Exercice
+    // 2 (3,5 points)", then shorter.
+    Text sectionText(std::size_t part, qreal room, qreal points) const {
+        const TestVersion& first = versions_.front();
+        const int quarters = part < first.parts.size() ? first.parts[part].quarters : 0;
+        const QString k = QString::number(part + 1);
+        const QString p = FromUtf8(PointsText(quarters, Notation::French));
+        const QString unit = quarters < 8 ? QStringLiteral("point") : QStringLiteral("points");
+        const QString candidates[] = {
+            QStringLiteral("Exercice %1 (%2 %3)").arg(k, p, unit),
+            QStringLiteral("Exercice %1 (%2 pt)").arg(k, p),
+            QStringLiteral("Ex. %1 (%2 pt)").arg(k, p),
+            QStringLiteral("Ex. %1").arg(k),
+        };
+        for (const QString& candidate : candidates) {
+            const qreal w = width(candidate, points, true);
+            if (w <= room - 2 * mm(kCellPaddingMm))
+                return {candidate, w * kMeasurePoints / points};
+        }
+        return {k, width(k, points, true) * kMeasurePoints / points};
+    }
+
+    void paintPage(QPainter& painter, const Layout& layout,
+                   std::pair<std::size_t, std::size_t> band, const std::vector<std::size_t>& group,
+                   std::size_t page) const {
+        const qreal points = layout.points;
+        // The page's title.
+        {
+            const QFont font = GridFont(kTitlePoints, true);
+            painter.setFont(font);
+            const QFontMetricsF metrics(font, device_);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(0, metrics.ascent()),
+                             metrics.elidedText(title_, Qt::ElideRight, page_.width()));
+        }
+
+        // The columns of this page: the version's, then the group's.
+        std::vector<std::size_t> shown;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (versionColumn(columns_[c].role))
+                shown.push_back(c);
+        }
+        shown.insert(shown.end(), group.begin(), group.end());
+        std::vector<qreal> left;
+        qreal x = 0;
+        for (const std::size_t c : shown) {
+            left.push_back(x);
+            x += layout.widths[c];
+        }
+        const qreal tableWidth = x;
+        const qreal top = mm(kTitleBandMm);
+        const qreal bodyTop = top + 2 * layout.headHeight;
+        const qreal bottom =
+            bodyTop + static_cast<qreal>(band.second - band.first) * layout.rowHeight;
+
+        // Shading: the header, and every other version's row.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xe4, 0xe4, 0xe4));
+        painter.drawRect(QRectF(0, top, tableWidth, 2 * layout.headHeight));
+        painter.setBrush(QColor(0xf3, 0xf3, 0xf3));
+        for (std::size_t v = band.first + 1; v < band.second; v += 2) {
+            painter.drawRect(QRectF(0,
+                                    bodyTop + static_cast<qreal>(v - band.first) * layout.rowHeight,
+                                    tableWidth, layout.rowHeight));
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(Qt::black);
+
+        // The header rows.
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            const Column& column = columns_[shown[k]];
+            const qreal w = layout.widths[shown[k]];
+            if (column.role == Role::Item) {
+                drawText(painter, QRectF(left[k], top + layout.headHeight, w, layout.headHeight),
+                         {column.label, 0}, points, Qt::AlignHCenter, Qt::ElideRight, true);
+                // The section's header over its columns on this page.
+                if (k == 0 || columns_[shown[k - 1]].role != Role::Item ||
+                    columns_[shown[k - 1]].part != column.part) {
+                    std::size_t end = k;
+                    while (end < shown.size() && columns_[shown[end]].role == Role::Item &&
+                           columns_[shown[end]].part == column.part)
+                        ++end;
+                    const qreal span = (end < shown.size() ? left[end] : tableWidth) - left[k];
+                    drawText(painter, QRectF(left[k], top, span, layout.headHeight),
+                             sectionText(column.part, span, points), points, Qt::AlignHCenter,
+                             Qt::ElideRight, true);
+                }
+            } else if (column.role == Role::Total) {
+                drawText(painter, QRectF(left[k], top, w, layout.headHeight), {column.label, 0},
+                         points, Qt::AlignHCenter, Qt::ElideRight, true);
+                drawText(painter, QRectF(left[k], top + layout.headHeight, w, layout.headHeight),
+                         {totalText_, 0}, points, Qt::AlignHCenter, Qt::ElideRight, true);
+            } else {
+                drawText(painter, QRectF(left[k], top, w, 2 * layout.headHeight), {column.label, 0},
+                         points, Qt::AlignHCenter, Qt::ElideRight, true);
+            }
+        }
+
+        // The versions' rows.
+        for (std::size_t v = band.first; v < band.second; ++v) {
+            const qreal y = bodyTop + static_cast<qreal>(v - band.first) * layout.rowHeight;
+            for (std::size_t k = 0; k < shown.size(); ++k) {
+                const std::size_t c = shown[k];
+                const Role role = columns_[c].role;
+                const Qt::Alignment align =
+                    role == Role::Name || role == Role::Code ? Qt::AlignLeft : Qt::AlignHCenter;
+                drawText(painter, QRectF(left[k], y, layout.widths[c], layout.rowHeight),
+                         cells_[v * columns_.size() + c], points, align,
+                         role == Role::Code ? Qt::ElideMiddle : Qt::ElideRight);
+            }
+        }
+
+        // The lines: thin between cells, thick around the header and
+        // between the version's columns, the sections and the total.
+        QPen thin(QColor(0x80, 0x80, 0x80));
+        thin.setWidthF(mm(kThinLineMm));
+        QPen thick(Qt::black);
+        thick.setWidthF(mm(kThickLineMm));
+        painter.setPen(thin);
+        for (std::size_t v = band.first + 1; v < band.second; ++v) {
+            const qreal y = bodyTop + static_cast<qreal>(v - band.first) * layout.rowHeight;
+            painter.drawLine(QPointF(0, y), QPointF(tableWidth, y));
+        }
+        for (std::size_t k = 1; k < shown.size(); ++k) {
+            const Column& column = columns_[shown[k]];
+            const Column& before = columns_[shown[k - 1]];
+            const bool boundary = column.role != Role::Item || before.role != Role::Item ||
+                                  column.part != before.part;
+            painter.setPen(boundary && !versionColumn(column.role) ? thick : thin);
+            // Within a section, the item labels' row is split, not the
+            // section's header.
+            const qreal from = boundary ? top : top + layout.headHeight;
+            painter.drawLine(QPointF(left[k], from), QPointF(left[k], bottom));
+        }
+        painter.setPen(thin);
+        qreal itemsLeft = tableWidth;
+        qreal itemsRight = tableWidth;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            if (columns_[shown[k]].role == Role::Item) {
+                itemsLeft = std::min(itemsLeft, left[k]);
+                itemsRight = left[k] + layout.widths[shown[k]];
+            }
+        }
+        if (itemsLeft < itemsRight)
+            painter.drawLine(QPointF(itemsLeft, top + layout.headHeight),
+                             QPointF(itemsRight, top + layout.headHeight));
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            if (columns_[shown[k]].role == Role::Total) {
+                painter.drawLine(
+                    QPointF(left[k], top + layout.headHeight),
+                    QPointF(left[k] + layout.widths[shown[k]], top + layout.headHeight));
+            }
+        }
+        painter.setPen(thick);
+        painter.drawRect(QRectF(0, top, tableWidth, bottom - top));
+        painter.drawLine(QPointF(0, bodyTop), QPointF(tableWidth, bodyTop));
+
+        // The running line: the title and the page.
+        QFont font = GridFont(kRunningLinePoints);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QFontMetricsF metrics(font, device_);
+        const QString number = QStringLiteral("%1/%2").arg(page + 1).arg(layout.pages());
+        const qreal numberWidth = metrics.horizontalAdvance(number);
+        const qreal baseline = page_.height() - metrics.descent();
+        painter.drawText(
+            QPointF(0, baseline),
+            metrics.elidedText(title_, Qt::ElideRight, page_.width() - numberWidth - mm(10)));
+        painter.drawText(QPointF(page_.width() - numberWidth, baseline), number);
+    }
+
+    const std::vector<TestVersion>& versions_;
+    const QString title_;
+    QPaintDevice* device_ = nullptr;
+    QSizeF page_;
+    const QFontMetricsF* measure_ = nullptr;
+    std::vector<Column> columns_;
+    std::vector<Text> cells_; // version by version, a cell per column
+    QString totalText_;
+    mutable std::map<std::pair<int, bool>, Face> faces_;
+};
+
+bool RenderGrid(const std::vector<TestVersion>& versions, const QString& title, QByteArray* bytes,
+                const std::function<bool()>& stopped) {
+    QByteArray made;
+    GridRenderer grid(versions, title);
+    if (!grid.render(&made, stopped))
+        return false;
+    *bytes = std::move(made);
+    return true;
+}
+
+} // namespace
+
+TestPdfPaths TestPdfPathsIn(const QString& folder, const std::vector<TestVersion>& versions) {
+    const QString name = FromUtf8(TestBundleName(versions));
+    const QDir dir(folder);
+    return {QDir::cleanPath(dir.filePath(name + QStringLiteral(".pdf"))),
+            QDir::cleanPath(dir.filePath(name + QStringLiteral("_Cor.pdf"))),
+            QDir::cleanPath(dir.filePath(name + QStringLiteral("_Grille.pdf")))};
+}
+
+bool RenderGridPdf(const std::vector<TestVersion>& versions, const QString& title,
+                   QByteArray* bytes) {
+    return RenderGrid(versions, title, bytes, {});
+}
+
+bool WriteTestPdfs(const std::vector<TestVersion>& versions, const QString& title,
+                   const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
+                   WriteFailure* failure, const Progress& progress) {
+    if (versions.empty()) {
+        if (failure)
+            *failure = {
+                {QFileInfo(paths.test).absoluteFilePath(), FileError::Step::Write, kLayoutFailed},
+                false};
+        return false;
+    }
+    MarkupPdf tests;
+    MarkupPdf corrections;
+    for (MarkupPdf* file : {&tests, &corrections}) {
+        const bool correction = file == &corrections;
+        file->path = correction ? paths.correction : paths.test;
+        file->title = QFileInfo(file->path).completeBaseName();
+        file->style = style;
+        file->duplex = duplex;
+        file->markups.reserve(versions.size());
+        for (const TestVersion& version : versions)
+            file->markups.push_back(correction ? version.correction : version.question);
+    }
+    PdfFile grid;
+    grid.path = paths.grid;
+    grid.render = [&](QByteArray* bytes, PdfWork& work) {
+        if (!RenderGrid(versions, title, bytes, [&work] { return work.stopped(); }))
+            return false;
+        work.documentDone();
+        return true;
+    };
+    // The grid, quick to make, last: a core done with its file takes it.
+    return WritePdfFiles({PdfFileOf(tests), PdfFileOf(corrections), grid}, failure, progress);
+}
+
+} // namespace vx

@@ -1,0 +1,399 @@
+// vexalor-cli test: graded tests of several sections as JSON lines, RTF and
+// PDF files; every answer right by the tests' own arithmetic, every version
+// made again from its code, class lists, and bad arguments refused before
+// anything is written. Codes are drawn from the clock: the checks are of
+// properties, and a failure names the code at fault.
+#include "output/rtfreader.h"
+#include "output/rtfwriter.h"
+#include "sheets/evaluation.h"
+#include "tests/core/item_checks.h"
+#include "tests/support/ci_skip.h"
+
+#include "cli_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using vx::test_support::CliResult;
+using vx::test_support::Lines;
+using vx::test_support::RunCli;
+
+QJsonObject ParseLine(const QString& line) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return doc.object();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList FilesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The text of each page of a PDF, laid out.
+QStringList PdfPages(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
+    p.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    pages.removeLast();
+    return pages;
+}
+
+TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
+    QTemporaryDir tmp;
+    const QString work = tmp.filePath("work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QString aFile = tmp.filePath("a-file");
+    WriteFile(aFile, "");
+    const QString good = tmp.filePath("good.txt");
+    WriteFile(good, "Ana\nBob\n");
+    const QString binary = tmp.filePath("list.xlsx");
+    WriteFile(binary, QByteArray("PK\x03\x04\x00\x00 binary", 14));
+    const QString latin1 = tmp.filePath("latin1.txt");
+    WriteFile(latin1, "Ana\nZo\xEB\n");
+    const QString blank = tmp.filePath("blank.txt");
+    WriteFile(blank, "\n  \r\n\t\n");
+    QByteArray many;
+    for (int i = 0; i <= vx::kMaxNames; ++i)
+        many += "Pupil " + QByteArray::number(i) + "\n";
+    const QString tooMany = tmp.filePath("many.txt");
+    WriteFile(tooMany, many);
+    const QString longLine = tmp.filePath("long.txt");
+    WriteFile(longLine, "Ana\n" + QByteArray(vx::kMaxNameLength + 1, 'x') + "\n");
+    const QString folder = tmp.filePath("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    struct Case {
+        QStringList args;
+        const char* named; // what the message must name
+    };
+    const QStringList p1 = {"--section", "puiss1"};
+    QStringList nine;
+    for (int i = 0; i < 9; ++i)
+        nine << "--section"
+             << "puiss2";
+    const QString ref = "P1S5x1_070319";
+    const Case cases[] = {
+        {{}, "--section"},
+        {{"--section", "frob"}, "frob"},
+        {{"--section", "table"}, "table of primes"},
+        {{"--section", "Puiss1"}, "Puiss1"},
+        {{"--section", "puiss1:0"}, "LEVEL"},
+        {{"--section", "puiss1:4"}, "LEVEL"},
+        {{"--section", "puiss1:x"}, "LEVEL"},
+        {{"--section", "puiss1:2:0"}, "QUESTIONS"},
+        {{"--section", "puiss1:2:41"}, "QUESTIONS"},
+        {{"--section", "puiss1:2:5:0"}, "POINTS"},
+        {{"--section", "puiss1:2:5:1.3"}, "POINTS"},
+        {{"--section", "puiss1:2:5:0,1"}, "POINTS"},
+        {{"--section", "puiss1:2:5:10.25"}, "POINTS"},
+        {{"--section", "puiss1:2:5:-1"}, "POINTS"},
+        {{"--section", "puiss1:2:5:1.5.0"}, "POINTS"},
+        {{"--section", "puiss1:2:5:1:2"}, "--section"},
+        {nine, "at most 8"},
+        {p1 + QStringList{"--count", "0"}, "--count"},
+        {p1 + QStringList{"--count", "501"}, "--count"},
+        {p1 + QStringList{"--scale", "0"}, "--scale"},
+        {p1 + QStringList{"--scale", "101"}, "--scale"},
+        {p1 + QStringList{"--scale", "2.5"}, "--scale"},
+        {p1 + QStringList{"--calculator", "oui"}, "--calculator"},
+        {p1 + QStringList{"--notation", "french"}, "--notation"},
+        {p1 + QStringList{"--format", "docx"}, "--format"},
+        {p1 + QStringList{"--format", "txt"}, "--format"},
+        {p1 + QStringList{"--format", "json", "--duplex"}, "--duplex"},
+        {p1 + QStringList{"--format", "rtf", "--duplex"}, "--duplex"},
+        {p1 + QStringList{"--format", "json", "--large"}, "--large"},
+        {p1 + QStringList{"--format", "json", "--out", "x"}, "--out"},
+        {p1 + QStringList{"--out", aFile}, "--out"},
+        {p1 + QStringList{"--instruction", "2:Simplifier"}, "--instruction"},
+        {p1 + QStringList{"--instruction", "Simplifier"}, "--instruction"},
+        {p1 + QStringList{"--bogus"}, "--bogus"},
+        {p1 + QStringList{"puiss2"}, "puiss2"},
+        {{"--ref", "P1_070319"}, "sheet"},
+        {{"--ref", "P1S5x1"}, "--ref"},
+        {{"--ref", "P1S5x1_07031"}, "--ref"},
+        {{"--ref", "P1S5x1_0703199"}, "--ref"},
+        {{"--ref", "X1S5x1_070319"}, "--ref"},
+        {{"--ref", "P1S5x1.3_070319"}, "--ref"},
+        {{"--ref", "P1S41x1_070319"}, "--ref"},
+        {{"--ref", ref, "--section", "puiss1"}, "--section"},
+        {{"--ref", ref, "--count", "2"}, "--count"},
+        {{"--ref", ref, "--names", good}, "--names"},
+        {{"--ref", ref, "--instruction", "2:x"}, "--instruction"},
+        {p1 + QStringList{"--count", "2", "--names", good}, "--count"},
+        {p1 + QStringList{"--names", binary}, "not a UTF-8"},
+        {p1 + QStringList{"--names", latin1}, "line 2"},
+        {p1 + QStringList{"--names", blank}, "no name"},
+        {p1 + QStringList{"--names", tooMany}, "more than 60"},
+        {p1 + QStringList{"--names", longLine}, "line 2"},
+        {p1 + QStringList{"--names", tmp.filePath("missing.txt")}, "cannot read"},
+        {p1 + QStringList{"--names", folder}, "folder"},
+    };
+    for (const Case& c : cases) {
+        const QStringList args = QStringList{"test"} + c.args;
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult r = RunCli(args, {}, work);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(r.err.count('\n'), 1);
+        EXPECT_TRUE(r.err.startsWith("vexalor-cli: test: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.named)) << r.err.toStdString();
+        EXPECT_TRUE(FilesIn(work).isEmpty());
+    }
+    EXPECT_EQ(ReadFile(aFile), QByteArray());
+}
+
+// Fifty versions of six sections, every kind at every level once: each
+// answer right, the points scaled to 20 exactly, the versions all
+// different, and each one's code, typed leniently, gives back its line.
+TEST(CliTest, JsonVersionsAreRightAndComeBackFromTheirCodes) {
+    const QStringList common = {"--format", "json", "--scale", "20"};
+    const CliResult r =
+        RunCli(QStringList{"test", "--section", "puiss1:1:3:1", "--section", "puiss2:2:2:0.5",
+                           "--section", "regles:3:3:1,5", "--section", "decomp:1:2:2", "--section",
+                           "p10nb:3:2", "--section", "nbp10:2::0.25", "--count", "50"} +
+               common);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty());
+    const QStringList lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 50);
+    struct Expected {
+        const char* kind;
+        int level;
+        int questions;
+        int items;
+    };
+    const Expected sections[] = {{"puiss1", 1, 3, 4}, {"puiss2", 2, 2, 2}, {"regles", 3, 3, 3},
+                                 {"decomp", 1, 2, 2}, {"p10nb", 3, 2, 2},  {"nbp10", 2, 5, 2}};
+    static const QRegularExpression code(
+        "^P1F3x1P2S2x0\\.5RA3x1\\.5DF2x2PNA2x1NPS5x0\\.25_([0-9]{6})$");
+    QSet<QString> refs;
+    QSet<QByteArray> itemSets;
+    for (const QString& line : lines) {
+        const QJsonObject o = ParseLine(line);
+        const QString ref = o["ref"].toString();
+        SCOPED_TRACE(ref.toStdString());
+        EXPECT_EQ(o.keys(), (QStringList{"name", "ref", "sections", "total"}));
+        EXPECT_TRUE(code.match(ref).hasMatch());
+        EXPECT_TRUE(o["name"].isNull());
+        EXPECT_EQ(o["total"].toDouble(), 20.0);
+        refs.insert(ref);
+        const QJsonArray parts = o["sections"].toArray();
+        ASSERT_EQ(parts.size(), 6);
+        double total = 0;
+        for (int s = 0; s < 6; ++s) {
+            const QJsonObject part = parts[s].toObject();
+            const Expected& e = sections[s];
+            EXPECT_EQ(part.keys(),
+                      (QStringList{"instruction", "items", "kind", "level", "points"}));
+            EXPECT_EQ(part["kind"].toString(), e.kind);
+            EXPECT_EQ(part["level"].toInt(), e.level);
+            EXPECT_EQ(part["instruction"].toString(),
+                      s == 2 ? QStringLiteral("Écrire sous la forme d'une seule puissance")
+                             : QStringLiteral("Calculer"));
+            // A section's points, scaled, are whole quarters.
+            const double quarters = part["points"].toDouble() * e.questions * 4;
+            EXPECT_NEAR(quarters, std::round(quarters), 1e-9);
+            total += part["points"].toDouble() * e.questions;
+            const vx::Kind kind = *vx::KindFromName(e.kind);
+            const QJsonArray rows = part["items"].toArray();
+            ASSERT_EQ(rows.size(), e.questions);
+            for (const QJsonValue row : rows) {
+                ASSERT_EQ(row.toArray().size(), e.items);
+                for (const QJsonValue item : row.toArray()) {
+                    const vx::Item it{item["q"].toString().toStdString(),
+                                      item["a"].toString().toStdString()};
+                    EXPECT_EQ(vx::test_support::CheckItem(kind, e.level, it), "")
+                        << it.q << " = " << it.a;
+                }
+            }
+        }
+        EXPECT_NEAR(total, 20.0, 1e-9);
+        itemSets.insert(QJsonDocument(parts).toJson(QJsonDocument::Compact));
+
+        // Typed back as a teacher may: small letters, a decimal comma,
+        // hyphens between the parts.
+        QString typed = ref.toLower();
+        typed.replace("x0.5", "x0,5").replace("_", "-");
+        typed.insert(typed.indexOf("pna"), "-");
+        const CliResult again = RunCli(QStringList{"test", "--ref", typed} + common);
+        ASSERT_EQ(again.status, 0) << typed.toStdString() << ": " << again.err.toStdString();
+        EXPECT_EQ(again.out, line.toUtf8() + "\n") << typed.toStdString();
+    }
+    EXPECT_EQ(refs.size(), 50);
+    EXPECT_EQ(itemSets.size(), 50);
+}
+
+// A class list gives a version to each pupil, in its order, whatever the
+// names hold; the JSON carries them exactly.
+TEST(CliTest, NamesInOrderWhateverTheyHold) {
+    QTemporaryDir tmp;
+    const QStringList names = {"\"Jo\" O'Neil", "back\\slash", "<b>gras</b>",
+                               "Zoë 😀",         "محمد علي",    "tab\tinside"};
+    QByteArray list = "\xEF\xBB\xBF"; // a byte order mark
+    for (const QString& name : names)
+        list += "  " + name.toUtf8() + " \r\n\r\n";
+    WriteFile(tmp.filePath("4B.txt"), list);
+    const CliResult r = RunCli({"test", "--section", "decomp:1:2", "--section", "regles", "--names",
+                                tmp.filePath("4B.txt"), "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), names.size());
+    QSet<QString> refs;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonObject o = ParseLine(lines[i]);
+        EXPECT_EQ(o["name"].toString(), names[i]);
+        refs.insert(o["ref"].toString());
+    }
+    EXPECT_EQ(refs.size(), names.size());
+}
+
+// The three files of a class: the tests, each from a new page that starts
+// with its code, their corrections, and the grid with each pupil's name and
+// code in the tests' order; their paths printed one per line.
+TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        VX_GTEST_NEEDS("pdftotext (poppler-utils)");
+    QTemporaryDir tmp;
+    const QStringList names = {"Ana Lopez", "Bob \"B\" Martin", "Chloé <Durand>", "D'Arcy"};
+    WriteFile(tmp.filePath("class.txt"), names.join('\n').toUtf8());
+    const QString out = tmp.filePath("out");
+    const CliResult r =
+        RunCli({"test", "--section", "puiss1:2:2", "--section", "nbp10:1:3:2", "--names",
+                tmp.filePath("class.txt"), "--title", "Bilan", "--class", "4B", "--out", out});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList paths = Lines(r.out);
+    ASSERT_EQ(paths.size(), 3);
+    const QString base = paths[0].chopped(4);
+    EXPECT_EQ(paths, (QStringList{base + ".pdf", base + "_Cor.pdf", base + "_Grille.pdf"}));
+    EXPECT_EQ(FilesIn(out).size(), 3);
+
+    const auto codesOf = [](const QString& pdf) {
+        QStringList codes;
+        static const QRegularExpression first("^\\s*(P1S2x1NPF3x2_[0-9]{6}) - ");
+        for (const QString& page : PdfPages(pdf)) {
+            if (const auto m = first.match(page); m.hasMatch())
+                codes << m.captured(1);
+        }
+        return codes;
+    };
+    const QStringList codes = codesOf(paths[0]);
+    ASSERT_EQ(codes.size(), names.size());
+    EXPECT_EQ(codesOf(paths[1]), codes);
+    EXPECT_EQ(QFileInfo(base).fileName(), codes.first() + "-" + codes.last());
+
+    const QStringList grid = PdfPages(paths[2]);
+    ASSERT_EQ(grid.size(), 1);
+    EXPECT_TRUE(grid[0].contains("Bilan - Grille de correction"));
+    qsizetype at = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const QRegularExpression row(QString("\\n\\s*%1\\s+%2\\s+%3\\s")
+                                         .arg(i + 1)
+                                         .arg(QRegularExpression::escape(names[i]), codes[i]));
+        const auto m = row.match(grid[0], at);
+        ASSERT_TRUE(m.hasMatch()) << names[i].toStdString() << "\n" << grid[0].toStdString();
+        at = m.capturedEnd();
+    }
+}
+
+// A version's RTF files are its documents as the window saves them, from
+// the code: the same bytes as its markup read and written by the panes'
+// RTF writer.
+TEST(CliTest, RtfFilesAreEachVersionAsTheWindowSavesIt) {
+    QTemporaryDir tmp;
+    const QString ref = "P1A3x1RS2x1.5_123456";
+    const CliResult r =
+        RunCli({"test", "--ref", "p1a3x1 rs2x1,5 123456", "--format", "rtf", "--title", "Contrôle",
+                "--class", "4B", "--calculator", "yes", "--notation", "point", "--instruction",
+                "2:Simplifier", "--out", tmp.path()});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(Lines(r.out),
+              (QStringList{tmp.filePath(ref + ".rtf"), tmp.filePath(ref + "_Cor.rtf")}));
+
+    vx::TestSpec texts;
+    texts.header.title = "Contrôle";
+    texts.header.className = "4B";
+    texts.header.calculator = true;
+    texts.notation = vx::Notation::Point;
+    texts.sections.resize(2);
+    texts.sections[1].instruction = "Simplifier";
+    const auto parsed = vx::ParseTestReference(ref.toStdString());
+    ASSERT_TRUE(parsed);
+    const vx::TestVersion version =
+        vx::GenerateTest(vx::SpecOfReference(*parsed, texts), ref.toStdString());
+    EXPECT_EQ(ReadFile(tmp.filePath(ref + ".rtf")),
+              vx::WriteRtf(*vx::MarkupDocument(version.question)));
+    EXPECT_EQ(ReadFile(tmp.filePath(ref + "_Cor.rtf")),
+              vx::WriteRtf(*vx::MarkupDocument(version.correction)));
+    EXPECT_TRUE(version.question.find("Simplifier") != std::string::npos);
+}
+
+// One file that cannot be written: none is, the old ones stay, and the
+// message names the file and the system's reason.
+TEST(CliTest, AFileThatCannotBeWrittenWritesNone) {
+    QTemporaryDir tmp;
+    const QString ref = "DA4x2_654321";
+    WriteFile(tmp.filePath(ref + ".pdf"), "old test");
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath(ref + "_Grille.pdf")));
+    for (const char* format : {"pdf", "rtf"}) {
+        SCOPED_TRACE(format);
+        if (QLatin1String(format) == QLatin1String("rtf")) {
+            ASSERT_TRUE(QDir().mkpath(tmp.filePath(ref + "_Cor.rtf")));
+        }
+        const QStringList before = FilesIn(tmp.path());
+        const CliResult r = RunCli({"test", "--ref", ref, "--format", format, "--out", tmp.path()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(r.err.count('\n'), 1);
+        EXPECT_TRUE(r.err.contains("test: cannot")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Is a directory")) << r.err.toStdString();
+        EXPECT_EQ(FilesIn(tmp.path()), before);
+        EXPECT_EQ(ReadFile(tmp.filePath(ref + ".pdf")), "old test");
+    }
+}
+
+TEST(CliTest, HelpListsTheOptions) {
+    const CliResult r = RunCli({"test", "--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* text : {"--section",     "KIND[:LEVEL[:QUESTIONS[:POINTS]]]",
+                             "--instruction", "--title",
+                             "--class",       "--date",
+                             "--duration",    "--calculator",
+                             "--scale",       "--count",
+                             "--names",       "--ref",
+                             "--format",      "--duplex",
+                             "--large",       "--notation",
+                             "--out",         "puiss1",
+                             "nbp10",         "_Grille.pdf",
+                             "Évaluation"})
+        EXPECT_TRUE(r.out.contains(text)) << text;
+    EXPECT_FALSE(r.out.contains("table")) << "the table of primes is no section";
+    EXPECT_TRUE(RunCli({"--help"}).out.contains("test --help"));
+}
+
+} // namespace

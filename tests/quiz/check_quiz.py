@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Reads the GIFT and Moodle XML files vexalor-cli writes for sheets of every
+kind and level and for tests, with readers of its own (quiz_readers.py), and
+checks them against the items the same command gives as JSON: one question
+per item in a category per version, each marked right for the answer as
+printed and the forms a pupil types, wrong for another answer.
+
+Usage: check_quiz.py VEXALOR_CLI SCRATCH_FOLDER
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+
+from quiz_readers import marks, parse_gift, parse_moodle_xml
+
+KINDS = ["puiss1", "puiss2", "regles", "decomp", "p10nb", "nbp10"]
+SUPERSCRIPTS = dict(zip("⁰¹²³⁴⁵⁶⁷⁸⁹⁻⁺⁽⁾", "0123456789-+()"))
+failures = []
+
+
+def run(cli, *args):
+    done = subprocess.run([cli, *args], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit(f"{' '.join(args)}: exit {done.returncode}: {done.stderr}")
+    return done.stdout
+
+
+def typed_forms(answer):
+    """What pupils type for an answer, worked out here, not by the program."""
+    caret = re.sub(
+        "[" + "".join(SUPERSCRIPTS) + "]+",
+        lambda m: "^" + "".join(SUPERSCRIPTS[c] for c in m.group(0)),
+        answer,
+    )
+    forms = {answer, answer.replace("\u2212", "-")}
+    for base in (answer, caret):
+        base = base.replace("\u2212", "-")
+        for times in ("×", "*", "x"):
+            t = base.replace("×", times).replace(" x ", f" {times} ")
+            for decimal in (t, re.sub(r"(?<=\d),(?=\d)", ".", t)):
+                forms.add(decimal)
+                forms.add(re.sub(r"[ \u00a0]", "", decimal))
+    return forms
+
+
+def wrong_answer(answer):
+    return answer + "1" if answer[-1].isdigit() else answer + "²"
+
+
+def check(label, questions, versions):
+    """versions: [(ref, [(name suffix, item)])] in order."""
+    expected = []
+    for ref, items in versions:
+        for suffix, item in items:
+            expected.append((f"$course$/Vexalor/{ref}", f"{ref} {suffix}", item))
+    if len(questions) != len(expected):
+        failures.append(f"{label}: {len(questions)} questions for {len(expected)} items")
+        return
+    for q, (category, name, item) in zip(questions, expected):
+        where = f"{label} {name}"
+        if q.category != category or q.name != name:
+            failures.append(f"{where}: category/name {q.category!r} {q.name!r}")
+        if q.kind not in ("numerical", "shortanswer"):
+            failures.append(f"{where}: question type {q.kind}")
+        for typed in sorted(typed_forms(item["a"])):
+            # A number is typed with the keyboard's minus; the forms of a
+            # power or a product are not numbers.
+            if q.kind == "numerical" and any(c in typed for c in "x*^\u2212"):
+                continue
+            if marks(q, typed) != 100:
+                failures.append(f"{where}: {typed!r} for {item['a']!r} not marked right")
+        if marks(q, wrong_answer(item["a"])) != 0:
+            failures.append(f"{where}: a wrong answer marked right")
+
+
+def sheet_items(version):
+    out = []
+    for r, row in enumerate(version["items"], 1):
+        for i, item in enumerate(row):
+            out.append((f"{r}{chr(ord('a') + i)}", item))
+    return out
+
+
+def test_items(version):
+    out = []
+    for k, section in enumerate(version["sections"], 1):
+        for r, row in enumerate(section["items"], 1):
+            for i, item in enumerate(row):
+                out.append((f"{k}.{r}{chr(ord('a') + i)}", item))
+    return out
+
+
+def read_written(cli_output):
+    paths = [line for line in cli_output.splitlines() if line.strip()]
+    if len(paths) != 1:
+        raise SystemExit(f"expected one file, got {paths}")
+    with open(paths[0], encoding="utf-8") as f:
+        return f.read()
+
+
+def main():
+    cli, scratch = sys.argv[1], sys.argv[2]
+    os.makedirs(scratch, exist_ok=True)
+    for kind in KINDS:
+        for level in ("1", "2", "3"):
+            lines = run(cli, "sheet", kind, "--level", level, "--questions", "40",
+                        "--count", "3", "--format", "json")
+            versions = [json.loads(line) for line in lines.splitlines()]
+            refs = [v["ref"] for v in versions]
+            for fmt, reader in (("gift", parse_gift), ("moodle", parse_moodle_xml)):
+                questions = []
+                for ref in refs:
+                    out = run(cli, "sheet", "--ref", ref, "--questions", "40", "--format", fmt,
+                              "--out", scratch)
+                    questions += reader(read_written(out))
+                check(f"{kind} {level} {fmt}", questions,
+                      [(v["ref"], sheet_items(v)) for v in versions])
+
+    sections = ["--section", "puiss1:1:3:1", "--section", "regles:3:3:1.5",
+                "--section", "p10nb:2:2:0.25", "--section", "nbp10:3:2:2",
+                "--section", "decomp:2:2:1", "--section", "puiss2:3:2:1"]
+    lines = run(cli, "test", *sections, "--count", "3", "--format", "json")
+    versions = [json.loads(line) for line in lines.splitlines()]
+    for fmt, reader in (("gift", parse_gift), ("moodle", parse_moodle_xml)):
+        questions = []
+        for v in versions:
+            out = run(cli, "test", "--ref", v["ref"], "--format", fmt, "--out", scratch)
+            questions += reader(read_written(out))
+        check(f"test {fmt}", questions, [(v["ref"], test_items(v)) for v in versions])
+        if fmt == "moodle":
+            total = sum(q.grade for q in questions) / len(versions)
+            if abs(total - versions[0]["total"]) > 1e-6:
+                failures.append(f"test moodle: marks add up to {total}, not {versions[0]['total']}")
+
+    # One file for a set of versions: every version's category in it.
+    out = run(cli, "sheet", "regles", "--count", "4", "--format", "gift", "--out", scratch)
+    questions = parse_gift(read_written(out))
+    if len({q.category for q in questions}) != 4:
+        failures.append("a bundle of 4 versions does not hold 4 categories")
+
+    for failure in failures[:40]:
+        print(failure)
+    if failures:
+        print(f"{len(failures)} faults")
+        return 1
+    print("quiz files read back right")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
