@@ -112,8 +112,9 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
     cbAfficher = new QComboBox(this);
     cbAfficher->setObjectName(QStringLiteral("cbAfficher"));
     cbAfficher->setToolTip(QStringLiteral("La version à afficher dans la fenêtre"));
-    cbAfficher->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cbAfficher->setMinimumContentsLength(14);
+    // As wide for a long name as for a short one: the dialog keeps its size.
+    cbAfficher->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbAfficher->setMinimumContentsLength(18);
     btnAfficher = Button(QStringLiteral("Afficher"), "btnAfficher", this);
     btnAfficher->setToolTip(QStringLiteral("Afficher cette version et son corrigé dans la "
                                            "fenêtre, pour la relire, la retoucher ou "

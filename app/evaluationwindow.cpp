@@ -107,8 +107,8 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
                                          "de la grille…")
                               .arg(count > 1 ? QStringLiteral("%1 versions").arg(count)
                                              : QStringLiteral("la version"));
-    if (!services_.writeTestPdfs(versions, paths, style, composition.duplex, &failure,
-                                 services_.progress(parent, label))) {
+    if (!services_.writeTestPdfs(versions, FromUtf8(spec.header.title), paths, style,
+                                 composition.duplex, &failure, services_.progress(parent, label))) {
         // Cancelled, nothing was written and nothing needs saying.
         if (!failure.stopped)
             services_.showError(parent, vx::FrenchMessage(failure.file));

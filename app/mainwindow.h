@@ -92,9 +92,9 @@ struct WindowServices {
                        const vx::Progress& progress)>
         writePdfs;
     // Writes the three PDF files of a graded test (vx::WriteTestPdfs).
-    std::function<bool(const std::vector<vx::TestVersion>& versions, const vx::TestPdfPaths& paths,
-                       const vx::SheetStyle& style, bool duplex, vx::WriteFailure* failure,
-                       const vx::Progress& progress)>
+    std::function<bool(const std::vector<vx::TestVersion>& versions, const QString& title,
+                       const vx::TestPdfPaths& paths, const vx::SheetStyle& style, bool duplex,
+                       vx::WriteFailure* failure, const vx::Progress& progress)>
         writeTestPdfs;
     // A folder chosen from `start`; the empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& start)> chooseFolder;

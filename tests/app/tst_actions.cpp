@@ -159,12 +159,12 @@ private:
                 return true;
             };
         };
-        s.writeTestPdfs = [this](const std::vector<vx::TestVersion>& versions,
+        s.writeTestPdfs = [this](const std::vector<vx::TestVersion>& versions, const QString& title,
                                  const vx::TestPdfPaths& paths, const vx::SheetStyle& style,
                                  bool duplex, vx::WriteFailure* failure,
                                  const vx::Progress& progress) {
             testVersions = versions;
-            return vx::WriteTestPdfs(versions, paths, style, duplex, failure, progress);
+            return vx::WriteTestPdfs(versions, title, paths, style, duplex, failure, progress);
         };
         s.chooseFolder = [](QWidget*, const QString&) { return QString(); };
         s.openTextFile = [](QWidget*) { return QString(); };
@@ -1011,8 +1011,9 @@ private slots:
 
         // The files hold the version read, the second pupil's.
         window->services().writeTestPdfs = [this](const std::vector<vx::TestVersion>& versions,
-                                                  const vx::TestPdfPaths&, const vx::SheetStyle&,
-                                                  bool, vx::WriteFailure*, const vx::Progress&) {
+                                                  const QString&, const vx::TestPdfPaths&,
+                                                  const vx::SheetStyle&, bool, vx::WriteFailure*,
+                                                  const vx::Progress&) {
             testVersions = versions;
             return true;
         };
