@@ -200,9 +200,10 @@ QWidget* EvaluationDialog::buildSections() {
             tblExercices->setColumnWidth(
                 c, std::max(widest[c]->sizeHint().width(), columns->sectionSizeHint(c)) + 4);
     }
-    // Eight sections fit without scrolling.
+    // Five sections fit without scrolling, and the dialog on a screen of
+    // 768 lines, a school laptop's.
     const int rowHeight = tblExercices->verticalHeader()->defaultSectionSize();
-    tblExercices->setMinimumHeight(columns->sizeHint().height() + vx::kMaxSections * rowHeight +
+    tblExercices->setMinimumHeight(columns->sizeHint().height() + 5 * rowHeight +
                                    2 * tblExercices->frameWidth() + 2);
     tblExercices->setMinimumWidth(760);
     connect(tblExercices, &QTableWidget::currentCellChanged, this, &EvaluationDialog::refresh);
@@ -288,7 +289,7 @@ QWidget* EvaluationDialog::buildVersions() {
     memListe->setPlaceholderText(QStringLiteral("Coller ici les noms, un par ligne"));
     memListe->setTabChangesFocus(true);
     memListe->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memListe->setFixedHeight(memListe->fontMetrics().lineSpacing() * 5 +
+    memListe->setFixedHeight(memListe->fontMetrics().lineSpacing() * 4 +
                              2 * memListe->frameWidth() + 8);
     btnOuvrirListe = Button(QStringLiteral("Ouvrir une liste…"), "btnOuvrirListe", box);
     btnOuvrirListe->setToolTip(QStringLiteral("Lire les noms d'un fichier texte, un par ligne"));
