@@ -137,7 +137,7 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
     connect(btnFermer, &QPushButton::clicked, this, &QDialog::reject);
 
     // The composition into the controls.
-    const vx::TestHeader& header = composition.spec.header;
+    const vx::TestHeader& header = composition.test.header;
     edtEvalTitre->setText(FromUtf8(header.title));
     edtEvalClasse->setText(FromUtf8(header.className));
     edtEvalDate->setText(FromUtf8(header.date));
@@ -150,8 +150,8 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
     ckbEvalRectoVerso->setChecked(composition.duplex);
     ckbEvalGrosCaracteres->setChecked(composition.large);
     edtDossier->setText(composition.folder.isEmpty() ? hooks_.proposedFolder : composition.folder);
-    setSections(composition.spec.sections.empty() ? vx::TestComposition::DefaultTestSpec().sections
-                                                  : composition.spec.sections,
+    setSections(composition.test.sections.empty() ? vx::TestComposition::DefaultTest().sections
+                                                  : composition.test.sections,
                 0);
 
     // Every change says the total, the names and the versions anew.
@@ -456,8 +456,8 @@ std::vector<vx::TestSection> EvaluationDialog::sections() const {
 
 vx::TestComposition EvaluationDialog::composition() const {
     vx::TestComposition c;
-    c.spec.sections = sections();
-    vx::TestHeader& header = c.spec.header;
+    c.test.sections = sections();
+    vx::TestHeader& header = c.test.header;
     header.title = Utf8(edtEvalTitre->text().trimmed());
     header.className = Utf8(edtEvalClasse->text().trimmed());
     header.date = Utf8(edtEvalDate->text().trimmed());

@@ -74,9 +74,9 @@ std::vector<std::string> TfrmVexalor::testCodes(const std::vector<vx::TestSectio
 bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidget* parent) {
     startAction();
     const vx::SheetSettings settings = sheetSettings();
-    const vx::TestSpec spec =
-        vx::TestSpecOf(composition, settings.notation, settings.spacing, settings.separator);
-    const std::string fault = vx::TestSpecFault(spec);
+    const vx::TestSpec test =
+        vx::TestOf(composition, settings.notation, settings.spacing, settings.separator);
+    const std::string fault = vx::TestSpecFault(test);
     if (!fault.empty()) {
         services_.showError(parent, FromUtf8(fault));
         return false;
@@ -90,10 +90,10 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     const int count = static_cast<int>(names.names.size());
     std::vector<vx::TestVersion> versions;
     try {
-        const std::vector<std::string> codes = testCodes(spec.sections, count);
+        const std::vector<std::string> codes = testCodes(test.sections, count);
         versions.reserve(codes.size());
         for (int i = 0; i < count; ++i)
-            versions.push_back(vx::GenerateTest(spec, codes[static_cast<std::size_t>(i)],
+            versions.push_back(vx::GenerateTest(test, codes[static_cast<std::size_t>(i)],
                                                 names.names[static_cast<std::size_t>(i)]));
     } catch (const std::exception& e) {
         services_.showError(parent, CannotMake(e));
@@ -107,7 +107,7 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
                                          "de la grille…")
                               .arg(count > 1 ? QStringLiteral("%1 versions").arg(count)
                                              : QStringLiteral("la version"));
-    if (!services_.writeTestPdfs(versions, FromUtf8(spec.header.title), paths, style,
+    if (!services_.writeTestPdfs(versions, FromUtf8(test.header.title), paths, style,
                                  composition.duplex, &failure, services_.progress(parent, label))) {
         // Cancelled, nothing was written and nothing needs saying.
         if (!failure.stopped)
@@ -133,9 +133,9 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
                                  QWidget* parent) {
     startAction();
     const vx::SheetSettings settings = sheetSettings();
-    const vx::TestSpec spec =
-        vx::TestSpecOf(composition, settings.notation, settings.spacing, settings.separator);
-    const std::string fault = vx::TestSpecFault(spec);
+    const vx::TestSpec test =
+        vx::TestOf(composition, settings.notation, settings.spacing, settings.separator);
+    const std::string fault = vx::TestSpecFault(test);
     if (!fault.empty()) {
         services_.showError(parent, FromUtf8(fault));
         return false;
@@ -149,25 +149,25 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
     const std::size_t i = static_cast<std::size_t>(std::clamp(index, 0, count - 1));
     std::vector<std::string> codes;
     try {
-        codes = testCodes(spec.sections, count);
+        codes = testCodes(test.sections, count);
     } catch (const std::exception& e) {
         services_.showError(parent, CannotMake(e));
         return false;
     }
     vx::SheetStyle style;
     style.large = composition.large;
-    if (!showTestVersion(spec, codes[i], names.names[i], style, parent))
+    if (!showTestVersion(test, codes[i], names.names[i], style, parent))
         return false;
-    shownDraw_ = {spec.sections, codes};
+    shownDraw_ = {test.sections, codes};
     return true;
 }
 
-bool TfrmVexalor::showTestVersion(const vx::TestSpec& spec, const std::string& ref,
+bool TfrmVexalor::showTestVersion(const vx::TestSpec& test, const std::string& ref,
                                   const std::string& name, const vx::SheetStyle& style,
                                   QWidget* parent) {
     vx::TestVersion version;
     try {
-        version = vx::GenerateTest(spec, ref, name);
+        version = vx::GenerateTest(test, ref, name);
     } catch (const std::exception& e) {
         services_.showError(parent, CannotMake(e));
         return false;
@@ -183,9 +183,9 @@ void TfrmVexalor::remakeTest(const vx::ParsedTestReference& parsed) {
     // versions; else the design's.
     const vx::SheetSettings settings = sheetSettings();
     vx::TestComposition texts;
-    if (vx::SameSections(evaluation_.spec.sections, parsed.sections))
+    if (vx::SameSections(evaluation_.test.sections, parsed.sections))
         texts = evaluation_;
-    const vx::TestSpec spec = vx::SpecOfReference(
-        parsed, vx::TestSpecOf(texts, settings.notation, settings.spacing, settings.separator));
-    showTestVersion(spec, parsed.ref, {}, sheetStyle(), this);
+    const vx::TestSpec test = vx::SpecOfReference(
+        parsed, vx::TestOf(texts, settings.notation, settings.spacing, settings.separator));
+    showTestVersion(test, parsed.ref, {}, sheetStyle(), this);
 }

@@ -232,7 +232,7 @@ private:
     // test made again from its code.
     EvaluationHooks evaluationHooks();
     std::vector<std::string> testCodes(const std::vector<vx::TestSection>& sections, int count);
-    bool showTestVersion(const vx::TestSpec& spec, const std::string& ref, const std::string& name,
+    bool showTestVersion(const vx::TestSpec& test, const std::string& ref, const std::string& name,
                          const vx::SheetStyle& style, QWidget* parent);
     void remakeTest(const vx::ParsedTestReference& parsed);
     // True when nothing edited by hand would be lost, or the teacher agrees

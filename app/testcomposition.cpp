@@ -30,19 +30,18 @@ constexpr qsizetype kMaxStoredList = 64 * 1024;
 
 } // namespace
 
-TestSpec TestComposition::DefaultTestSpec() {
-    TestSpec spec;
-    spec.sections.push_back(TestSection{});
-    return spec;
+TestSpec TestComposition::DefaultTest() {
+    TestSpec test;
+    test.sections.push_back(TestSection{});
+    return test;
 }
 
-TestSpec TestSpecOf(const TestComposition& composition, Notation notation, int spacing,
-                    int separator) {
-    TestSpec spec = composition.spec;
-    spec.notation = notation;
-    spec.spacing = spacing;
-    spec.separator = separator;
-    return spec;
+TestSpec TestOf(const TestComposition& composition, Notation notation, int spacing, int separator) {
+    TestSpec test = composition.test;
+    test.notation = notation;
+    test.spacing = spacing;
+    test.separator = separator;
+    return test;
 }
 
 ClassList ClassListOf(const QString& text) {
@@ -124,7 +123,7 @@ void StoreComposition(FormStorage& storage, TestComposition& composition) {
                     *value = false;
             });
     };
-    TestHeader* header = &c->spec.header;
+    TestHeader* header = &c->test.header;
     text(QStringLiteral("edtEvalTitre_Text"), &header->title);
     text(QStringLiteral("edtEvalClasse_Text"), &header->className);
     text(QStringLiteral("edtEvalDate_Text"), &header->date);
@@ -158,7 +157,7 @@ void StoreComposition(FormStorage& storage, TestComposition& composition) {
         QStringLiteral("tblExercices_Items"),
         [c] {
             QStringList items;
-            for (const TestSection& section : c->spec.sections)
+            for (const TestSection& section : c->test.sections)
                 items << SectionText(section);
             return items;
         },
@@ -172,7 +171,7 @@ void StoreComposition(FormStorage& storage, TestComposition& composition) {
                     return;
                 sections.push_back(*section);
             }
-            c->spec.sections = std::move(sections);
+            c->test.sections = std::move(sections);
         });
     storage.addList(
         QStringLiteral("memListe_Lines"),

@@ -20,8 +20,8 @@ class FormStorage;
 
 struct TestComposition {
     // The sections and the header; notation, spacing and separator are the
-    // window's at the time the test is made (TestSpecOf).
-    TestSpec spec = DefaultTestSpec();
+    // window's at the time the test is made (TestOf).
+    TestSpec test = DefaultTest();
     // One version per name of the class list when `byList`, else `versions`.
     bool byList = false;
     int versions = kVersionsRange.value;
@@ -32,13 +32,12 @@ struct TestComposition {
     QString folder;
 
     // One section of the kind a teacher starts with.
-    static TestSpec DefaultTestSpec();
+    static TestSpec DefaultTest();
 };
 
 // The test the composition asks for, with the window's notation and
 // spacings (the rows of a section look as on the sheets).
-TestSpec TestSpecOf(const TestComposition& composition, Notation notation, int spacing,
-                    int separator);
+TestSpec TestOf(const TestComposition& composition, Notation notation, int spacing, int separator);
 
 // The class list of the text box: its bytes read as the core reads a file,
 // a tab (two columns pasted from a spreadsheet) taken for a blank.

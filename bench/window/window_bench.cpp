@@ -267,7 +267,7 @@ void BM_Evaluation(benchmark::State& state) {
     s.progress = [](QWidget*, const QString&) -> vx::Progress { return {}; };
     s.showError = [&error](QWidget*, const QString& message) { error = message; };
     vx::TestComposition composition;
-    composition.spec.sections.clear();
+    composition.test.sections.clear();
     const std::pair<vx::Kind, int> sections[] = {
         {vx::Kind::Puiss1, 4}, {vx::Kind::Regles, 6}, {vx::Kind::P10Nb, 4}, {vx::Kind::Decomp, 6}};
     for (const auto& [kind, quarters] : sections) {
@@ -275,7 +275,7 @@ void BM_Evaluation(benchmark::State& state) {
         section.kind = kind;
         section.questions = 4;
         section.quarters = quarters;
-        composition.spec.sections.push_back(section);
+        composition.test.sections.push_back(section);
     }
     composition.versions = static_cast<int>(state.range(0));
     composition.folder = dir.path();

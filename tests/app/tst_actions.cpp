@@ -871,7 +871,7 @@ private slots:
                  qPrintable(notice));
         QVERIFY(notice.contains(name + QStringLiteral("_Grille.pdf")));
         // Remembered for the next time.
-        QCOMPARE(window->evaluation().spec.sections.size(), 3u);
+        QCOMPARE(window->evaluation().test.sections.size(), 3u);
         QVERIFY(window->evaluation().byList);
     }
 
@@ -967,13 +967,13 @@ private slots:
         QVERIFY(evaluationStayedOpen);
 
         vx::TestComposition none;
-        none.spec.sections.clear();
+        none.test.sections.clear();
         none.folder = dir->path();
         QVERIFY(!window->writeEvaluation(none, window.get()));
         QCOMPARE(errors.size(), 2);
         QCOMPARE(errors[1], QString::fromStdString(vx::TestSpecFault(
-                                vx::TestSpecOf(none, vx::Notation::French, vx::kSpacingRange.value,
-                                               vx::kSeparatorRange.value))));
+                                vx::TestOf(none, vx::Notation::French, vx::kSpacingRange.value,
+                                           vx::kSeparatorRange.value))));
         QVERIFY(!errors[1].isEmpty());
         QCOMPARE(pdfsWritten(), QStringList());
     }
@@ -1104,7 +1104,7 @@ private slots:
             QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("btnMonter"))->isEnabled());
             Click(d, "btnSupprimer");
             QCOMPARE(table->rowCount(), 2);
-            const std::vector<vx::TestSection> kept = d.composition().spec.sections;
+            const std::vector<vx::TestSection> kept = d.composition().test.sections;
             QCOMPARE(kept.size(), 2u);
             QCOMPARE(kept[0].kind, vx::Kind::Regles);
             QCOMPARE(kept[0].instruction, std::string("Décomposer; puis vérifier"));
@@ -1162,9 +1162,9 @@ private slots:
         answerForTheTeacher();
         window->show();
         const vx::TestComposition& restored = window->evaluation();
-        QCOMPARE(restored.spec.sections, composed.spec.sections);
-        QCOMPARE(restored.spec.header, composed.spec.header);
-        QCOMPARE(restored.spec.header.scale, 20);
+        QCOMPARE(restored.test.sections, composed.test.sections);
+        QCOMPARE(restored.test.header, composed.test.header);
+        QCOMPARE(restored.test.header.scale, 20);
         QCOMPARE(restored.byList, true);
         QCOMPARE(restored.versions, 12);
         QCOMPARE(restored.classList, QStringLiteral("Ana\nBruno"));
@@ -1177,8 +1177,8 @@ private slots:
         inEvaluation = [&shown](EvaluationDialog& d) { shown = d.composition(); };
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
         QVERIFY(shown);
-        QCOMPARE(shown->spec.sections, composed.spec.sections);
-        QCOMPARE(shown->spec.header, composed.spec.header);
+        QCOMPARE(shown->test.sections, composed.test.sections);
+        QCOMPARE(shown->test.header, composed.test.header);
         QVERIFY(shown->duplex);
         QCOMPARE(shown->folder, folder);
     }

@@ -255,12 +255,12 @@ private slots:
         auto w = start();
         QVERIFY(errors.isEmpty());
         QCOMPARE(w->evaluation().versions, versions);
-        QCOMPARE(w->evaluation().spec.header.scale, scale);
+        QCOMPARE(w->evaluation().test.header.scale, scale);
         QStringList stored;
-        for (const vx::TestSection& section : w->evaluation().spec.sections)
+        for (const vx::TestSection& section : w->evaluation().test.sections)
             stored << vx::SectionText(section);
         QCOMPARE(stored.join(u'|'), sections);
-        QCOMPARE(w->evaluation().spec.header.title, std::string("Évaluation"));
+        QCOMPARE(w->evaluation().test.header.title, std::string("Évaluation"));
     }
 
     // A file of an earlier version keeps its lines in their order: the
