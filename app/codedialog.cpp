@@ -42,12 +42,22 @@ QString CodeFaultMessage(const QString& typed, vx::ReferenceFault fault) {
         else
             table = form;
     }
+    // A test of two sections, as its code is printed.
+    vx::TestSection first;
+    first.questions = 10;
+    vx::TestSection second;
+    second.kind = vx::Kind::Regles;
+    second.level = vx::kLevelDeep;
+    second.quarters = 8;
+    const std::vector<vx::TestSection> test = {first, second};
     return QStringLiteral("« %1 » n'est pas un code de feuille.\nUn code s'écrit comme sur la "
                           "feuille : %2 (six chiffres après le préfixe), ou %3 pour la table des "
-                          "nombres premiers, de TNP_%4 à TNP_%5.")
+                          "nombres premiers, de TNP_%4 à TNP_%5 ; celui d'une évaluation comme "
+                          "sur son sujet (%6).")
         .arg(quoted, exercises.join(QStringLiteral(", ")), table)
         .arg(vx::kBoundRange.min)
-        .arg(vx::kBoundRange.max);
+        .arg(vx::kBoundRange.max)
+        .arg(QString::fromStdString(vx::TestReference(test, "070319")));
 }
 
 CodeDialog::CodeDialog(QWidget* parent) : QDialog(parent) {
@@ -98,7 +108,12 @@ void CodeDialog::accept() {
     const QByteArray utf8 = typed.toUtf8();
     reference_ = vx::ParseReference(
         std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), &fault);
-    if (reference_) {
+    // A sheet's code, else a graded test's.
+    testReference_.reset();
+    if (!reference_)
+        testReference_ = vx::ParseTestReference(
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (reference_ || testReference_) {
         QDialog::accept();
         return;
     }

@@ -4,6 +4,7 @@
 // is mended without typing the code again.
 #pragma once
 
+#include "sheets/evaluation.h"
 #include "sheets/sheet.h"
 
 #include <QDialog>
@@ -21,6 +22,8 @@ public:
 
     // The sheet's code, once the dialog is accepted.
     const std::optional<vx::ParsedReference>& reference() const { return reference_; }
+    // A graded test's code instead, once accepted.
+    const std::optional<vx::ParsedTestReference>& testReference() const { return testReference_; }
     // What the dialog says about the text last offered; empty before any
     // refusal.
     QString error() const;
@@ -35,6 +38,7 @@ private:
     QLabel* lblErreur;
     QDialogButtonBox* buttons;
     std::optional<vx::ParsedReference> reference_;
+    std::optional<vx::ParsedTestReference> testReference_;
 };
 
 // Text the teacher typed, as a message quotes it: its blanks squeezed, and

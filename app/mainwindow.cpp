@@ -2,6 +2,7 @@
 
 #include "app/anchors.h"
 #include "app/codedialog.h"
+#include "app/evaluationdialog.h"
 #include "app/levelbutton.h"
 #include "app/links.h"
 #include "app/notice.h"
@@ -214,6 +215,20 @@ WindowServices DefaultServices() {
     s.writePdfs = [](const std::vector<vx::MarkupPdf>& files, vx::WriteFailure* failure,
                      const vx::Progress& progress) {
         return vx::WriteMarkupPdfs(files, failure, progress);
+    };
+    s.writeTestPdfs = [](const std::vector<vx::TestVersion>& versions, const QString& title,
+                         const vx::TestPdfPaths& paths, const vx::SheetStyle& style, bool duplex,
+                         vx::WriteFailure* failure, const vx::Progress& progress) {
+        return vx::WriteTestPdfs(versions, title, paths, style, duplex, failure, progress);
+    };
+    s.chooseFolder = [](QWidget* parent, const QString& start) {
+        return QFileDialog::getExistingDirectory(parent, QStringLiteral("Dossier des PDF"), start);
+    };
+    s.openTextFile = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Ouvrir une liste de la classe"),
+                                            QString(),
+                                            QStringLiteral("Texte (*.txt *.csv);;Tous les "
+                                                           "fichiers (*)"));
     };
     return s;
 }
@@ -518,6 +533,8 @@ void TfrmVexalor::registerStoredSettings() {
             break;
         }
     }
+    // The last graded test composed, after everything else.
+    vx::StoreComposition(FormStorage1, evaluation_);
 }
 
 void TfrmVexalor::showEvent(QShowEvent* event) {
@@ -554,6 +571,10 @@ void TfrmVexalor::writeSettings(bool closing) {
     if (settingsPath_.isEmpty()) {
         settingsWritten_ = true;
         return;
+    }
+    if (openEvaluation_) {
+        evaluation_ = openEvaluation_->composition();
+        duplex_ = evaluation_.duplex;
     }
     QString error;
     // The user's configuration folder may not exist yet; the program's own
@@ -708,15 +729,20 @@ void TfrmVexalor::generateSheet(
 }
 
 void TfrmVexalor::finishGeneration(vx::Kind kind, const vx::Sheet& sheet) {
-    currentSheet_ = sheet;
+    showSheet(sheet, sheetStyle());
     currentKind_ = kind;
     // The levels' tip follows the last exercise sheet: the table has none.
     if (vx::IsExercise(kind))
         ui->btnNiveau->describe(kind);
+}
+
+void TfrmVexalor::showSheet(const vx::Sheet& sheet, const vx::SheetStyle& style) {
+    ui->ScrollBox1->hide();
+    currentSheet_ = sheet;
+    currentKind_.reset();
     handEdited_ = false;
     CurrentRef = QString::fromStdString(sheet.ref);
     ui->edtRef->setText(CurrentRef);
-    const vx::SheetStyle style = sheetStyle();
     ShowMarkup(ui->RxRichEdit1, sheet.question, style);
     ShowMarkup(ui->RxRichEdit2, sheet.correction, style);
     ui->Shape1->hide();
@@ -886,16 +912,23 @@ void TfrmVexalor::createActions() {
                QStringLiteral("Une feuille différente par élève, du type de celle "
                               "affichée, et les corrigés dans le même ordre, en PDF"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), &TfrmVexalor::actVersionsTriggered);
+    actEvaluation_ = action(QStringLiteral("Composer une évaluation…"),
+                            QStringLiteral("Une évaluation notée de plusieurs exercices, une "
+                                           "version par élève, avec les corrigés et la grille "
+                                           "de correction, en PDF"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+                            &TfrmVexalor::actEvaluationTriggered);
     actExporterPdf_->setEnabled(false);
 
     auto* menu = new QMenu(ui->btnPlus);
     menu->setToolTipsVisible(true);
     menu->addAction(actRegles_);
     menu->addSeparator();
-    menu->addActions({actRefaire_, actExporterPdf_, actVersions_});
+    menu->addActions({actRefaire_, actExporterPdf_, actVersions_, actEvaluation_});
     ui->btnPlus->setMenu(menu);
     for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2})
-        pane->setExtraActions({actRegles_, actRefaire_, actExporterPdf_, actVersions_});
+        pane->setExtraActions(
+            {actRegles_, actRefaire_, actExporterPdf_, actVersions_, actEvaluation_});
 
     // Ctrl+S and Ctrl+P: the Save and Print buttons, when they are enabled.
     const auto clickWhenEnabled = [this](const QKeySequence& keys, QPushButton* button) {
@@ -918,7 +951,13 @@ void TfrmVexalor::actRefaireTriggered() {
     // The dialog itself refuses what is no code, and keeps the text for
     // mending.
     CodeDialog dialog(this);
-    if (services_.runDialog(dialog) != QDialog::Accepted || !dialog.reference())
+    if (services_.runDialog(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.testReference()) {
+        remakeTest(*dialog.testReference());
+        return;
+    }
+    if (!dialog.reference())
         return;
     const std::optional<vx::ParsedReference> parsed = dialog.reference();
     if (!mayDiscardHandEdits())

@@ -30,11 +30,14 @@
 #pragma once
 
 #include "app/formstorage.h"
+#include "app/testcomposition.h"
 #include "output/pdf.h"
 #include "output/savefile.h"
+#include "output/testpdf.h"
 #include "sheets/rng.h"
 #include "sheets/sheet.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -43,7 +46,9 @@
 #include <memory>
 #include <optional>
 
+class EvaluationDialog;
 class Notice;
+struct EvaluationHooks;
 class QAction;
 class QDialog;
 class QPrinter;
@@ -67,8 +72,8 @@ struct WindowServices {
     std::function<void(QWidget* parent, const QString& message)> showError;
     // A yes-or-no question whose default answer is no; true for yes.
     std::function<bool(QWidget* parent, const QString& question)> confirm;
-    // Runs one of the window's own dialogs (CodeDialog, VersionsDialog) to
-    // its end, as QDialog::exec() does; gives its result.
+    // Runs one of the window's own dialogs (CodeDialog, VersionsDialog,
+    // EvaluationDialog) to its end, as QDialog::exec() does; gives its result.
     std::function<int(QDialog& dialog)> runDialog;
     // The save dialog: proposes a name, gives the chosen full file name or
     // the empty text when cancelled.
@@ -86,6 +91,15 @@ struct WindowServices {
     std::function<bool(const std::vector<vx::MarkupPdf>& files, vx::WriteFailure* failure,
                        const vx::Progress& progress)>
         writePdfs;
+    // Writes the three PDF files of a graded test (vx::WriteTestPdfs).
+    std::function<bool(const std::vector<vx::TestVersion>& versions, const QString& title,
+                       const vx::TestPdfPaths& paths, const vx::SheetStyle& style, bool duplex,
+                       vx::WriteFailure* failure, const vx::Progress& progress)>
+        writeTestPdfs;
+    // A folder chosen from `start`; the empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& start)> chooseFolder;
+    // A text file to open (a class list); the empty text when cancelled.
+    std::function<QString(QWidget* parent)> openTextFile;
 };
 
 class TfrmVexalor : public QWidget {
@@ -133,6 +147,15 @@ public:
     vx::SheetStyle sheetStyle() const;
     // "Recto verso" of the versions dialog, as last chosen.
     bool duplexVersions() const { return duplex_; }
+    // The last graded test composed, as the settings file keeps it.
+    const vx::TestComposition& evaluation() const { return evaluation_; }
+
+    // What "Écrire les PDF" and "Afficher" of "Composer une évaluation…" do
+    // with a composition, their messages and progress over `parent`: true
+    // once the files are written, or version `index` (from 0) is in the
+    // panes.
+    bool writeEvaluation(const vx::TestComposition& composition, QWidget* parent);
+    bool showEvaluation(const vx::TestComposition& composition, int index, QWidget* parent);
 
     // Seeds the engine that draws the reference codes of this session (the
     // window seeds it from the clock), so that tests see fixed codes.
@@ -166,6 +189,7 @@ public slots:
     void actRefaireTriggered();
     void actExporterPdfTriggered();
     void actVersionsTriggered();
+    void actEvaluationTriggered();
 
     void showChangeIndicator(); // edtTitreChange, spSeparChange, spInterligneChange, cb1Change
     void spMaxPremierClick();
@@ -201,6 +225,16 @@ private:
     void generateSheet(vx::Kind kind, const vx::SheetSettings& settings,
                        const std::function<std::string(const vx::SheetSettings&)>& reference);
     void finishGeneration(vx::Kind kind, const vx::Sheet& sheet);
+    // Puts a sheet, or a version of a test, in the panes as made.
+    void showSheet(const vx::Sheet& sheet, const vx::SheetStyle& style);
+    // The graded tests (evaluationwindow.cpp): the dialog's hooks, the
+    // codes of a composition's versions, a test's version in the panes, a
+    // test made again from its code.
+    EvaluationHooks evaluationHooks();
+    std::vector<std::string> testCodes(const std::vector<vx::TestSection>& sections, int count);
+    bool showTestVersion(const vx::TestSpec& test, const std::string& ref, const std::string& name,
+                         const vx::SheetStyle& style, QWidget* parent);
+    void remakeTest(const vx::ParsedTestReference& parsed);
     // True when nothing edited by hand would be lost, or the teacher agrees
     // to lose it.
     bool mayDiscardHandEdits();
@@ -241,9 +275,19 @@ private:
     QAction* actRefaire_ = nullptr;
     QAction* actExporterPdf_ = nullptr;
     QAction* actVersions_ = nullptr;
+    QAction* actEvaluation_ = nullptr;
     Notice* notice_ = nullptr;
     // "Recto verso" for the versions of a class set; stored.
     bool duplex_ = false;
+    // The last graded test composed; stored.
+    vx::TestComposition evaluation_;
+    // The dialog while it is open: a session ending meanwhile keeps what it
+    // holds.
+    QPointer<EvaluationDialog> openEvaluation_;
+    // The codes drawn for the version "Afficher" showed, kept for the next
+    // "Écrire les PDF" of the same sections and count: the files then hold
+    // the version the teacher read.
+    vx::TestDraw shownDraw_;
     vx::Sheet currentSheet_;
     bool handEdited_ = false;
     std::optional<vx::Kind> currentKind_;

@@ -52,7 +52,7 @@ run() {
 run "$build/bench/vexalor_bench_core" --benchmark_filter='BM_Sheet'
 # The start figure carries a memory counter, which the CSV output wants in a
 # run of its own.
-run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_(Click|Remake|Versions|Preview)'
+run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_(Click|Remake|Versions|Evaluation|Preview)'
 run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_Start'
 # So do the progress dialog's.
 run "$build/bench/window/vexalor_bench_window" --benchmark_filter='BM_ProgressDialog'
@@ -104,6 +104,8 @@ table=$(awk -F, '
     key[++n] = "start"; label[n] = "program start until the window is shown"; goal[n] = 150; unit[n] = "ms"
     key[++n] = "remake"; label[n] = "a sheet made again from its code until both panes are shown"; goal[n] = 16; unit[n] = "ms"
     key[++n] = "versions"; label[n] = "window: 30 versions of 40 questions, both PDF files written"; goal[n] = 300; unit[n] = "ms"
+    key[++n] = "evaluation30"; label[n] = "window: 30 versions of a test of four sections, 16 questions, the tests, corrections and grid written"; goal[n] = 1000; unit[n] = "ms"
+    key[++n] = "evaluation500"; label[n] = "window: 500 versions of that test (linear: 500/30 of the goal of 30)"; goal[n] = 16667; unit[n] = "ms"
     key[++n] = "dialog_paint"; label[n] = "window: 500 versions, longest time the progress dialog goes unpainted"; goal[n] = 100; unit[n] = "ms"
     key[++n] = "dialog_cancel"; label[n] = "window: 500 versions, from Cancel until the action returns"; goal[n] = 200; unit[n] = "ms"
     key[++n] = "bundle"; label[n] = "vexalor-cli: 30 versions of 40 questions as a PDF bundle"; goal[n] = 3000; unit[n] = "ms"
@@ -123,6 +125,8 @@ table=$(awk -F, '
     else if (name ~ /^BM_Preview/)     { value["preview"] = t }
     else if (name ~ /^BM_Remake/)      { value["remake"] = t }
     else if (name ~ /^BM_Versions/)    { value["versions"] = t }
+    else if (name ~ /^BM_Evaluation\/30$/)  { value["evaluation30"] = t }
+    else if (name ~ /^BM_Evaluation\/500/)  { value["evaluation500"] = t }
     else if (name ~ /^BM_Start/)       { value["start"] = t; if ($NF + 0 > 0) value["rss"] = $NF + 0 }
     else if (name ~ /^BM_Cli\/bundle/) { value["bundle"] = t }
     else if (name ~ /^BM_Cli\/test_30x/)  { value["test30"] = t }
@@ -154,20 +158,26 @@ fi
 
 # The graded test's time per version at 30 and at 500 versions: the start of
 # the process and its fonts weigh on the 30, so the 500 should cost no more
-# per version.
+# per version. The same for the window's "Écrire les PDF".
 per_version() {
-  grep -E "^\"?BM_Cli/$1" "$csv" | awk -F, -v n="$2" '{ v = $3; u = $5; gsub(/"/, "", u)
+  grep -E "^\"?$1" "$csv" | awk -F, -v n="$2" '{ v = $3; u = $5; gsub(/"/, "", u)
     ms = u == "us" ? v / 1000 : u == "ns" ? v / 1e6 : u == "s" ? v * 1000 : v
     printf "%.2f", ms / n; exit }'
 }
-test30=$(per_version test_30x 30 || true)
-test500=$(per_version test_500x 500 || true)
-if [ -n "$test30" ] && [ -n "$test500" ]; then
-  growth=$(awk -v a="$test30" -v b="$test500" 'BEGIN {
-    printf "Graded test per version: %.2f ms at 30 versions, %.2f ms at 500 (ratio %.2f; at most 1 is linear growth).", a, b, b / a }')
-else
-  growth="Graded test per version: not measured."
-fi
+# growth LABEL NAME_OF_30 NAME_OF_500
+growth() {
+  local a b
+  a=$(per_version "$2" 30 || true)
+  b=$(per_version "$3" 500 || true)
+  if [ -n "$a" ] && [ -n "$b" ]; then
+    awk -v l="$1" -v a="$a" -v b="$b" 'BEGIN {
+      printf "%s per version: %.2f ms at 30 versions, %.2f ms at 500 (ratio %.2f; at most 1 is linear growth).", l, a, b, b / a }'
+  else
+    echo "$1 per version: not measured."
+  fi
+}
+growth=$(growth "Graded test" BM_Cli/test_30x BM_Cli/test_500x)
+growth_window=$(growth "Graded test from the window" 'BM_Evaluation/30_' BM_Evaluation/500/)
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 mem=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
@@ -188,6 +198,7 @@ $table
 $peer
 
 $growth
+$growth_window
 MD
 )
 echo "$report"

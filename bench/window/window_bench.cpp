@@ -4,7 +4,8 @@
 // a class set from the dialog's OK until both PDF files are written; the
 // progress dialog of a class set of 500 (how long it goes unpainted, how soon
 // Cancel takes effect); the preview of the largest question sheet; the start
-// of the program until its window is shown, with its memory.
+// of the program until its window is shown, with its memory; the files of a
+// graded test for a class, as "Écrire les PDF" writes them.
 #include "app/levelbutton.h"
 #include "app/mainwindow.h"
 #include "app/numberfield.h"
@@ -251,6 +252,41 @@ void BM_ProgressDialog(benchmark::State& state) {
     state.counters["event_gap_ms"] = events.gap;
 }
 
+// "Écrire les PDF" of "Composer une évaluation…": `state.range(0)` versions
+// of a test of four sections of four questions (Puiss 1, Règles de calcul,
+// Puiss10 -> Nb, Décomposition, at the standard level), from the button to
+// the tests, their corrections and the marking grid on disk, through the
+// window's own code; the progress answers at once.
+void BM_Evaluation(benchmark::State& state) {
+    QTemporaryDir dir;
+    QString error;
+    auto window = std::make_unique<TfrmVexalor>();
+    window->setSettingsPath(QDir::temp().filePath(QStringLiteral("vexalor-bench.ini")));
+    window->show();
+    auto& s = window->services();
+    s.progress = [](QWidget*, const QString&) -> vx::Progress { return {}; };
+    s.showError = [&error](QWidget*, const QString& message) { error = message; };
+    vx::TestComposition composition;
+    composition.test.sections.clear();
+    const std::pair<vx::Kind, int> sections[] = {
+        {vx::Kind::Puiss1, 4}, {vx::Kind::Regles, 6}, {vx::Kind::P10Nb, 4}, {vx::Kind::Decomp, 6}};
+    for (const auto& [kind, quarters] : sections) {
+        vx::TestSection section;
+        section.kind = kind;
+        section.questions = 4;
+        section.quarters = quarters;
+        composition.test.sections.push_back(section);
+    }
+    composition.versions = static_cast<int>(state.range(0));
+    composition.folder = dir.path();
+    for (auto _ : state) {
+        if (!window->writeEvaluation(composition, window.get())) {
+            state.SkipWithError(error.isEmpty() ? "nothing written" : error.toUtf8().constData());
+            break;
+        }
+    }
+}
+
 void BM_Preview(benchmark::State& state) {
     QTemporaryDir dir;
     const QString old = QDir::currentPath();
@@ -317,6 +353,8 @@ BENCHMARK_CAPTURE(BM_Click, table9999, "btnTable", 2)->Unit(benchmark::kMillisec
 BENCHMARK(BM_Remake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Versions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressDialog)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Evaluation)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Evaluation)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Preview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Start)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

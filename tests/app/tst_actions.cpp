@@ -1,9 +1,12 @@
 // The window's actions beyond the generator buttons: a sheet again from its
-// code, PDF export, versions for a class; from their shortcuts, as a teacher
-// uses them.
+// code, PDF export, versions for a class, graded tests; from their
+// shortcuts, as a teacher uses them.
 #include "app/codedialog.h"
+#include "app/evaluationdialog.h"
+#include "app/inistore.h"
 #include "app/levelbutton.h"
 #include "app/mainwindow.h"
+#include "app/notice.h"
 #include "app/numberfield.h"
 #include "app/richpane.h"
 #include "app/versionsdialog.h"
@@ -12,16 +15,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QToolButton>
@@ -30,6 +37,18 @@
 #include "tests/support/window_controls.h"
 
 #include <unistd.h>
+
+namespace {
+
+// One row of the evaluation dialog's sections.
+struct SectionRow {
+    vx::Kind kind;
+    int level;
+    int questions;
+    double points;
+};
+
+} // namespace
 
 class ActionsTest : public QObject {
     Q_OBJECT
@@ -48,6 +67,12 @@ private:
     QString pdfName;   // what the PDF save dialog answers
     QString proposed;  // what it proposed
     int progressCalls = 0;
+    // What the teacher does in the evaluation dialog; then, when the dialog
+    // is still open, what it holds is noted and it is closed ("Fermer").
+    std::function<void(EvaluationDialog&)> inEvaluation;
+    bool evaluationStayedOpen = false;
+    QString listAfter;                         // the class list's box when the dialog was left open
+    std::vector<vx::TestVersion> testVersions; // what the window gave to write
 
     template <typename T = QWidget> T* control(const char* name) const {
         return vx::test_support::Control<T>(window.get(), name);
@@ -105,6 +130,93 @@ private:
         return dialog.result();
     }
 
+    // The window's dialogs answered as the test says, errors noted.
+    void answerForTheTeacher() {
+        auto& s = window->services();
+        s.showError = [this](QWidget*, const QString& message) { errors << message; };
+        s.runDialog = [this](QDialog& dialog) {
+            int result = QDialog::Rejected;
+            if (auto* code = qobject_cast<CodeDialog*>(&dialog))
+                result = answerCode(*code);
+            else if (qobject_cast<VersionsDialog*>(&dialog))
+                result = answerVersions(dialog);
+            else if (auto* evaluation = qobject_cast<EvaluationDialog*>(&dialog))
+                result = answerEvaluation(*evaluation);
+            // The window is active again, as when a modal dialog closes, so
+            // that its shortcuts answer.
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window.get()))
+                qWarning("the window is not active again: its shortcuts will not answer");
+            return result;
+        };
+        s.savePdfName = [this](QWidget*, const QString& name) {
+            proposed = name;
+            return pdfName;
+        };
+        s.progress = [this](QWidget*, const QString&) -> vx::Progress {
+            return [this](int, int) {
+                ++progressCalls;
+                return true;
+            };
+        };
+        s.writeTestPdfs = [this](const std::vector<vx::TestVersion>& versions, const QString& title,
+                                 const vx::TestPdfPaths& paths, const vx::SheetStyle& style,
+                                 bool duplex, vx::WriteFailure* failure,
+                                 const vx::Progress& progress) {
+            testVersions = versions;
+            return vx::WriteTestPdfs(versions, title, paths, style, duplex, failure, progress);
+        };
+        s.chooseFolder = [](QWidget*, const QString&) { return QString(); };
+        s.openTextFile = [](QWidget*) { return QString(); };
+    }
+
+    int answerEvaluation(EvaluationDialog& dialog) {
+        dialog.show();
+        if (inEvaluation)
+            inEvaluation(dialog);
+        if (dialog.isVisible()) {
+            evaluationStayedOpen = true;
+            listAfter =
+                dialog.findChild<QPlainTextEdit*>(QStringLiteral("memListe"))->toPlainText();
+            dialog.findChild<QPushButton*>(QStringLiteral("btnFermer"))->click();
+        }
+        return dialog.result();
+    }
+
+    // The dialog's sections made these rows.
+    static void Compose(EvaluationDialog& dialog, const std::vector<SectionRow>& rows) {
+        QTableWidget* table = dialog.sectionsTable();
+        while (table->rowCount() < static_cast<int>(rows.size()))
+            dialog.addSection();
+        while (table->rowCount() > static_cast<int>(rows.size())) {
+            table->setCurrentCell(0, 0);
+            dialog.removeSection();
+        }
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const SectionRow& row = rows[static_cast<std::size_t>(r)];
+            auto* kind = qobject_cast<QComboBox*>(table->cellWidget(r, 0));
+            kind->setCurrentIndex(kind->findData(static_cast<int>(row.kind)));
+            auto* level = qobject_cast<QComboBox*>(table->cellWidget(r, 1));
+            level->setCurrentIndex(level->findData(row.level));
+            qobject_cast<QSpinBox*>(table->cellWidget(r, 2))->setValue(row.questions);
+            qobject_cast<QDoubleSpinBox*>(table->cellWidget(r, 3))->setValue(row.points);
+        }
+    }
+    // The class list typed into its box, and chosen.
+    static void TypeList(EvaluationDialog& dialog, const QString& names) {
+        dialog.findChild<QPlainTextEdit*>(QStringLiteral("memListe"))->setPlainText(names);
+        dialog.findChild<QRadioButton*>(QStringLiteral("rbListe"))->click();
+    }
+    static void Click(EvaluationDialog& dialog, const char* button) {
+        dialog.findChild<QPushButton*>(QLatin1String(button))->click();
+    }
+    void intoTheFolder(EvaluationDialog& dialog) const {
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtDossier"))->setText(dir->path());
+    }
+    QStringList pdfsWritten() const {
+        return QDir(dir->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    }
+
     // Chooses a level in the level button's menu, as a click on it does.
     void chooseLevel(int level) const {
         for (QAction* action : control<LevelButton>("btnNiveau")->menu()->actions()) {
@@ -151,31 +263,11 @@ private slots:
         pdfName.clear();
         proposed.clear();
         progressCalls = 0;
-        auto& s = window->services();
-        s.showError = [this](QWidget*, const QString& message) { errors << message; };
-        s.runDialog = [this](QDialog& dialog) {
-            int result = QDialog::Rejected;
-            if (auto* code = qobject_cast<CodeDialog*>(&dialog))
-                result = answerCode(*code);
-            else if (qobject_cast<VersionsDialog*>(&dialog))
-                result = answerVersions(dialog);
-            // The window is active again, as when a modal dialog closes, so
-            // that its shortcuts answer.
-            window->activateWindow();
-            if (!QTest::qWaitForWindowActive(window.get()))
-                qWarning("the window is not active again: its shortcuts will not answer");
-            return result;
-        };
-        s.savePdfName = [this](QWidget*, const QString& name) {
-            proposed = name;
-            return pdfName;
-        };
-        s.progress = [this](QWidget*, const QString&) -> vx::Progress {
-            return [this](int, int) {
-                ++progressCalls;
-                return true;
-            };
-        };
+        inEvaluation = {};
+        evaluationStayedOpen = false;
+        listAfter.clear();
+        testVersions.clear();
+        answerForTheTeacher();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -187,8 +279,9 @@ private slots:
         QList<QAction*> actions = more->menu()->actions();
         // The kind without a button, then a separator, then the actions.
         actions.removeIf([](const QAction* a) { return a->isSeparator(); });
-        QCOMPARE(actions.size(), 4);
-        const QStringList shortcuts = {"Ctrl+Shift+R", "Ctrl+R", "Ctrl+Shift+E", "Ctrl+Shift+V"};
+        QCOMPARE(actions.size(), 5);
+        const QStringList shortcuts = {"Ctrl+Shift+R", "Ctrl+R", "Ctrl+Shift+E", "Ctrl+Shift+V",
+                                       "Ctrl+Shift+T"};
         for (int i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions[i]->shortcut().toString(), shortcuts[i]);
             QVERIFY(!actions[i]->toolTip().isEmpty());
@@ -197,6 +290,13 @@ private slots:
         QCOMPARE(actions[1]->text(), QStringLiteral("Refaire une feuille depuis son code…"));
         QCOMPARE(actions[2]->text(), QStringLiteral("Exporter en PDF…"));
         QCOMPARE(actions[3]->text(), QStringLiteral("Versions pour la classe…"));
+        QCOMPARE(actions[4]->text(), QStringLiteral("Composer une évaluation…"));
+        // Its shortcut opens the dialog, wherever the focus is.
+        bool opened = false;
+        inEvaluation = [&opened](EvaluationDialog&) { opened = true; };
+        upper()->setFocus();
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY(opened);
         // The design controls stay where they were.
         QCOMPARE(control("btnDecomp")->geometry(), QRect(245, 8, 118, 42));
         QCOMPARE(control("btnPuiss2Nb")->geometry(), QRect(394, 8, 106, 42));
@@ -711,6 +811,390 @@ private slots:
         control<QPushButton>("btnPuiss1")->click();
         keys(Qt::CTRL | Qt::Key_S);
         QCOMPARE(saves, 1);
+    }
+
+    // A graded test for a class list: three files named after the codes,
+    // every pupil's version in the order of the list with the name on it,
+    // the corrections in the same order, every code in the grid; the
+    // window's notice says what was written.
+    void evaluationForAClassList() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QFAIL("pdftotext (poppler-utils) is on the install list");
+        const QStringList names = {QStringLiteral("Zoé Martin"), QStringLiteral("Émile Durand"),
+                                   QStringLiteral("Li Wei")};
+        QString total;
+        QString pupils;
+        inEvaluation = [&](EvaluationDialog& d) {
+            Compose(d, {{vx::Kind::Puiss1, vx::kLevelStandard, 3, 1},
+                        {vx::Kind::Regles, vx::kLevelEasy, 2, 1.5},
+                        {vx::Kind::Decomp, vx::kLevelStandard, 2, 2}});
+            // Blank lines and blanks around a name are no pupils.
+            TypeList(d, QStringLiteral("  %1\n\n%2 \n%3\n").arg(names[0], names[1], names[2]));
+            intoTheFolder(d);
+            total = d.totalText();
+            pupils = d.findChild<QLabel*>(QStringLiteral("lblEleves"))->text();
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QVERIFY(!evaluationStayedOpen);
+        QCOMPARE(total, QStringLiteral("Total : 10 points"));
+        QCOMPARE(pupils, QStringLiteral("3 élèves"));
+        QCOMPARE(testVersions.size(), 3u);
+        QStringList codes;
+        for (const vx::TestVersion& v : testVersions)
+            codes << QString::fromStdString(v.ref);
+        QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), 3);
+        const QString name = codes.first() + QLatin1Char('-') + codes.last();
+        QCOMPARE(pdfsWritten(),
+                 (QStringList{name + QStringLiteral(".pdf"), name + QStringLiteral("_Cor.pdf"),
+                              name + QStringLiteral("_Grille.pdf")}));
+        const QString tests = PdfPages(dir->filePath(name + QStringLiteral(".pdf"))).join(u'\n');
+        qsizetype at = -1;
+        for (int i = 0; i < 3; ++i) {
+            const qsizetype code = tests.indexOf(codes[i], at + 1);
+            const qsizetype pupil = tests.indexOf(names[i], at + 1);
+            QVERIFY2(code > at && pupil > code, qPrintable(codes[i] + QLatin1Char(' ') + names[i]));
+            at = pupil;
+        }
+        const QStringList corrections = PdfPages(dir->filePath(name + QStringLiteral("_Cor.pdf")));
+        QVERIFY(
+            corrections.first().trimmed().startsWith(codes.first() + QStringLiteral(" - Corrigé")));
+        // Codes are never cut by a blank, wherever a cell wraps them.
+        QString grid =
+            PdfPages(dir->filePath(name + QStringLiteral("_Grille.pdf"))).join(QString());
+        grid.remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const QString& code : codes)
+            QVERIFY2(grid.contains(code), qPrintable(code));
+        const QString notice = control<Notice>("lblAvis")->message();
+        QVERIFY2(notice.startsWith(QStringLiteral("3 versions de l'évaluation enregistrées dans ")),
+                 qPrintable(notice));
+        QVERIFY(notice.contains(name + QStringLiteral("_Grille.pdf")));
+        // Remembered for the next time.
+        QCOMPARE(window->evaluation().test.sections.size(), 3u);
+        QVERIFY(window->evaluation().byList);
+    }
+
+    // A class list that is none is said, in French; nothing is written and
+    // the dialog stays open with the list as typed. A file that is no list
+    // of names leaves the box as it was.
+    void evaluationRefusesBadClassLists_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QString>("boxAfter");
+        QString many;
+        for (int i = 1; i <= vx::kMaxNames + 1; ++i)
+            many += QStringLiteral("Élève %1\n").arg(i);
+        const QByteArray longLine = "Ali\n" + QByteArray(vx::kMaxNameLength + 1, 'a') + "\nBea\n";
+        QTest::newRow("typed: nothing") << QByteArray(" \n\n") << false << " \n\n";
+        QTest::newRow("typed: too many names") << many.toUtf8() << false << many;
+        QTest::newRow("typed: a line too long") << longLine << false << QString::fromUtf8(longLine);
+        // The box was empty before: writing then says so too.
+        QTest::newRow("file: not text")
+            << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << true << "";
+        QTest::newRow("file: empty") << QByteArray() << true << "";
+        // Text, to be mended in the box.
+        QTest::newRow("file: too many names") << many.toUtf8() << true << many;
+    }
+    void evaluationRefusesBadClassLists() {
+        QFETCH(QByteArray, list);
+        QFETCH(bool, fromFile);
+        QFETCH(QString, boxAfter);
+        const QString path = dir->filePath(QStringLiteral("liste.txt"));
+        if (fromFile) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(list);
+            window->services().openTextFile = [path](QWidget*) { return path; };
+        }
+        inEvaluation = [&](EvaluationDialog& d) {
+            intoTheFolder(d);
+            if (fromFile) {
+                TypeList(d, QString());
+                Click(d, "btnOuvrirListe");
+            } else {
+                TypeList(d, QString::fromUtf8(list));
+            }
+            Click(d, "btnEcrire");
+            Click(d, "btnAfficher");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY(!errors.isEmpty());
+        for (const QString& error : errors)
+            QVERIFY2(error.contains(QStringLiteral("liste de la classe")), qPrintable(error));
+        QVERIFY(evaluationStayedOpen);
+        QCOMPARE(listAfter, boxAfter);
+        QCOMPARE(pdfsWritten(), QStringList());
+        QVERIFY(testVersions.empty());
+        QVERIFY(window->currentRef().isEmpty());
+    }
+
+    // Cancelled in the progress dialog: nothing written, nothing said, the
+    // dialog still open.
+    void evaluationCancelledWritesNothing() {
+        window->services().progress = [](QWidget*, const QString&) -> vx::Progress {
+            return [](int done, int) { return done == 0; };
+        };
+        inEvaluation = [this](EvaluationDialog& d) {
+            d.findChild<QSpinBox*>(QStringLiteral("spEvalVersions"))->setValue(20);
+            intoTheFolder(d);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QVERIFY(evaluationStayedOpen);
+        QCOMPARE(testVersions.size(), 20u);
+        QCOMPARE(pdfsWritten(), QStringList());
+    }
+
+    // A folder that cannot be written is said with the system's reason; a
+    // test the core refuses with its own words; nothing is written.
+    void evaluationRefusals() {
+        QFile blocker(dir->filePath(QStringLiteral("bloque")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        inEvaluation = [&](EvaluationDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("edtDossier"))->setText(blocker.fileName());
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("Impossible de créer le fichier ") +
+                                      blocker.fileName() + QLatin1Char('/')) &&
+                     errors[0].endsWith(QStringLiteral("un élément du chemin n'est pas un "
+                                                       "dossier.")),
+                 qPrintable(errors[0]));
+        QVERIFY(evaluationStayedOpen);
+
+        vx::TestComposition none;
+        none.test.sections.clear();
+        none.folder = dir->path();
+        QVERIFY(!window->writeEvaluation(none, window.get()));
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors[1], QString::fromStdString(vx::TestSpecFault(
+                                vx::TestOf(none, vx::Notation::French, vx::kSpacingRange.value,
+                                           vx::kSeparatorRange.value))));
+        QVERIFY(!errors[1].isEmpty());
+        QCOMPARE(pdfsWritten(), QStringList());
+    }
+
+    // "Afficher" puts the chosen pupil's version in the panes as a sheet:
+    // its code first, saveable and printable; the files written next hold
+    // that very version. Typed back with Ctrl+R, the code gives the same
+    // items, with the composition's texts while its sections are those of
+    // the code.
+    void evaluationShownInThePanes() {
+        const QString title = QStringLiteral("Contrôle n°3");
+        inEvaluation = [&](EvaluationDialog& d) {
+            Compose(d, {{vx::Kind::P10Nb, vx::kLevelStandard, 3, 1},
+                        {vx::Kind::Puiss2, vx::kLevelDeep, 2, 2.5}});
+            d.findChild<QLineEdit*>(QStringLiteral("edtEvalTitre"))->setText(title);
+            TypeList(d, QStringLiteral("Ana\nBruno\nChloé"));
+            d.findChild<QComboBox*>(QStringLiteral("cbAfficher"))->setCurrentIndex(1);
+            Click(d, "btnAfficher");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QVERIFY(!evaluationStayedOpen);
+        const QString code = window->currentRef();
+        QVERIFY(vx::ParseTestReference(code.toStdString()));
+        QCOMPARE(control<QLineEdit>("edtRef")->text(), code);
+        const QString question = upper()->toPlainText();
+        QVERIFY2(question.startsWith(code), qPrintable(question.left(80)));
+        QVERIFY(question.contains(title));
+        QVERIFY(question.contains(QStringLiteral("Bruno")));
+        QVERIFY(lower()->toPlainText().startsWith(code + QStringLiteral(" - Corrigé")));
+        QVERIFY(control("btnEnregistre")->isEnabled());
+        QVERIFY(control("btnImprime")->isEnabled());
+        const vx::Sheet shown = window->currentSheet();
+        QVERIFY(!shown.items.empty());
+
+        // The files hold the version read, the second pupil's.
+        window->services().writeTestPdfs = [this](const std::vector<vx::TestVersion>& versions,
+                                                  const QString&, const vx::TestPdfPaths&,
+                                                  const vx::SheetStyle&, bool, vx::WriteFailure*,
+                                                  const vx::Progress&) {
+            testVersions = versions;
+            return true;
+        };
+        inEvaluation = [this](EvaluationDialog& d) {
+            intoTheFolder(d);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(testVersions.size(), 3u);
+        QCOMPARE(QString::fromStdString(testVersions[1].ref), code);
+        QCOMPARE(testVersions[1].name, std::string("Bruno"));
+
+        // Typed back, loosely.
+        texts << QStringLiteral("  ") + code.toLower() + QStringLiteral(" ");
+        keys(Qt::CTRL | Qt::Key_R);
+        QVERIFY2(errors.isEmpty() && refusals.isEmpty(),
+                 qPrintable((errors + refusals).join(u'\n')));
+        QCOMPARE(window->currentRef(), code);
+        QCOMPARE(window->currentSheet().items, shown.items);
+        QVERIFY(upper()->toPlainText().startsWith(code));
+        QVERIFY(upper()->toPlainText().contains(title));
+
+        // A test of other sections: the design's texts.
+        vx::TestSection other;
+        other.kind = vx::Kind::NbP10;
+        const std::string otherCode = vx::TestReference(std::vector{other}, "123456");
+        texts << QString::fromStdString(otherCode);
+        keys(Qt::CTRL | Qt::Key_R);
+        QCOMPARE(window->currentRef(), QString::fromStdString(otherCode));
+        QVERIFY(!upper()->toPlainText().contains(title));
+        QVERIFY(upper()->toPlainText().contains(QStringLiteral("Évaluation")));
+    }
+
+    // The sections as the teacher edits them: one to eight, moved up and
+    // down, an instruction that follows the kind until it is written by
+    // hand, points in quarters with a French comma, the total said live.
+    void evaluationDialogEditsTheSections() {
+        inEvaluation = [this](EvaluationDialog& d) {
+            QTableWidget* table = d.sectionsTable();
+            QCOMPARE(table->rowCount(), 1);
+            auto* remove = d.findChild<QPushButton*>(QStringLiteral("btnSupprimer"));
+            auto* add = d.findChild<QPushButton*>(QStringLiteral("btnAjouter"));
+            QVERIFY(!remove->isEnabled());
+            for (int i = 1; i < vx::kMaxSections; ++i)
+                add->click();
+            QCOMPARE(table->rowCount(), vx::kMaxSections);
+            QVERIFY(!add->isEnabled());
+            Compose(d, {{vx::Kind::Puiss1, vx::kLevelStandard, 4, 1},
+                        {vx::Kind::Regles, vx::kLevelStandard, 4, 1.5},
+                        {vx::Kind::P10Nb, vx::kLevelStandard, 4, 1}});
+            QCOMPARE(d.totalText(), QStringLiteral("Total : 14 points"));
+            d.findChild<QCheckBox*>(QStringLiteral("ckbSur20"))->click();
+            QCOMPARE(d.totalText(), QStringLiteral("Total : 14 points, noté sur 20"));
+
+            const auto cell = [table](int r, int c) { return table->cellWidget(r, c); };
+            auto* instruction = qobject_cast<QLineEdit*>(cell(1, 4));
+            QCOMPARE(instruction->text(), QStringLiteral("Écrire sous la forme d'une seule "
+                                                         "puissance"));
+            // The kind changed, the untouched instruction follows it...
+            auto* kind = qobject_cast<QComboBox*>(cell(1, 0));
+            kind->setCurrentIndex(kind->findData(static_cast<int>(vx::Kind::Decomp)));
+            QCOMPARE(instruction->text(),
+                     QString::fromUtf8(vx::DefaultInstruction(vx::Kind::Decomp).data()));
+            // ... one written by hand stays.
+            instruction->setText(QStringLiteral("Décomposer; puis vérifier"));
+            kind->setCurrentIndex(kind->findData(static_cast<int>(vx::Kind::Regles)));
+            QCOMPARE(instruction->text(), QStringLiteral("Décomposer; puis vérifier"));
+
+            // The points: typed with a comma or a point, kept in quarters.
+            auto* points = qobject_cast<QDoubleSpinBox*>(cell(0, 3));
+            points->selectAll();
+            QTest::keyClicks(points, QStringLiteral("0.5"));
+            points->interpretText();
+            QCOMPARE(points->text(), QStringLiteral("0,5"));
+            QCOMPARE(points->minimum(), 0.25);
+            QCOMPARE(points->maximum(), 10.0);
+            QCOMPARE(d.totalText(), QStringLiteral("Total : 12 points, noté sur 20"));
+
+            // Moved down, then up again past the top: the rows follow.
+            table->setCurrentCell(0, 0);
+            Click(d, "btnDescendre");
+            QCOMPARE(table->currentRow(), 1);
+            QCOMPARE(qobject_cast<QComboBox*>(cell(0, 0))->currentData().toInt(),
+                     static_cast<int>(vx::Kind::Regles));
+            QCOMPARE(qobject_cast<QLineEdit*>(cell(0, 4))->text(),
+                     QStringLiteral("Décomposer; puis vérifier"));
+            Click(d, "btnMonter");
+            QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("btnMonter"))->isEnabled());
+            Click(d, "btnSupprimer");
+            QCOMPARE(table->rowCount(), 2);
+            const std::vector<vx::TestSection> kept = d.composition().test.sections;
+            QCOMPARE(kept.size(), 2u);
+            QCOMPARE(kept[0].kind, vx::Kind::Regles);
+            QCOMPARE(kept[0].instruction, std::string("Décomposer; puis vérifier"));
+            QCOMPARE(kept[1].kind, vx::Kind::P10Nb);
+            QVERIFY(kept[1].instruction.empty()); // the kind's own
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY(evaluationStayedOpen);
+    }
+
+    // The composition is kept in the settings file after everything else
+    // and comes back in the dialog at the next start, "Fermer" or not.
+    void evaluationSurvivesARestart() {
+        const QString folder = dir->filePath(QStringLiteral("évaluations"));
+        QVERIFY(QDir().mkpath(folder));
+        const auto fill = [&](EvaluationDialog& d) {
+            Compose(d, {{vx::Kind::NbP10, vx::kLevelEasy, 7, 0.75},
+                        {vx::Kind::Regles, vx::kLevelDeep, 3, 2}});
+            qobject_cast<QLineEdit*>(d.sectionsTable()->cellWidget(0, 4))
+                ->setText(QStringLiteral("Écrire; en notation scientifique"));
+            d.findChild<QLineEdit*>(QStringLiteral("edtEvalTitre"))
+                ->setText(QStringLiteral("\"Contrôle\" n°2"));
+            d.findChild<QLineEdit*>(QStringLiteral("edtEvalClasse"))->setText(QStringLiteral("4B"));
+            d.findChild<QLineEdit*>(QStringLiteral("edtEvalDate"))
+                ->setText(QStringLiteral("jeudi 17 décembre"));
+            d.findChild<QLineEdit*>(QStringLiteral("edtEvalDuree"))
+                ->setText(QStringLiteral("30 min"));
+            d.findChild<QCheckBox*>(QStringLiteral("ckbCalculatrice"))->setChecked(true);
+            d.findChild<QCheckBox*>(QStringLiteral("ckbSur20"))->setChecked(true);
+            d.findChild<QSpinBox*>(QStringLiteral("spEvalVersions"))->setValue(12);
+            TypeList(d, QStringLiteral("Ana\nBruno"));
+            d.findChild<QCheckBox*>(QStringLiteral("ckbEvalRectoVerso"))->setChecked(true);
+            d.findChild<QCheckBox*>(QStringLiteral("ckbEvalGrosCaracteres"))->setChecked(true);
+            d.findChild<QLineEdit*>(QStringLiteral("edtDossier"))->setText(folder);
+        };
+        inEvaluation = fill;
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        const vx::TestComposition composed = window->evaluation();
+        QVERIFY(window->duplexVersions());
+        QVERIFY(window->close());
+        const QByteArray text = [this] {
+            QFile file(window->settingsPath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const qsizetype level = text.indexOf("\nbtnNiveau_Value=");
+        QVERIFY(level > 0);
+        for (const char* key : {"\nedtEvalTitre_Text=", "\nckbSur20_Checked=True",
+                                "\nedtDossier_Text=", "\n[TfrmVexalor.tblExercices_Items]"})
+            QVERIFY2(text.indexOf(key) > level, key);
+        QVERIFY(text.indexOf("[TfrmVexalor.cb1_Items]") <
+                text.indexOf("[TfrmVexalor.tblExercices_Items]"));
+
+        window = std::make_unique<TfrmVexalor>();
+        window->setSettingsPath(dir->filePath(QStringLiteral("vexalor.ini")));
+        answerForTheTeacher();
+        window->show();
+        const vx::TestComposition& restored = window->evaluation();
+        QCOMPARE(restored.test.sections, composed.test.sections);
+        QCOMPARE(restored.test.header, composed.test.header);
+        QCOMPARE(restored.test.header.scale, 20);
+        QCOMPARE(restored.byList, true);
+        QCOMPARE(restored.versions, 12);
+        QCOMPARE(restored.classList, QStringLiteral("Ana\nBruno"));
+        QCOMPARE(restored.large, true);
+        QCOMPARE(restored.folder, folder);
+        // And the dialog shows it.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        std::optional<vx::TestComposition> shown;
+        inEvaluation = [&shown](EvaluationDialog& d) { shown = d.composition(); };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY(shown);
+        QCOMPARE(shown->test.sections, composed.test.sections);
+        QCOMPARE(shown->test.header, composed.test.header);
+        QVERIFY(shown->duplex);
+        QCOMPARE(shown->folder, folder);
+    }
+
+    // The window closed while the dialog is open (a session ending): what
+    // the dialog holds is kept all the same.
+    void evaluationTypedWhenTheWindowClosesIsKept() {
+        inEvaluation = [this](EvaluationDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("edtEvalClasse"))
+                ->setText(QStringLiteral("3e A"));
+            QVERIFY(window->close());
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(
+            vx::IniFile::Load(window->settingsPath()).value(u"TfrmVexalor", u"edtEvalClasse_Text"),
+            QStringLiteral("3e A"));
     }
 };
 

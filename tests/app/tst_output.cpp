@@ -291,6 +291,7 @@ private slots:
         QTest::newRow("Exporter en PDF") << "pdf";
         QTest::newRow("Imprimer dans un fichier") << "print";
         QTest::newRow("Versions pour la classe") << "versions";
+        QTest::newRow("Composer une évaluation") << "evaluation";
     }
     void fullDiskLeavesEveryFile() {
         QFETCH(QString, writer);
@@ -321,8 +322,14 @@ private slots:
                 window->actExporterPdfTriggered();
             else if (writer == QLatin1String("print"))
                 click("btnImprime");
-            else
+            else if (writer == QLatin1String("versions"))
                 window->actVersionsTriggered();
+            else {
+                vx::TestComposition test;
+                test.versions = 3;
+                test.folder = disk.path();
+                window->writeEvaluation(test, window.get());
+            }
         };
         click("btnPuiss1");
         write();

@@ -193,14 +193,103 @@ private slots:
                 keys << key;
             placed = placed || key == QLatin1String("Visible");
         }
-        QCOMPARE(sections, (QStringList{"[TfrmVexalor]", "[TfrmVexalor.cb1_Items]"}));
+        QCOMPARE(sections, (QStringList{"[TfrmVexalor]", "[TfrmVexalor.cb1_Items]",
+                                        "[TfrmVexalor.tblExercices_Items]"}));
         QCOMPARE(keys,
                  (QStringList{"edtTitre_Text", "spMaxQuest_Value", "RxRichEdit1_Height",
                               "spedtCorriges_Value", "spedtSujets_Value", "spSepar_Value",
                               "spInterligne_Value", "cb1_Text", "spMaxPremier_Value",
                               "spMaxPremier_Increment", "RxRichEdit2_Height", "ckbEdite_Checked",
                               "ckbFrancais_Checked", "ckbRectoVerso_Checked",
-                              "ckbGrosCaracteres_Checked", "btnNiveau_Value"}));
+                              "ckbGrosCaracteres_Checked", "btnNiveau_Value",
+                              // The last graded test composed.
+                              "edtEvalTitre_Text", "edtEvalClasse_Text", "edtEvalDate_Text",
+                              "edtEvalDuree_Text", "ckbCalculatrice_Checked", "ckbSur20_Checked",
+                              "rbListe_Checked", "spEvalVersions_Value",
+                              "ckbEvalGrosCaracteres_Checked", "edtDossier_Text"}));
+    }
+
+    // The graded test composed last: a value that is missing (a file of an
+    // earlier version) or not readable leaves the design's; the sections
+    // come back all, or not at all.
+    void restoredComposition_data() {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("versions");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("sections"); // as stored, joined by "|"
+        const QString design = QStringLiteral("puiss1;2;5;4;");
+        const QByteArray list = "[TfrmVexalor.tblExercices_Items]\n";
+        QTest::newRow("an earlier version's file")
+            << QByteArray("[TfrmVexalor]\nspSepar_Value=160\n") << 28 << 0 << design;
+        QTest::newRow("kept") << QByteArray("[TfrmVexalor]\nspEvalVersions_Value= 12 \n"
+                                            "ckbSur20_Checked=True\n") +
+                                     list +
+                                     "Count=2\nItem0=regles;3;5;6;Réduire; puis "
+                                     "simplifier\nItem1=decomp;1;2;4;\n"
+                              << 12 << 20
+                              << QStringLiteral("regles;3;5;6;Réduire; puis simplifier|"
+                                                "decomp;1;2;4;");
+        QTest::newRow("not numbers, nor True or False")
+            << QByteArray("[TfrmVexalor]\nspEvalVersions_Value=abc\nckbSur20_Checked=oui\n") << 28
+            << 0 << design;
+        QTest::newRow("versions beyond the range")
+            << QByteArray("[TfrmVexalor]\nspEvalVersions_Value=501\n") << 28 << 0 << design;
+        QTest::newRow("the table of primes")
+            << list + "Count=2\nItem0=puiss2;2;5;4;\nItem1=table;2;5;4;\n"
+            << 28 << 0 << design;
+        QTest::newRow("no level") << list + "Count=1\nItem0=puiss1;4;5;4;\n" << 28 << 0 << design;
+        QTest::newRow("no points") << list + "Count=1\nItem0=puiss1;2;5;0;\n" << 28 << 0 << design;
+        QTest::newRow("a field missing") << list + "Count=1\nItem0=puiss1;2;5\n"
+                                         << 28 << 0 << design;
+        QByteArray nine = list + "Count=9\n";
+        for (int i = 0; i < 9; ++i)
+            nine += "Item" + QByteArray::number(i) + "=nbp10;2;3;4;\n";
+        QTest::newRow("nine sections") << nine << 28 << 0 << design;
+    }
+    void restoredComposition() {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, versions);
+        QFETCH(int, scale);
+        QFETCH(QString, sections);
+        writeIni(lines);
+        auto w = start();
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(w->evaluation().versions, versions);
+        QCOMPARE(w->evaluation().test.header.scale, scale);
+        QStringList stored;
+        for (const vx::TestSection& section : w->evaluation().test.sections)
+            stored << vx::SectionText(section);
+        QCOMPARE(stored.join(u'|'), sections);
+        QCOMPARE(w->evaluation().test.header.title, std::string("Évaluation"));
+    }
+
+    // A file of an earlier version keeps its lines in their order: the
+    // composition's keys come after its own, its list after its lists.
+    void anEarlierFileGetsTheCompositionAfterItsContent() {
+        const QByteArray earlier = "[TfrmVexalor]\nedtTitre_Text=4B\nspSepar_Value=12\n"
+                                   "btnNiveau_Value=3\n\n[TfrmVexalor.cb1_Items]\nCount=1\n"
+                                   "Item0=Calculer\n";
+        writeIni(earlier);
+        start()->close();
+        QVERIFY(errors.isEmpty());
+        const QByteArray text = readIni();
+        QStringList lines;
+        for (const QByteArray& line : text.split('\n'))
+            lines << QString::fromUtf8(line);
+        const auto at = [&lines](const QString& start) {
+            for (int i = 0; i < lines.size(); ++i) {
+                if (lines[i].startsWith(start))
+                    return i;
+            }
+            return -1;
+        };
+        QVERIFY(at(QStringLiteral("edtTitre_Text=4B")) < at(QStringLiteral("spSepar_Value=12")));
+        QVERIFY(at(QStringLiteral("spSepar_Value=12")) < at(QStringLiteral("btnNiveau_Value=3")));
+        QVERIFY(at(QStringLiteral("btnNiveau_Value=3")) < at(QStringLiteral("edtEvalTitre_Text=")));
+        QVERIFY(at(QStringLiteral("edtDossier_Text=")) < at(QStringLiteral("[TfrmVexalor.cb1")));
+        QVERIFY(at(QStringLiteral("Item0=Calculer")) <
+                at(QStringLiteral("[TfrmVexalor.tblExercices_Items]")));
+        QVERIFY(text.endsWith("Item0=puiss1;2;5;4;\n"));
     }
 
     // A stored level is taken when it is one (1, 2 or 3); anything else

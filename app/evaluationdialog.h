@@ -1,0 +1,140 @@
+// "Composer une évaluation…": the sections of a graded test (kind, level,
+// questions, points, instruction), its header, its versions (a number, or
+// one per name of a class list) and where its files go. The dialog only
+// edits the composition; the window writes the files ("Écrire les PDF") or
+// shows a version in its panes ("Afficher") through the hooks it gives, and
+// the dialog closes once that is done. Whatever goes wrong is said by the
+// window and the dialog stays open with everything as typed.
+//
+// The controls name the keys the settings file keeps the composition under
+// (StoreComposition). Those whose name says nothing:
+//   tblExercices    the sections, a row each: cbExercice, cbNiveau,
+//                   spQuestions, spPoints (points per question), edtConsigne
+//   ckbSur20        "Noter sur 20": the points scaled to a total of 20
+//   rbNombre, spEvalVersions  a number of versions; rbListe, memListe  one
+//                   version per name of the class list typed or read
+//   lblEleves       how many pupils the list holds, or that it needs mending
+//   edtDossier      where the PDF files go
+//   cbAfficher      the version "Afficher" shows: a pupil, or a number
+#pragma once
+
+#include "app/testcomposition.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+
+// What the dialog asks of the window.
+struct EvaluationHooks {
+    // Writes the PDF files of the composition; true once written (the
+    // dialog then closes), false when refused, failed or cancelled.
+    std::function<bool(const vx::TestComposition&, QWidget* dialog)> write;
+    // Shows version `index` (from 0) in the window's panes; true once shown.
+    std::function<bool(const vx::TestComposition&, int index, QWidget* dialog)> show;
+    // The folder chosen from `start`, or the empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& start)> chooseFolder;
+    // A text file to read a class list from, or the empty text.
+    std::function<QString(QWidget* parent)> openListFile;
+    std::function<void(QWidget* parent, const QString& message)> showError;
+    // The folder proposed when the composition names none.
+    QString proposedFolder;
+};
+
+class EvaluationDialog : public QDialog {
+    Q_OBJECT
+public:
+    EvaluationDialog(const vx::TestComposition& composition, EvaluationHooks hooks,
+                     QWidget* parent = nullptr);
+
+    // What the dialog holds now.
+    vx::TestComposition composition() const;
+
+    // The sections' table: its rows and the current one.
+    QTableWidget* sectionsTable() const { return tblExercices; }
+
+    // The total as the dialog says it: "Total : 16 points".
+    QString totalText() const;
+
+    // Reads a class list from a text file into the box; says why not when
+    // the file is no class list (not text, empty), leaving the box as it was.
+    void readListFile(const QString& path);
+
+public slots:
+    void addSection();
+    void removeSection();
+    void moveSectionUp();
+    void moveSectionDown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Row {
+        QComboBox* kind;
+        QComboBox* level;
+        QSpinBox* questions;
+        QDoubleSpinBox* points;
+        QLineEdit* instruction;
+        vx::Kind shownKind; // whose own instruction an untouched field shows
+    };
+
+    QWidget* buildSections();
+    QWidget* buildHeader();
+    QWidget* buildVersions();
+    void setSections(const std::vector<vx::TestSection>& sections, int current);
+    std::vector<vx::TestSection> sections() const;
+    void addRow(const vx::TestSection& section);
+    void kindChanged(int row);
+    int currentRow() const;
+    void moveSection(int by);
+    // Buttons, total, names and the versions to show, after any change.
+    void refresh();
+    void refreshVersions();
+    void writeClicked();
+    void showClicked();
+
+    EvaluationHooks hooks_;
+    std::vector<Row> rows_;
+
+    QTableWidget* tblExercices;
+    QPushButton* btnAjouter;
+    QPushButton* btnSupprimer;
+    QPushButton* btnMonter;
+    QPushButton* btnDescendre;
+    QLabel* lblTotal;
+    QLineEdit* edtEvalTitre;
+    QLineEdit* edtEvalClasse;
+    QLineEdit* edtEvalDate;
+    QLineEdit* edtEvalDuree;
+    QCheckBox* ckbCalculatrice;
+    QCheckBox* ckbSur20;
+    QRadioButton* rbNombre;
+    QSpinBox* spEvalVersions;
+    QRadioButton* rbListe;
+    QPlainTextEdit* memListe;
+    QPushButton* btnOuvrirListe;
+    QLabel* lblEleves;
+    QCheckBox* ckbEvalRectoVerso;
+    QCheckBox* ckbEvalGrosCaracteres;
+    QLineEdit* edtDossier;
+    QPushButton* btnChoisirDossier;
+    QComboBox* cbAfficher;
+    QPushButton* btnAfficher;
+    QPushButton* btnEcrire;
+    QPushButton* btnFermer;
+};
+
+// "16 points", "1,5 point", "0,25 point": points in quarters, in French.
+QString PointsInFrench(int quarters);

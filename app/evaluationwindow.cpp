@@ -1,0 +1,191 @@
+// The window's side of the graded tests: the "Composer une évaluation…"
+// action, the files of a composition, a version in the panes, a test made
+// again from its code.
+#include "app/evaluationdialog.h"
+#include "app/mainwindow.h"
+#include "app/notice.h"
+#include "ui_mainwindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The rows of a version's sections one after the other, as a sheet keeps
+// its rows.
+vx::Sheet SheetOf(const vx::TestVersion& version) {
+    vx::Sheet sheet;
+    sheet.ref = version.ref;
+    sheet.question = version.question;
+    sheet.correction = version.correction;
+    for (const vx::TestPart& part : version.parts)
+        sheet.items.insert(sheet.items.end(), part.items.begin(), part.items.end());
+    return sheet;
+}
+
+QString CannotMake(const std::exception& e) {
+    return QStringLiteral("Cette évaluation n'a pas pu être faite (%1).")
+        .arg(QString::fromStdString(e.what()));
+}
+
+} // namespace
+
+void TfrmVexalor::actEvaluationTriggered() {
+    startAction();
+    vx::TestComposition composition = evaluation_;
+    composition.duplex = duplex_;
+    EvaluationDialog dialog(composition, evaluationHooks(), this);
+    openEvaluation_ = &dialog;
+    services_.runDialog(dialog);
+    openEvaluation_.clear();
+    // Kept however the dialog was left: the next one starts from it.
+    evaluation_ = dialog.composition();
+    duplex_ = evaluation_.duplex;
+}
+
+EvaluationHooks TfrmVexalor::evaluationHooks() {
+    EvaluationHooks hooks;
+    hooks.write = [this](const vx::TestComposition& c, QWidget* dialog) {
+        return writeEvaluation(c, dialog);
+    };
+    hooks.show = [this](const vx::TestComposition& c, int index, QWidget* dialog) {
+        return showEvaluation(c, index, dialog);
+    };
+    hooks.chooseFolder = services_.chooseFolder;
+    hooks.openListFile = services_.openTextFile;
+    hooks.showError = services_.showError;
+    // Where a save dialog of the window opens: the working folder.
+    hooks.proposedFolder = QDir::toNativeSeparators(QDir::currentPath());
+    return hooks;
+}
+
+std::vector<std::string> TfrmVexalor::testCodes(const std::vector<vx::TestSection>& sections,
+                                                int count) {
+    return shownDraw_.Fits(sections, count) ? shownDraw_.codes
+                                            : vx::DrawTestReferences(sections, count, session_);
+}
+
+bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidget* parent) {
+    startAction();
+    const vx::SheetSettings settings = sheetSettings();
+    const vx::TestSpec test =
+        vx::TestOf(composition, settings.notation, settings.spacing, settings.separator);
+    const std::string fault = vx::TestSpecFault(test);
+    if (!fault.empty()) {
+        services_.showError(parent, FromUtf8(fault));
+        return false;
+    }
+    const vx::VersionNames names = vx::VersionNamesOf(composition);
+    if (!names.fault.isEmpty()) {
+        services_.showError(parent, names.fault);
+        return false;
+    }
+    const QString folder = composition.folder.isEmpty() ? QDir::currentPath() : composition.folder;
+    const int count = static_cast<int>(names.names.size());
+    std::vector<vx::TestVersion> versions;
+    try {
+        const std::vector<std::string> codes = testCodes(test.sections, count);
+        versions.reserve(codes.size());
+        for (int i = 0; i < count; ++i)
+            versions.push_back(vx::GenerateTest(test, codes[static_cast<std::size_t>(i)],
+                                                names.names[static_cast<std::size_t>(i)]));
+    } catch (const std::exception& e) {
+        services_.showError(parent, CannotMake(e));
+        return false;
+    }
+    const vx::TestPdfPaths paths = vx::TestPdfPathsIn(QDir::cleanPath(folder), versions);
+    vx::SheetStyle style;
+    style.large = composition.large;
+    vx::WriteFailure failure;
+    const QString label = QStringLiteral("Mise en page de %1 de l'évaluation, des corrigés et "
+                                         "de la grille…")
+                              .arg(count > 1 ? QStringLiteral("%1 versions").arg(count)
+                                             : QStringLiteral("la version"));
+    if (!services_.writeTestPdfs(versions, FromUtf8(test.header.title), paths, style,
+                                 composition.duplex, &failure, services_.progress(parent, label))) {
+        // Cancelled, nothing was written and nothing needs saying.
+        if (!failure.stopped)
+            services_.showError(parent, vx::FrenchMessage(failure.file));
+        return false;
+    }
+    // Once written, the next files are drawn anew: two classes given the
+    // same test in turn do not get the same versions.
+    shownDraw_ = {};
+    const QString written =
+        count > 1 ? QStringLiteral("%1 versions de l'évaluation enregistrées").arg(count)
+                  : QStringLiteral("1 version de l'évaluation enregistrée");
+    tell(QStringLiteral("%1%2 dans %3 : %4 (les sujets), %5 (les corrigés) et %6 (la grille de "
+                        "correction).")
+             .arg(written, composition.duplex ? QStringLiteral(" recto verso") : QString(),
+                  QDir::toNativeSeparators(QFileInfo(paths.test).absolutePath()),
+                  QFileInfo(paths.test).fileName(), QFileInfo(paths.correction).fileName(),
+                  QFileInfo(paths.grid).fileName()));
+    return true;
+}
+
+bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int index,
+                                 QWidget* parent) {
+    startAction();
+    const vx::SheetSettings settings = sheetSettings();
+    const vx::TestSpec test =
+        vx::TestOf(composition, settings.notation, settings.spacing, settings.separator);
+    const std::string fault = vx::TestSpecFault(test);
+    if (!fault.empty()) {
+        services_.showError(parent, FromUtf8(fault));
+        return false;
+    }
+    const vx::VersionNames names = vx::VersionNamesOf(composition);
+    if (!names.fault.isEmpty()) {
+        services_.showError(parent, names.fault);
+        return false;
+    }
+    const int count = static_cast<int>(names.names.size());
+    const std::size_t i = static_cast<std::size_t>(std::clamp(index, 0, count - 1));
+    std::vector<std::string> codes;
+    try {
+        codes = testCodes(test.sections, count);
+    } catch (const std::exception& e) {
+        services_.showError(parent, CannotMake(e));
+        return false;
+    }
+    vx::SheetStyle style;
+    style.large = composition.large;
+    if (!showTestVersion(test, codes[i], names.names[i], style, parent))
+        return false;
+    shownDraw_ = {test.sections, codes};
+    return true;
+}
+
+bool TfrmVexalor::showTestVersion(const vx::TestSpec& test, const std::string& ref,
+                                  const std::string& name, const vx::SheetStyle& style,
+                                  QWidget* parent) {
+    vx::TestVersion version;
+    try {
+        version = vx::GenerateTest(test, ref, name);
+    } catch (const std::exception& e) {
+        services_.showError(parent, CannotMake(e));
+        return false;
+    }
+    if (!mayDiscardHandEdits())
+        return false;
+    showSheet(SheetOf(version), style);
+    return true;
+}
+
+void TfrmVexalor::remakeTest(const vx::ParsedTestReference& parsed) {
+    // The texts of the test last composed when the code is one of its
+    // versions; else the design's.
+    const vx::SheetSettings settings = sheetSettings();
+    vx::TestComposition texts;
+    if (vx::SameSections(evaluation_.test.sections, parsed.sections))
+        texts = evaluation_;
+    const vx::TestSpec test = vx::SpecOfReference(
+        parsed, vx::TestOf(texts, settings.notation, settings.spacing, settings.separator));
+    showTestVersion(test, parsed.ref, {}, sheetStyle(), this);
+}

@@ -1,0 +1,83 @@
+// What the teacher composes in "Composer une évaluation…": the sections and
+// the header of the test, how many versions (a number, or one per name of a
+// class list), the print and the folder. The window keeps the last one in
+// its settings file and gives it to the dialog the next time; the dialog
+// edits it. Mapping it to the core's TestSpec, to the settings file and to
+// the versions' names lives here, away from the widgets.
+#pragma once
+
+#include "sheets/evaluation.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace vx {
+
+class FormStorage;
+
+struct TestComposition {
+    // The sections and the header; notation, spacing and separator are the
+    // window's at the time the test is made (TestOf).
+    TestSpec test = DefaultTest();
+    // One version per name of the class list when `byList`, else `versions`.
+    bool byList = false;
+    int versions = kVersionsRange.value;
+    QString classList; // as typed, one name a line
+    bool duplex = false;
+    bool large = false;
+    // Where the PDF files go; empty for the folder the window proposes.
+    QString folder;
+
+    // One section of the kind a teacher starts with.
+    static TestSpec DefaultTest();
+};
+
+// The test the composition asks for, with the window's notation and
+// spacings (the rows of a section look as on the sheets).
+TestSpec TestOf(const TestComposition& composition, Notation notation, int spacing, int separator);
+
+// The class list of the text box: its bytes read as the core reads a file,
+// a tab (two columns pasted from a spreadsheet) taken for a blank.
+ClassList ClassListOf(const QString& text);
+
+// The names of the versions, one per version, or why there are none: the
+// class list's message (ClassListMessage). Without a list, `versions`
+// empty names.
+struct VersionNames {
+    std::vector<std::string> names;
+    QString fault;
+};
+VersionNames VersionNamesOf(const TestComposition& composition);
+
+// A section as the settings file keeps it: the kind's command-line name,
+// level, questions, points in quarters and the instruction (empty for the
+// kind's own), separated by ";" ("puiss1;2;4;4;"); the instruction last, so
+// that it may hold ";" itself. Nothing for a text that is no section within
+// the ranges.
+QString SectionText(const TestSection& section);
+std::optional<TestSection> SectionOfText(const QString& text);
+
+// Keeps the composition in the settings file, after every other key: the
+// header, the versions and the print under keys of the main section named
+// after the dialog's controls, the sections and the class list as lists of
+// their own. A missing or unreadable value leaves the composition's own
+// (the default). "Recto verso" is the window's, shared with the versions of
+// the sheets.
+void StoreComposition(FormStorage& storage, TestComposition& composition);
+
+// Codes drawn for the versions of a test.
+struct TestDraw {
+    std::vector<TestSection> sections;
+    std::vector<std::string> codes;
+    // Whether these codes serve for `count` versions of the sections.
+    bool Fits(const std::vector<TestSection>& of, int count) const;
+};
+
+// Whether the sections are those of the code (kind, level, questions and
+// points, in order): then a typed code takes the composition's texts.
+bool SameSections(const std::vector<TestSection>& a, const std::vector<TestSection>& b);
+
+} // namespace vx
