@@ -175,6 +175,7 @@ bool TfrmVexalor::showTestVersion(const vx::TestSpec& test, const std::string& r
     if (!mayDiscardHandEdits())
         return false;
     showSheet(SheetOf(version), style);
+    currentTest_ = std::move(version);
     return true;
 }
 

@@ -180,6 +180,15 @@ WindowServices DefaultServices() {
         return AskSaveName(parent, proposedName, QStringLiteral("PDF (*.pdf)"),
                            QStringLiteral("pdf"));
     };
+    s.saveOdtName = [](QWidget* parent, const QString& proposedName) {
+        return AskSaveName(parent, proposedName, QStringLiteral("OpenDocument (*.odt)"),
+                           QStringLiteral("odt"));
+    };
+    s.saveQuizName = [](QWidget* parent, const QString& proposedName) {
+        return AskSaveName(parent, proposedName,
+                           QStringLiteral("Moodle XML (*.xml);;GIFT (*.gift)"),
+                           QStringLiteral("xml"));
+    };
     s.progress = [](QWidget* parent, const QString& label) -> vx::Progress {
         // Shown only once the work has lasted half a second.
         auto dialog =
@@ -708,6 +717,7 @@ void TfrmVexalor::generateSheet(
     ui->ScrollBox1->hide();
     try {
         finishGeneration(kind, vx::GenerateSheet(kind, settings, reference(settings)));
+        currentInstruction_ = settings.instruction;
     } catch (const std::invalid_argument& e) {
         // The fields keep their values within the core's ranges; should a
         // value slip through, the teacher gets a message, not a crash.
@@ -739,6 +749,7 @@ void TfrmVexalor::finishGeneration(vx::Kind kind, const vx::Sheet& sheet) {
 void TfrmVexalor::showSheet(const vx::Sheet& sheet, const vx::SheetStyle& style) {
     ui->ScrollBox1->hide();
     currentSheet_ = sheet;
+    currentTest_.reset();
     currentKind_.reset();
     handEdited_ = false;
     CurrentRef = QString::fromStdString(sheet.ref);
@@ -805,6 +816,8 @@ void TfrmVexalor::RxRichEdit1Change() {
     ui->btnEnregistre->setEnabled(hasText);
     ui->btnApercu->setEnabled(hasText);
     actExporterPdf_->setEnabled(hasText);
+    actExporterOdt_->setEnabled(hasText);
+    actExporterMoodle_->setEnabled(hasText);
     QCoreApplication::processEvents();
 }
 
@@ -918,17 +931,30 @@ void TfrmVexalor::createActions() {
                                            "de correction, en PDF"),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
                             &TfrmVexalor::actEvaluationTriggered);
-    actExporterPdf_->setEnabled(false);
+    actExporterOdt_ = action(QStringLiteral("Exporter en ODT…"),
+                             QStringLiteral("Enregistrer la feuille et son corrigé pour "
+                                            "LibreOffice (OpenDocument), retouches comprises"),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+                             &TfrmVexalor::actExporterOdtTriggered);
+    actExporterMoodle_ = action(
+        QStringLiteral("Exporter pour Moodle…"),
+        QStringLiteral("Un questionnaire Moodle (Moodle XML ou GIFT) : une question par "
+                       "calcul de la feuille ou de l'évaluation affichée, sans les "
+                       "retouches faites à la main"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), &TfrmVexalor::actExporterMoodleTriggered);
+    for (QAction* a : {actExporterPdf_, actExporterOdt_, actExporterMoodle_})
+        a->setEnabled(false);
 
     auto* menu = new QMenu(ui->btnPlus);
     menu->setToolTipsVisible(true);
     menu->addAction(actRegles_);
     menu->addSeparator();
-    menu->addActions({actRefaire_, actExporterPdf_, actVersions_, actEvaluation_});
+    menu->addActions({actRefaire_, actExporterPdf_, actExporterOdt_, actExporterMoodle_,
+                      actVersions_, actEvaluation_});
     ui->btnPlus->setMenu(menu);
     for (RichPane* pane : {ui->RxRichEdit1, ui->RxRichEdit2})
-        pane->setExtraActions(
-            {actRegles_, actRefaire_, actExporterPdf_, actVersions_, actEvaluation_});
+        pane->setExtraActions({actRegles_, actRefaire_, actExporterPdf_, actExporterOdt_,
+                               actExporterMoodle_, actVersions_, actEvaluation_});
 
     // Ctrl+S and Ctrl+P: the Save and Print buttons, when they are enabled.
     const auto clickWhenEnabled = [this](const QKeySequence& keys, QPushButton* button) {

@@ -80,6 +80,10 @@ struct WindowServices {
     std::function<QString(QWidget* parent, const QString& proposedName)> saveFileName;
     // The same for PDF files.
     std::function<QString(QWidget* parent, const QString& proposedName)> savePdfName;
+    // The same for OpenDocument text.
+    std::function<QString(QWidget* parent, const QString& proposedName)> saveOdtName;
+    // The same for a quiz: Moodle XML (.xml) or GIFT (.gift).
+    std::function<QString(QWidget* parent, const QString& proposedName)> saveQuizName;
     // Progress of long work, shown once it lasts (a dialog with a cancel
     // button); the function answers false once the teacher cancels.
     std::function<vx::Progress(QWidget* parent, const QString& label)> progress;
@@ -188,6 +192,9 @@ public slots:
     void actReglesTriggered();
     void actRefaireTriggered();
     void actExporterPdfTriggered();
+    // exportactions.cpp: the panes for LibreOffice, the items for Moodle.
+    void actExporterOdtTriggered();
+    void actExporterMoodleTriggered();
     void actVersionsTriggered();
     void actEvaluationTriggered();
 
@@ -274,6 +281,8 @@ private:
     QAction* actRegles_ = nullptr;
     QAction* actRefaire_ = nullptr;
     QAction* actExporterPdf_ = nullptr;
+    QAction* actExporterOdt_ = nullptr;
+    QAction* actExporterMoodle_ = nullptr;
     QAction* actVersions_ = nullptr;
     QAction* actEvaluation_ = nullptr;
     Notice* notice_ = nullptr;
@@ -289,6 +298,10 @@ private:
     // the version the teacher read.
     vx::TestDraw shownDraw_;
     vx::Sheet currentSheet_;
+    // The version of a test on screen, for its quiz; none for a sheet.
+    std::optional<vx::TestVersion> currentTest_;
+    // The instruction the sheet on screen was made with.
+    std::string currentInstruction_;
     bool handEdited_ = false;
     std::optional<vx::Kind> currentKind_;
 

@@ -153,6 +153,9 @@ private:
             proposed = name;
             return pdfName;
         };
+        // The other formats' save dialogs answer the same name.
+        s.saveOdtName = s.savePdfName;
+        s.saveQuizName = s.savePdfName;
         s.progress = [this](QWidget*, const QString&) -> vx::Progress {
             return [this](int, int) {
                 ++progressCalls;
@@ -498,6 +501,73 @@ private slots:
         pdfName.clear();
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
         QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.pdf")}).size(), 3);
+    }
+
+    void exportOdtWritesBothPanesAsTheyAre() {
+        texts << QStringLiteral("P1_123456");
+        keys(Qt::CTRL | Qt::Key_R);
+        control<QCheckBox>("ckbEdite")->click();
+        QTextCursor cursor(upper()->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("Ajouté à la main"));
+        pdfName = dir->filePath(QStringLiteral("feuille.odt"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(proposed, QStringLiteral("P1_123456.odt"));
+        for (const QString& name :
+             {QStringLiteral("feuille.odt"), QStringLiteral("feuille_Cor.odt")}) {
+            QFile file(dir->filePath(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+            // A zip whose first entry names the OpenDocument text type.
+            const QByteArray head = file.read(80);
+            QVERIFY(head.startsWith("PK"));
+            QVERIFY(head.contains("application/vnd.oasis.opendocument.text"));
+        }
+        QVERIFY(control<Notice>("lblAvis")->message().contains(QStringLiteral("feuille_Cor.odt")));
+    }
+
+    // One question per item of the sheet or the test on screen, in Moodle
+    // XML or GIFT as the name chosen ends; the notice says when hand edits
+    // are left out.
+    void exportForMoodle() {
+        texts << QStringLiteral("R_123456");
+        keys(Qt::CTRL | Qt::Key_R);
+        pdfName = dir->filePath(QStringLiteral("quiz.xml"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(proposed, QStringLiteral("R_123456.xml"));
+        QFile xml(pdfName);
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        const QString quiz = QString::fromUtf8(xml.readAll());
+        QVERIFY(quiz.contains(QStringLiteral("<text>$course$/Vexalor/R_123456</text>")));
+        int items = 0;
+        for (const auto& row : window->currentSheet().items)
+            items += static_cast<int>(row.size());
+        QVERIFY(items > 0);
+        QCOMPARE(static_cast<int>(quiz.count(QStringLiteral("<question type=\"shortanswer\">")) +
+                                  quiz.count(QStringLiteral("<question type=\"numerical\">"))),
+                 items);
+        QVERIFY(!control<Notice>("lblAvis")->message().contains(QStringLiteral("retouches")));
+
+        // The table of primes has no questions: a message, nothing written.
+        control<QPushButton>("btnTable")->click();
+        pdfName = dir->filePath(QStringLiteral("table.xml"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(!QFile::exists(pdfName));
+        errors.clear();
+
+        texts << QStringLiteral("R_123456");
+        keys(Qt::CTRL | Qt::Key_R);
+        control<QCheckBox>("ckbEdite")->click();
+        QTextCursor(upper()->document()).insertText(QStringLiteral("Ajouté à la main"));
+        pdfName = dir->filePath(QStringLiteral("quiz.gift"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QFile gift(pdfName);
+        QVERIFY(gift.open(QIODevice::ReadOnly));
+        QVERIFY(gift.readAll().startsWith("$CATEGORY: $course$/Vexalor/R_123456\n"));
+        QVERIFY(control<Notice>("lblAvis")->message().contains(QStringLiteral("retouches")));
     }
 
     void exportPdfIntoAnUnwritableFolder() {

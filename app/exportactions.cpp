@@ -1,0 +1,87 @@
+// The window's exports for other programs: the panes as OpenDocument text
+// for LibreOffice, and the sheet or test on screen as a quiz for Moodle.
+#include "app/mainwindow.h"
+#include "output/odt.h"
+#include "sheets/quiz.h"
+#include "ui_mainwindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString Folder(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+}
+
+QString Name(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+void TfrmVexalor::actExporterOdtTriggered() {
+    if (!actExporterOdt_->isEnabled())
+        return;
+    startAction();
+    const QString fileName = services_.saveOdtName(this, CurrentRef + QStringLiteral(".odt"));
+    if (fileName.isEmpty())
+        return;
+    // Both panes as they are now, hand edits included, as PDF export takes
+    // them; no correction file for a table, whose lower pane is empty.
+    std::vector<vx::OdtFile> files{{fileName, ui->RxRichEdit1->document()}};
+    if (!ui->RxRichEdit2->document()->isEmpty())
+        files.push_back(
+            {CorrectionFileName(fileName, QStringLiteral(".odt")), ui->RxRichEdit2->document()});
+    vx::FileError error;
+    if (!vx::WriteOdtFiles(files, &error)) {
+        services_.showError(this, vx::FrenchMessage(error));
+        return;
+    }
+    handEdited_ = false;
+    if (files.size() == 1)
+        tell(QStringLiteral("Feuille enregistrée pour LibreOffice dans %1 : %2.")
+                 .arg(Folder(files[0].path), Name(files[0].path)));
+    else
+        tell(QStringLiteral("Feuille et corrigé enregistrés pour LibreOffice dans %1 : %2 et %3.")
+                 .arg(Folder(files[0].path), Name(files[0].path), Name(files[1].path)));
+}
+
+void TfrmVexalor::actExporterMoodleTriggered() {
+    if (!actExporterMoodle_->isEnabled())
+        return;
+    startAction();
+    // The quiz is made from the items as drawn: what was typed into the
+    // panes by hand has no question of its own to become.
+    std::vector<vx::QuizVersion> quiz;
+    if (currentTest_) {
+        quiz.push_back(vx::QuizOfTest(*currentTest_));
+    } else if (currentKind_ && vx::IsExercise(*currentKind_)) {
+        quiz.push_back(vx::QuizOfSheet(currentSheet_, currentInstruction_));
+    } else {
+        services_.showError(this, QStringLiteral("Faites d'abord une feuille d'exercices ou une "
+                                                 "évaluation : la table des nombres premiers n'a "
+                                                 "pas de questions à poser dans Moodle."));
+        return;
+    }
+    const QString fileName = services_.saveQuizName(this, CurrentRef + QStringLiteral(".xml"));
+    if (fileName.isEmpty())
+        return;
+    const bool gift = fileName.endsWith(QStringLiteral(".gift"), Qt::CaseInsensitive);
+    const std::string bytes = gift ? vx::Gift(quiz) : vx::MoodleXml(quiz);
+    if (!writeFiles({{fileName, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}}))
+        return;
+    std::size_t questions = 0;
+    for (const vx::QuizVersion& version : quiz)
+        questions += version.questions.size();
+    QString text = QStringLiteral("Questionnaire %1 pour Moodle (%2 questions, catégorie "
+                                  "Vexalor/%3) enregistré dans %4 : %5.")
+                       .arg(gift ? QStringLiteral("GIFT") : QStringLiteral("Moodle XML"))
+                       .arg(questions)
+                       .arg(CurrentRef, Folder(fileName), Name(fileName));
+    if (handEdited_)
+        text += QStringLiteral(" Les retouches faites à la main dans les volets n'y sont pas : "
+                               "le questionnaire reprend les questions telles qu'elles ont été "
+                               "tirées.");
+    tell(text);
+}
