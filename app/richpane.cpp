@@ -1,6 +1,6 @@
 #include "app/richpane.h"
 
-#include "markup/markup.h"
+#include "output/markupdocument.h"
 #include "output/rtfreader.h"
 
 #include <QContextMenuEvent>
@@ -29,7 +29,7 @@ void RichPane::loadRtf(const QByteArray& rtf) {
 
 void RichPane::loadSheet(std::string_view markup, const vx::SheetStyle& style) {
     auto* fresh = new QTextDocument(this);
-    vx::ReadRtf(QByteArray::fromStdString(vx::MarkupToRtf(vx::JoinItemBlanks(markup))), fresh);
+    vx::ReadMarkup(vx::JoinItemBlanks(markup), fresh);
     vx::LayOutSheet(fresh, style);
     style_ = style;
     show(fresh);

@@ -1,6 +1,6 @@
 #include "output/rtfreader.h"
 
-#include "markup/markup.h"
+#include "output/markupdocument.h"
 #include "output/sheetlayout.h"
 
 #include "output/rtfformat.h"
@@ -865,7 +865,7 @@ void ReadRtf(const QByteArray& rtf, QTextDocument* document) {
 
 std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup, const SheetStyle& style) {
     auto doc = std::make_unique<QTextDocument>();
-    ReadRtf(QByteArray::fromStdString(MarkupToRtf(JoinItemBlanks(markup))), doc.get());
+    ReadMarkup(JoinItemBlanks(markup), doc.get());
     LayOutSheet(doc.get(), style);
     return doc;
 }

@@ -39,9 +39,9 @@ namespace vx {
 // size of the input. A null document is left alone.
 void ReadRtf(const QByteArray& rtf, QTextDocument* document);
 
-// The document a pane shows for this sheet markup (MarkupToRtf, then
-// ReadRtf, then LayOutSheet in `style`), made off screen: for output written
-// without a window.
+// The document a pane shows for this sheet markup (ReadMarkup, the same
+// document as MarkupToRtf then ReadRtf, then LayOutSheet in `style`), made
+// off screen: for output written without a window.
 std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup,
                                               const SheetStyle& style = {});
 
