@@ -336,6 +336,11 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
     }
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
+    // One edit block for every edit below: without it each cursor move and
+    // insertion has Qt analyse the block's text again just to place the
+    // cursor, a good part of the time a sheet takes.
+    QTextCursor batch(document);
+    batch.beginEditBlock();
     // The table of primes is a reference sheet whose rows, in a fixed-pitch
     // font, fill the line: only its title grows.
     if (style.large)
@@ -362,6 +367,7 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
         }
     }
     SetLineHeights(document, style.large ? kLargeLineHeightPercent : 100);
+    batch.endEditBlock();
     document->setUndoRedoEnabled(undo);
     document->setModified(false);
 }
