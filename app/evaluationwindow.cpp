@@ -66,9 +66,9 @@ EvaluationHooks TfrmVexalor::evaluationHooks() {
 }
 
 std::vector<std::string> TfrmVexalor::testCodes(const std::vector<vx::TestSection>& sections,
-                                                int count) {
-    return shownDraw_.Fits(sections, count) ? shownDraw_.codes
-                                            : vx::DrawTestReferences(sections, count, session_);
+                                                int count, bool forFiles) {
+    const bool reuse = shownDraw_.Fits(sections, count) && !(forFiles && shownDraw_.written);
+    return reuse ? shownDraw_.codes : vx::DrawTestReferences(sections, count, session_);
 }
 
 bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidget* parent) {
@@ -89,8 +89,9 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     const QString folder = composition.folder.isEmpty() ? QDir::currentPath() : composition.folder;
     const int count = static_cast<int>(names.names.size());
     std::vector<vx::TestVersion> versions;
+    std::vector<std::string> codes;
     try {
-        const std::vector<std::string> codes = testCodes(test.sections, count);
+        codes = testCodes(test.sections, count, true);
         versions.reserve(codes.size());
         for (int i = 0; i < count; ++i)
             versions.push_back(vx::GenerateTest(test, codes[static_cast<std::size_t>(i)],
@@ -115,8 +116,9 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
         return false;
     }
     // Once written, the next files are drawn anew: two classes given the
-    // same test in turn do not get the same versions.
-    shownDraw_ = {};
+    // same test in turn do not get the same versions. "Afficher" meanwhile
+    // shows the versions just written, a pupil's as printed.
+    shownDraw_ = {test.sections, codes, true};
     const QString written =
         count > 1 ? QStringLiteral("%1 versions de l'évaluation enregistrées").arg(count)
                   : QStringLiteral("1 version de l'évaluation enregistrée");
@@ -149,7 +151,7 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
     const std::size_t i = static_cast<std::size_t>(std::clamp(index, 0, count - 1));
     std::vector<std::string> codes;
     try {
-        codes = testCodes(test.sections, count);
+        codes = testCodes(test.sections, count, false);
     } catch (const std::exception& e) {
         services_.showError(parent, CannotMake(e));
         return false;
@@ -158,7 +160,8 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
     style.large = composition.large;
     if (!showTestVersion(test, codes[i], names.names[i], style, parent))
         return false;
-    shownDraw_ = {test.sections, codes};
+    if (!(shownDraw_.Fits(test.sections, count) && shownDraw_.codes == codes))
+        shownDraw_ = {test.sections, codes, false};
     return true;
 }
 

@@ -238,7 +238,8 @@ private:
     // codes of a composition's versions, a test's version in the panes, a
     // test made again from its code.
     EvaluationHooks evaluationHooks();
-    std::vector<std::string> testCodes(const std::vector<vx::TestSection>& sections, int count);
+    std::vector<std::string> testCodes(const std::vector<vx::TestSection>& sections, int count,
+                                       bool forFiles);
     bool showTestVersion(const vx::TestSpec& test, const std::string& ref, const std::string& name,
                          const vx::SheetStyle& style, QWidget* parent);
     void remakeTest(const vx::ParsedTestReference& parsed);

@@ -72,6 +72,9 @@ void StoreComposition(FormStorage& storage, TestComposition& composition);
 struct TestDraw {
     std::vector<TestSection> sections;
     std::vector<std::string> codes;
+    // Whether these versions were written to files: "Afficher" still shows
+    // them, the next files are drawn anew.
+    bool written = false;
     // Whether these codes serve for `count` versions of the sections.
     bool Fits(const std::vector<TestSection>& of, int count) const;
 };

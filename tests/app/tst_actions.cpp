@@ -282,8 +282,9 @@ private slots:
         QList<QAction*> actions = more->menu()->actions();
         // The kind without a button, then a separator, then the actions.
         actions.removeIf([](const QAction* a) { return a->isSeparator(); });
-        QCOMPARE(actions.size(), 5);
-        const QStringList shortcuts = {"Ctrl+Shift+R", "Ctrl+R", "Ctrl+Shift+E", "Ctrl+Shift+V",
+        QCOMPARE(actions.size(), 7);
+        const QStringList shortcuts = {"Ctrl+Shift+R", "Ctrl+R",       "Ctrl+Shift+E",
+                                       "Ctrl+Shift+O", "Ctrl+Shift+M", "Ctrl+Shift+V",
                                        "Ctrl+Shift+T"};
         for (int i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions[i]->shortcut().toString(), shortcuts[i]);
@@ -292,8 +293,10 @@ private slots:
         QCOMPARE(actions[0]->text(), QStringLiteral("Règles de calcul"));
         QCOMPARE(actions[1]->text(), QStringLiteral("Refaire une feuille depuis son code…"));
         QCOMPARE(actions[2]->text(), QStringLiteral("Exporter en PDF…"));
-        QCOMPARE(actions[3]->text(), QStringLiteral("Versions pour la classe…"));
-        QCOMPARE(actions[4]->text(), QStringLiteral("Composer une évaluation…"));
+        QCOMPARE(actions[3]->text(), QStringLiteral("Exporter en ODT…"));
+        QCOMPARE(actions[4]->text(), QStringLiteral("Exporter pour Moodle…"));
+        QCOMPARE(actions[5]->text(), QStringLiteral("Versions pour la classe…"));
+        QCOMPARE(actions[6]->text(), QStringLiteral("Composer une évaluation…"));
         // Its shortcut opens the dialog, wherever the focus is.
         bool opened = false;
         inEvaluation = [&opened](EvaluationDialog&) { opened = true; };
@@ -1095,6 +1098,25 @@ private slots:
         QCOMPARE(testVersions.size(), 3u);
         QCOMPARE(QString::fromStdString(testVersions[1].ref), code);
         QCOMPARE(testVersions[1].name, std::string("Bruno"));
+
+        // After the files, "Afficher" shows a pupil's version as written; the
+        // next files are other versions, for another class.
+        inEvaluation = [](EvaluationDialog& d) {
+            d.findChild<QComboBox*>(QStringLiteral("cbAfficher"))->setCurrentIndex(2);
+            Click(d, "btnAfficher");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(window->currentRef(), QString::fromStdString(testVersions[2].ref));
+        QVERIFY(upper()->toPlainText().contains(QStringLiteral("Chloé")));
+        const std::vector<vx::TestVersion> first = testVersions;
+        inEvaluation = [this](EvaluationDialog& d) {
+            intoTheFolder(d);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(testVersions.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            QVERIFY(testVersions[i].ref != first[i].ref);
 
         // Typed back, loosely.
         texts << QStringLiteral("  ") + code.toLower() + QStringLiteral(" ");
