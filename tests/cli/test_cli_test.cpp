@@ -307,8 +307,10 @@ TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
     EXPECT_EQ(codesOf(paths[1]), codes);
     EXPECT_EQ(QFileInfo(base).fileName(), codes.first() + "-" + codes.last());
 
+    // The codes are drawn from the clock, and so the answers' widths: the
+    // grid may take a second page; its first page holds every row.
     const QStringList grid = PdfPages(paths[2]);
-    ASSERT_EQ(grid.size(), 1);
+    ASSERT_GE(grid.size(), 1);
     EXPECT_TRUE(grid[0].contains("Bilan - Grille de correction"));
     qsizetype at = 0;
     for (int i = 0; i < names.size(); ++i) {
