@@ -24,7 +24,7 @@ vx::Sheet SheetOf(const vx::TestVersion& version) {
     sheet.ref = version.ref;
     sheet.question = version.question;
     sheet.correction = version.correction;
-    for (const vx::TestPart& part : version.parts)
+    for (const vx::VersionSection& part : version.sections)
         sheet.items.insert(sheet.items.end(), part.items.begin(), part.items.end());
     return sheet;
 }
@@ -74,9 +74,9 @@ std::vector<std::string> TfrmVexalor::testCodes(const std::vector<vx::TestSectio
 bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidget* parent) {
     startAction();
     const vx::SheetSettings settings = sheetSettings();
-    const vx::TestSpec test =
+    const vx::TestPlan test =
         vx::TestOf(composition, settings.notation, settings.spacing, settings.separator);
-    const std::string fault = vx::TestSpecFault(test);
+    const std::string fault = vx::TestPlanFault(test);
     if (!fault.empty()) {
         services_.showError(parent, FromUtf8(fault));
         return false;
@@ -135,9 +135,9 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
                                  QWidget* parent) {
     startAction();
     const vx::SheetSettings settings = sheetSettings();
-    const vx::TestSpec test =
+    const vx::TestPlan test =
         vx::TestOf(composition, settings.notation, settings.spacing, settings.separator);
-    const std::string fault = vx::TestSpecFault(test);
+    const std::string fault = vx::TestPlanFault(test);
     if (!fault.empty()) {
         services_.showError(parent, FromUtf8(fault));
         return false;
@@ -165,7 +165,7 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
     return true;
 }
 
-bool TfrmVexalor::showTestVersion(const vx::TestSpec& test, const std::string& ref,
+bool TfrmVexalor::showTestVersion(const vx::TestPlan& test, const std::string& ref,
                                   const std::string& name, const vx::SheetStyle& style,
                                   QWidget* parent) {
     vx::TestVersion version;
@@ -189,7 +189,7 @@ void TfrmVexalor::remakeTest(const vx::ParsedTestReference& parsed) {
     vx::TestComposition texts;
     if (vx::SameSections(evaluation_.test.sections, parsed.sections))
         texts = evaluation_;
-    const vx::TestSpec test = vx::SpecOfReference(
+    const vx::TestPlan test = vx::PlanOfReference(
         parsed, vx::TestOf(texts, settings.notation, settings.spacing, settings.separator));
     showTestVersion(test, parsed.ref, {}, sheetStyle(), this);
 }

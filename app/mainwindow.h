@@ -240,7 +240,7 @@ private:
     EvaluationHooks evaluationHooks();
     std::vector<std::string> testCodes(const std::vector<vx::TestSection>& sections, int count,
                                        bool forFiles);
-    bool showTestVersion(const vx::TestSpec& test, const std::string& ref, const std::string& name,
+    bool showTestVersion(const vx::TestPlan& test, const std::string& ref, const std::string& name,
                          const vx::SheetStyle& style, QWidget* parent);
     void remakeTest(const vx::ParsedTestReference& parsed);
     // True when nothing edited by hand would be lost, or the teacher agrees

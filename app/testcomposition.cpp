@@ -30,14 +30,14 @@ constexpr qsizetype kMaxStoredList = 64 * 1024;
 
 } // namespace
 
-TestSpec TestComposition::DefaultTest() {
-    TestSpec test;
+TestPlan TestComposition::DefaultTest() {
+    TestPlan test;
     test.sections.push_back(TestSection{});
     return test;
 }
 
-TestSpec TestOf(const TestComposition& composition, Notation notation, int spacing, int separator) {
-    TestSpec test = composition.test;
+TestPlan TestOf(const TestComposition& composition, Notation notation, int spacing, int separator) {
+    TestPlan test = composition.test;
     test.notation = notation;
     test.spacing = spacing;
     test.separator = separator;

@@ -2,7 +2,7 @@
 // the header of the test, how many versions (a number, or one per name of a
 // class list), the print and the folder. The window keeps the last one in
 // its settings file and gives it to the dialog the next time; the dialog
-// edits it. Mapping it to the core's TestSpec, to the settings file and to
+// edits it. Mapping it to the core's TestPlan, to the settings file and to
 // the versions' names lives here, away from the widgets.
 #pragma once
 
@@ -21,7 +21,7 @@ class FormStorage;
 struct TestComposition {
     // The sections and the header; notation, spacing and separator are the
     // window's at the time the test is made (TestOf).
-    TestSpec test = DefaultTest();
+    TestPlan test = DefaultTest();
     // One version per name of the class list when `byList`, else `versions`.
     bool byList = false;
     int versions = kVersionsRange.value;
@@ -32,12 +32,12 @@ struct TestComposition {
     QString folder;
 
     // One section of the kind a teacher starts with.
-    static TestSpec DefaultTest();
+    static TestPlan DefaultTest();
 };
 
 // The test the composition asks for, with the window's notation and
 // spacings (the rows of a section look as on the sheets).
-TestSpec TestOf(const TestComposition& composition, Notation notation, int spacing, int separator);
+TestPlan TestOf(const TestComposition& composition, Notation notation, int spacing, int separator);
 
 // The class list of the text box: its bytes read as the core reads a file,
 // a tab (two columns pasted from a spreadsheet) taken for a blank.

@@ -62,7 +62,7 @@ QString TestUsage() {
                "\n"
                "KIND is one of:\n") +
            kinds + QStringLiteral("\nOptions:\n") +
-           OptionHelp(QStringLiteral("--section SPEC"),
+           OptionHelp(QStringLiteral("--section SECTION"),
                       QStringLiteral("a section, in the order given, %1 to %2 of them:\n"
                                      "KIND[:LEVEL[:QUESTIONS[:POINTS]]], LEVEL 1 (Facile),\n"
                                      "2 (Standard, the default) or 3 (Approfondi),\n"
@@ -156,7 +156,7 @@ QString TestUsage() {
 enum class OutputFormat { Pdf, Rtf, Odt, Json, Moodle, Gift };
 
 struct Request {
-    TestSpec spec;
+    TestPlan plan;
     std::optional<ParsedTestReference> ref; // the one version of this code
     int count = 1;
     std::vector<std::string> names; // a version each, with --names
@@ -177,13 +177,13 @@ bool NeedsGui(OutputFormat format) {
 }
 
 // LEVEL, QUESTIONS or POINTS of a section: empty for the default.
-int WholeField(const QString& field, const char* what, const QString& spec, SettingRange range) {
+int WholeField(const QString& field, const char* what, const QString& plan, SettingRange range) {
     if (field.isEmpty())
         return range.value;
     const int value = IsAsciiDigits(field) && field.size() <= 9 ? field.toInt() : -1;
     if (value < range.min || value > range.max) {
         throw UsageError{QStringLiteral("--section: %1 of '%2': expected %3 to %4, got '%5'")
-                             .arg(QLatin1String(what), spec)
+                             .arg(QLatin1String(what), plan)
                              .arg(range.min)
                              .arg(range.max)
                              .arg(field)};
@@ -192,7 +192,7 @@ int WholeField(const QString& field, const char* what, const QString& spec, Sett
 }
 
 // Points per question in quarters: "1", "1.5", "1,5", "0.25", "10".
-int QuartersField(const QString& field, const QString& spec) {
+int QuartersField(const QString& field, const QString& plan) {
     if (field.isEmpty())
         return kQuartersRange.value;
     static const QRegularExpression points(QStringLiteral("^(\\d{1,2})(?:[.,](\\d{1,2}))?$"));
@@ -206,22 +206,22 @@ int QuartersField(const QString& field, const QString& spec) {
         hundredths / 25 > kQuartersRange.max) {
         throw UsageError{QStringLiteral("--section: POINTS of '%1': expected 0.25 to 10 in "
                                         "quarters of a point (1.5 or 1,5), got '%2'")
-                             .arg(spec, field)};
+                             .arg(plan, field)};
     }
     return hundredths / 25;
 }
 
-TestSection ParseSection(const QString& spec) {
-    const QStringList fields = spec.split(QLatin1Char(':'));
+TestSection ParseSection(const QString& plan) {
+    const QStringList fields = plan.split(QLatin1Char(':'));
     if (fields.size() > 4) {
         throw UsageError{QStringLiteral("--section: expected KIND[:LEVEL[:QUESTIONS[:POINTS]]], "
                                         "got '%1'")
-                             .arg(spec)};
+                             .arg(plan)};
     }
     const std::optional<Kind> kind = KindFromName(fields[0].toStdString());
     if (!kind) {
         throw UsageError{QStringLiteral("--section: unknown KIND '%1' in '%2': expected one of %3")
-                             .arg(fields[0], spec, ExerciseKindNames())};
+                             .arg(fields[0], plan, ExerciseKindNames())};
     }
     if (!IsExercise(*kind)) {
         throw UsageError{QStringLiteral("--section: the table of primes has no questions to "
@@ -230,10 +230,10 @@ TestSection ParseSection(const QString& spec) {
     }
     TestSection section;
     section.kind = *kind;
-    section.level = WholeField(fields.value(1), "LEVEL", spec, kLevelRange);
-    section.questions = WholeField(fields.value(2), "QUESTIONS", spec,
+    section.level = WholeField(fields.value(1), "LEVEL", plan, kLevelRange);
+    section.questions = WholeField(fields.value(2), "QUESTIONS", plan,
                                    {kQuestionsRange.min, kQuestionsRange.max, 5});
-    section.quarters = QuartersField(fields.value(3), spec);
+    section.quarters = QuartersField(fields.value(3), plan);
     return section;
 }
 
@@ -302,7 +302,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
     };
     parser.addOptions({
         QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("help")),
-        valued("section", "SPEC"),
+        valued("section", "SECTION"),
         valued("instruction", "K:TEXT"),
         valued("title", "TEXT"),
         valued("class", "TEXT"),
@@ -341,7 +341,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
     }
 
     Request request;
-    TestSpec& spec = request.spec;
+    TestPlan& plan = request.plan;
     const QStringList sections = parser.values(QStringLiteral("section"));
     if (parser.isSet(QStringLiteral("ref"))) {
         const QString text = parser.value(QStringLiteral("ref"));
@@ -363,7 +363,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
                                             "(P1S10x1RA5x2_070319), got '%1'")
                                  .arg(text)};
         }
-        spec.sections = request.ref->sections;
+        plan.sections = request.ref->sections;
     } else {
         if (sections.isEmpty()) {
             throw UsageError{QStringLiteral("--section missing: give 1 to %1 sections "
@@ -376,14 +376,14 @@ Request ParseRequest(const QStringList& args, bool* help) {
                                  .arg(sections.size())};
         }
         for (const QString& section : sections)
-            spec.sections.push_back(ParseSection(section));
+            plan.sections.push_back(ParseSection(section));
     }
     for (const QString& value : parser.values(QStringLiteral("instruction"))) {
-        const auto [k, text] = ParseInstruction(value, static_cast<int>(spec.sections.size()));
-        spec.sections[static_cast<std::size_t>(k - 1)].instruction = text;
+        const auto [k, text] = ParseInstruction(value, static_cast<int>(plan.sections.size()));
+        plan.sections[static_cast<std::size_t>(k - 1)].instruction = text;
     }
 
-    TestHeader& header = spec.header;
+    TestHeader& header = plan.header;
     if (parser.isSet(QStringLiteral("title")))
         header.title = parser.value(QStringLiteral("title")).toStdString();
     header.className = parser.value(QStringLiteral("class")).toStdString();
@@ -403,10 +403,10 @@ Request ParseRequest(const QStringList& args, bool* help) {
         if (value != QLatin1String("fr") && value != QLatin1String("point"))
             throw UsageError{
                 QStringLiteral("--notation: expected fr or point, got '%1'").arg(value)};
-        spec.notation = value == QLatin1String("fr") ? Notation::French : Notation::Point;
+        plan.notation = value == QLatin1String("fr") ? Notation::French : Notation::Point;
     }
     if (request.ref)
-        spec = SpecOfReference(*request.ref, spec);
+        plan = PlanOfReference(*request.ref, plan);
 
     if (parser.isSet(QStringLiteral("names"))) {
         if (parser.isSet(QStringLiteral("count"))) {
@@ -468,7 +468,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
     }
     // The options are checked one by one above; what the core refuses
     // besides is said in its words.
-    if (const std::string fault = TestSpecFault(spec); !fault.empty())
+    if (const std::string fault = TestPlanFault(plan); !fault.empty())
         throw UsageError{QString::fromStdString(fault)};
     // Read last, so that a bad option is named before a bad file.
     if (parser.isSet(QStringLiteral("names"))) {
@@ -498,8 +498,8 @@ int WriteJson(const Request&, const std::vector<TestVersion>& versions) {
         out += ",\"total\":";
         AppendPoints(out, version.totalQuarters / 4.0);
         out += ",\"sections\":[";
-        for (std::size_t s = 0; s < version.parts.size(); ++s) {
-            const TestPart& part = version.parts[s];
+        for (std::size_t s = 0; s < version.sections.size(); ++s) {
+            const VersionSection& part = version.sections[s];
             out += s ? ",{\"kind\":" : "{\"kind\":";
             AppendJsonString(out, KindName(part.section.kind));
             out += ",\"level\":" + std::to_string(part.section.level) + ",\"points\":";
@@ -574,7 +574,7 @@ int WriteOdts(const Request& request, const std::vector<TestVersion>& versions) 
 int WritePdfs(const Request& request, const std::vector<TestVersion>& versions) {
     const TestPdfPaths paths = TestPdfPathsIn(request.outDir, versions);
     WriteFailure failure;
-    if (!WriteTestPdfs(versions, QString::fromStdString(request.spec.header.title), paths,
+    if (!WriteTestPdfs(versions, QString::fromStdString(request.plan.header.title), paths,
                        request.style, request.duplex, &failure, TerminalProgress("test"))) {
         Complain(QStringLiteral("test: ") + EnglishMessage(failure.file));
         return kExitFailure;
@@ -602,7 +602,7 @@ std::vector<std::string> References(const Request& request) {
     if (request.ref)
         return {request.ref->ref};
     Rng session = Rng::FromClock();
-    return DrawTestReferences(request.spec.sections, request.count, session);
+    return DrawTestReferences(request.plan.sections, request.count, session);
 }
 
 } // namespace
@@ -633,7 +633,7 @@ int RunTest(const QStringList& args, char* program) {
         versions.reserve(refs.size());
         for (std::size_t i = 0; i < refs.size(); ++i) {
             const std::string name = i < request.names.size() ? request.names[i] : std::string();
-            versions.push_back(GenerateTest(request.spec, refs[i], name));
+            versions.push_back(GenerateTest(request.plan, refs[i], name));
         }
         switch (request.format) {
         case OutputFormat::Json:

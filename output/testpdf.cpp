@@ -179,8 +179,8 @@ private:
         if (names)
             columns_.push_back({Role::Name, 0, 0, 0, QStringLiteral("Nom")});
         columns_.push_back({Role::Code, 0, 0, 0, QStringLiteral("Code")});
-        for (std::size_t p = 0; p < first.parts.size(); ++p) {
-            const auto& rows = first.parts[p].items;
+        for (std::size_t p = 0; p < first.sections.size(); ++p) {
+            const auto& rows = first.sections[p].items;
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 for (std::size_t i = 0; i < rows[r].size(); ++i) {
                     QString label = QString::number(r + 1);
@@ -210,11 +210,11 @@ private:
                     cell = measured(FromUtf8(version.ref));
                     break;
                 case Role::Item:
-                    if (column.part < version.parts.size() &&
-                        column.row < version.parts[column.part].items.size() &&
-                        column.item < version.parts[column.part].items[column.row].size()) {
-                        cell = measured(
-                            FromUtf8(version.parts[column.part].items[column.row][column.item].a));
+                    if (column.part < version.sections.size() &&
+                        column.row < version.sections[column.part].items.size() &&
+                        column.item < version.sections[column.part].items[column.row].size()) {
+                        cell = measured(FromUtf8(
+                            version.sections[column.part].items[column.row][column.item].a));
                     }
                     break;
                 case Role::Total:
@@ -428,7 +428,7 @@ private:
     // 2 (3,5 points)", then shorter.
     Text sectionText(std::size_t part, qreal room, qreal points) const {
         const TestVersion& first = versions_.front();
-        const int quarters = part < first.parts.size() ? first.parts[part].quarters : 0;
+        const int quarters = part < first.sections.size() ? first.sections[part].quarters : 0;
         const QString k = QString::number(part + 1);
         const QString p = FromUtf8(PointsText(quarters, first.notation));
         const QString unit = quarters < 8 ? QStringLiteral("point") : QStringLiteral("points");

@@ -190,30 +190,30 @@ std::string_view TrimName(std::string_view s) {
 
 } // namespace
 
-std::string TestSpecFault(const TestSpec& spec) {
-    std::string fault = SectionsFault(spec.sections);
+std::string TestPlanFault(const TestPlan& plan) {
+    std::string fault = SectionsFault(plan.sections);
     if (!fault.empty())
         return fault;
-    if (spec.header.scale != 0 &&
-        (spec.header.scale < kScaleRange.min || spec.header.scale > kScaleRange.max))
+    if (plan.header.scale != 0 &&
+        (plan.header.scale < kScaleRange.min || plan.header.scale > kScaleRange.max))
         return "La note se ramène sur 1 à 100 points.";
-    if (spec.spacing < kSpacingRange.min || spec.spacing > kSpacingRange.max)
+    if (plan.spacing < kSpacingRange.min || plan.spacing > kSpacingRange.max)
         return "De 0 à 5 lignes vides après chaque question.";
-    if (spec.separator < kSeparatorRange.min || spec.separator > kSeparatorRange.max)
+    if (plan.separator < kSeparatorRange.min || plan.separator > kSeparatorRange.max)
         return "De 0 à 200 tirets dans la ligne entre les questions.";
     return {};
 }
 
-std::vector<int> SectionQuarters(const TestSpec& spec) {
+std::vector<int> SectionQuarters(const TestPlan& plan) {
     std::vector<int> raw;
     std::int64_t sum = 0;
-    for (const TestSection& s : spec.sections) {
+    for (const TestSection& s : plan.sections) {
         raw.push_back(s.quarters * s.questions);
         sum += raw.back();
     }
-    if (spec.header.scale <= 0 || sum <= 0)
+    if (plan.header.scale <= 0 || sum <= 0)
         return raw;
-    const std::int64_t target = static_cast<std::int64_t>(spec.header.scale) * 4;
+    const std::int64_t target = static_cast<std::int64_t>(plan.header.scale) * 4;
     std::vector<int> scaled(raw.size());
     std::vector<std::int64_t> remainders(raw.size());
     std::int64_t given = 0;
@@ -235,9 +235,9 @@ std::vector<int> SectionQuarters(const TestSpec& spec) {
     return scaled;
 }
 
-int TotalQuarters(const TestSpec& spec) {
+int TotalQuarters(const TestPlan& plan) {
     int total = 0;
-    for (const int q : SectionQuarters(spec))
+    for (const int q : SectionQuarters(plan))
         total += q;
     return total;
 }
@@ -395,12 +395,12 @@ std::optional<ParsedTestReference> ParseTestReference(std::string_view code) {
     return parsed;
 }
 
-TestSpec SpecOfReference(const ParsedTestReference& parsed, const TestSpec& texts) {
-    TestSpec spec = texts;
-    spec.sections = parsed.sections;
-    for (std::size_t k = 0; k < spec.sections.size() && k < texts.sections.size(); ++k)
-        spec.sections[k].instruction = texts.sections[k].instruction;
-    return spec;
+TestPlan PlanOfReference(const ParsedTestReference& parsed, const TestPlan& texts) {
+    TestPlan plan = texts;
+    plan.sections = parsed.sections;
+    for (std::size_t k = 0; k < plan.sections.size() && k < texts.sections.size(); ++k)
+        plan.sections[k].instruction = texts.sections[k].instruction;
+    return plan;
 }
 
 std::string SectionSheetReference(const TestSection& section, std::string_view digits, int index) {
@@ -412,14 +412,14 @@ std::string SectionSheetReference(const TestSection& section, std::string_view d
     return ReferencePrefix(section.kind, section.level) + SixDigits(rng);
 }
 
-TestVersion GenerateTest(const TestSpec& spec, std::string_view ref, std::string_view name) {
-    if (const std::string fault = TestSpecFault(spec); !fault.empty())
+TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string_view name) {
+    if (const std::string fault = TestPlanFault(plan); !fault.empty())
         throw std::invalid_argument(fault);
     const std::optional<ParsedTestReference> parsed = ParseTestReference(ref);
     if (!parsed || parsed->ref != ref)
         throw std::invalid_argument("'" + std::string(ref) + "' is not a test's code");
-    if (parsed->sections.size() != spec.sections.size() ||
-        !std::equal(parsed->sections.begin(), parsed->sections.end(), spec.sections.begin(),
+    if (parsed->sections.size() != plan.sections.size() ||
+        !std::equal(parsed->sections.begin(), parsed->sections.end(), plan.sections.begin(),
                     [](const TestSection& a, const TestSection& b) { return a.SameItemsAs(b); }))
         throw std::invalid_argument("the code '" + std::string(ref) +
                                     "' is of other sections than the test's");
@@ -427,12 +427,12 @@ TestVersion GenerateTest(const TestSpec& spec, std::string_view ref, std::string
     TestVersion version;
     version.ref = std::string(ref);
     version.name = std::string(name);
-    version.notation = spec.notation;
-    const std::vector<int> quarters = SectionQuarters(spec);
+    version.notation = plan.notation;
+    const std::vector<int> quarters = SectionQuarters(plan);
     for (const int q : quarters)
         version.totalQuarters += q;
 
-    const TestHeader& h = spec.header;
+    const TestHeader& h = plan.header;
     const std::string title = EscapeMarkupText(h.title);
     std::string info;
     const auto field = [&](std::string_view label, const std::string& value) {
@@ -452,7 +452,7 @@ TestVersion GenerateTest(const TestSpec& spec, std::string_view ref, std::string
         nameLine += "                            Prénom :                              ";
     else
         nameLine += EscapeMarkupText(name);
-    nameLine += "     Note :            / " + PointsText(version.totalQuarters, spec.notation);
+    nameLine += "     Note :            / " + PointsText(version.totalQuarters, plan.notation);
     nameLine += "<br>";
 
     version.question =
@@ -460,9 +460,9 @@ TestVersion GenerateTest(const TestSpec& spec, std::string_view ref, std::string
     version.correction =
         "<te=24>" + version.ref + " - Corrigé - <b><u>" + title + "</u></b><br>" + info + nameLine;
 
-    for (std::size_t k = 0; k < spec.sections.size(); ++k) {
-        const TestSection& section = spec.sections[k];
-        TestPart part;
+    for (std::size_t k = 0; k < plan.sections.size(); ++k) {
+        const TestSection& section = plan.sections[k];
+        VersionSection part;
         part.section = section;
         part.instruction = section.instruction.empty()
                                ? std::string(DefaultInstruction(section.kind))
@@ -470,19 +470,19 @@ TestVersion GenerateTest(const TestSpec& spec, std::string_view ref, std::string
         part.quarters = quarters[k];
         SheetSettings settings;
         settings.questions = section.questions;
-        settings.spacing = spec.spacing;
-        settings.separator = spec.separator;
-        settings.notation = spec.notation;
+        settings.spacing = plan.spacing;
+        settings.separator = plan.separator;
+        settings.notation = plan.notation;
         Sheet rows = SectionRows(section, parsed->digits, static_cast<int>(k), settings);
         part.items = std::move(rows.items);
 
         const std::string opening =
             "<te=24><arial><ce=noir><br><b>Exercice " + std::to_string(k + 1) + " (" +
-            PointsText(part.quarters, spec.notation) + Plural(part.quarters) + ")</b><br>" +
+            PointsText(part.quarters, plan.notation) + Plural(part.quarters) + ")</b><br>" +
             EscapeMarkupText(part.instruction) + std::string(InfoOf(section.kind).header.bodyStart);
         version.question += opening + rows.question;
         version.correction += opening + rows.correction;
-        version.parts.push_back(std::move(part));
+        version.sections.push_back(std::move(part));
     }
     return version;
 }

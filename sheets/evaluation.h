@@ -65,7 +65,7 @@ struct TestHeader {
 // Totals a test may be scaled to.
 inline constexpr SettingRange kScaleRange{1, 100, 20};
 
-struct TestSpec {
+struct TestPlan {
     std::vector<TestSection> sections;
     TestHeader header;
     Notation notation = Notation::French;
@@ -78,14 +78,14 @@ struct TestSpec {
 // command line has its own words for its options): no section, more than
 // kMaxSections, the table of primes, a level, a count or points out of
 // range. Empty when the test can be made.
-std::string TestSpecFault(const TestSpec& spec);
+std::string TestPlanFault(const TestPlan& plan);
 
 // Each section's points after scaling, in quarters of a point: a section's
 // questions times its points, or, when the header scales, those shares of
 // scale x 4 quarters, rounded so that they add up to it exactly (largest
 // remainders; ties to the earlier section).
-std::vector<int> SectionQuarters(const TestSpec& spec);
-int TotalQuarters(const TestSpec& spec);
+std::vector<int> SectionQuarters(const TestPlan& plan);
+int TotalQuarters(const TestPlan& plan);
 
 // Points written as the test prints them: "5", "0.25" or "0,25", "6.75".
 std::string PointsText(int quarters, Notation notation);
@@ -108,7 +108,7 @@ std::string DrawTestReference(std::span<const TestSection> sections, Rng& sessio
 // session's engine, each with items no other has (a code or a set of items
 // already drawn is drawn again, as long as there are others to find).
 // Throws std::invalid_argument for a count outside kVersionsRange or
-// sections that are no test (TestSpecFault).
+// sections that are no test (TestPlanFault).
 std::vector<std::string> DrawTestReferences(std::span<const TestSection> sections, int count,
                                             Rng& session);
 
@@ -126,12 +126,12 @@ std::optional<ParsedTestReference> ParseTestReference(std::string_view code);
 // A test of the sections of a code, the rest of `texts` (header,
 // instructions of the sections in order where they have one, notation,
 // spacing): what a typed code gives.
-TestSpec SpecOfReference(const ParsedTestReference& parsed, const TestSpec& texts = {});
+TestPlan PlanOfReference(const ParsedTestReference& parsed, const TestPlan& texts = {});
 
 // One section of a version as made: its section, the instruction it prints,
 // its points after scaling and the items of each question row, in the test's
 // notation.
-struct TestPart {
+struct VersionSection {
     TestSection section;
     std::string instruction;
     int quarters = 0; // the section's points, scaled
@@ -139,13 +139,13 @@ struct TestPart {
 };
 
 // One version of a test: its code, its pupil, the markup of the test and of
-// its correction, and its parts.
+// its correction, and its sections as drawn.
 struct TestVersion {
     std::string ref;
     std::string name; // the pupil's, as typed; empty without a class list
     std::string question;
     std::string correction;
-    std::vector<TestPart> parts;
+    std::vector<VersionSection> sections;
     int totalQuarters = 0;
     Notation notation = Notation::French; // of its numbers and points
 };
@@ -158,9 +158,9 @@ struct TestVersion {
 // its kind's sheets write them.
 //
 // Throws std::invalid_argument, naming the culprit, when the code is no
-// test's or its sections differ from the spec's in kind, level, questions
-// or points, or the spec cannot be made (TestSpecFault).
-TestVersion GenerateTest(const TestSpec& spec, std::string_view ref, std::string_view name = {});
+// test's or its sections differ from the plan's in kind, level, questions
+// or points, or the plan cannot be made (TestPlanFault).
+TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string_view name = {});
 
 // The sheet code a section's rows are drawn from: its kind and level's
 // prefix and six digits drawn from the test's digits and the section's

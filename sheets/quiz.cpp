@@ -274,8 +274,8 @@ QuizVersion QuizOfSheet(const Sheet& sheet, std::string_view instruction) {
 QuizVersion QuizOfTest(const TestVersion& version) {
     QuizVersion quiz;
     quiz.category = "Vexalor/" + version.ref;
-    for (std::size_t k = 0; k < version.parts.size(); ++k) {
-        const TestPart& part = version.parts[k];
+    for (std::size_t k = 0; k < version.sections.size(); ++k) {
+        const VersionSection& part = version.sections[k];
         const double perQuestion =
             part.quarters / 4.0 / std::max(1, static_cast<int>(part.items.size()));
         AddRows(quiz, version.ref + " " + std::to_string(k + 1) + ".", part.instruction, part.items,

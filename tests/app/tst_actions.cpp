@@ -1044,7 +1044,7 @@ private slots:
         none.folder = dir->path();
         QVERIFY(!window->writeEvaluation(none, window.get()));
         QCOMPARE(errors.size(), 2);
-        QCOMPARE(errors[1], QString::fromStdString(vx::TestSpecFault(
+        QCOMPARE(errors[1], QString::fromStdString(vx::TestPlanFault(
                                 vx::TestOf(none, vx::Notation::French, vx::kSpacingRange.value,
                                            vx::kSeparatorRange.value))));
         QVERIFY(!errors[1].isEmpty());

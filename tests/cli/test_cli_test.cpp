@@ -337,7 +337,7 @@ TEST(CliTest, RtfFilesAreEachVersionAsTheWindowSavesIt) {
     EXPECT_EQ(Lines(r.out),
               (QStringList{tmp.filePath(ref + ".rtf"), tmp.filePath(ref + "_Cor.rtf")}));
 
-    vx::TestSpec texts;
+    vx::TestPlan texts;
     texts.header.title = "Contrôle";
     texts.header.className = "4B";
     texts.header.calculator = true;
@@ -347,7 +347,7 @@ TEST(CliTest, RtfFilesAreEachVersionAsTheWindowSavesIt) {
     const auto parsed = vx::ParseTestReference(ref.toStdString());
     ASSERT_TRUE(parsed);
     const vx::TestVersion version =
-        vx::GenerateTest(vx::SpecOfReference(*parsed, texts), ref.toStdString());
+        vx::GenerateTest(vx::PlanOfReference(*parsed, texts), ref.toStdString());
     EXPECT_EQ(ReadFile(tmp.filePath(ref + ".rtf")),
               vx::WriteRtf(*vx::MarkupDocument(version.question)));
     EXPECT_EQ(ReadFile(tmp.filePath(ref + "_Cor.rtf")),

@@ -24,19 +24,19 @@ TestSection Section(Kind kind, int level, int questions, int quarters) {
     return s;
 }
 
-TestSpec SpecOf(std::vector<TestSection> sections) {
-    TestSpec spec;
-    spec.sections = std::move(sections);
-    return spec;
+TestPlan PlanOf(std::vector<TestSection> sections) {
+    TestPlan plan;
+    plan.sections = std::move(sections);
+    return plan;
 }
 
 // Tests of every kind and level, from one section to eight.
-std::vector<TestSpec> Specs() {
+std::vector<TestPlan> Plans() {
     return {
-        SpecOf({Section(Kind::Puiss1, 2, 4, 4), Section(Kind::Regles, 2, 4, 6),
+        PlanOf({Section(Kind::Puiss1, 2, 4, 4), Section(Kind::Regles, 2, 4, 6),
                 Section(Kind::P10Nb, 2, 4, 4), Section(Kind::Decomp, 2, 4, 6)}),
-        SpecOf({Section(Kind::Regles, 3, 10, 2)}),
-        SpecOf({Section(Kind::Puiss1, 1, 3, 1), Section(Kind::Puiss2, 3, 2, 40),
+        PlanOf({Section(Kind::Regles, 3, 10, 2)}),
+        PlanOf({Section(Kind::Puiss1, 1, 3, 1), Section(Kind::Puiss2, 3, 2, 40),
                 Section(Kind::NbP10, 3, 5, 3), Section(Kind::Decomp, 1, 2, 8),
                 Section(Kind::P10Nb, 3, 3, 5), Section(Kind::Regles, 1, 2, 4),
                 Section(Kind::Puiss2, 1, 2, 4), Section(Kind::NbP10, 1, 40, 1)}),
@@ -89,13 +89,13 @@ TEST(TestCodes, WrittenShortAndReadBackLeniently) {
 
 TEST(TestItems, RightAndMadeAgainFromTheirCodeOnly) {
     Rng session(2026);
-    for (const TestSpec& spec : Specs()) {
-        for (const std::string& ref : DrawTestReferences(spec.sections, 40, session)) {
-            const TestVersion version = GenerateTest(spec, ref, "Zoé");
-            ASSERT_EQ(version.parts.size(), spec.sections.size());
-            for (std::size_t k = 0; k < version.parts.size(); ++k) {
-                const TestPart& part = version.parts[k];
-                ASSERT_EQ(static_cast<int>(part.items.size()), spec.sections[k].questions);
+    for (const TestPlan& plan : Plans()) {
+        for (const std::string& ref : DrawTestReferences(plan.sections, 40, session)) {
+            const TestVersion version = GenerateTest(plan, ref, "Zoé");
+            ASSERT_EQ(version.sections.size(), plan.sections.size());
+            for (std::size_t k = 0; k < version.sections.size(); ++k) {
+                const VersionSection& part = version.sections[k];
+                ASSERT_EQ(static_cast<int>(part.items.size()), plan.sections[k].questions);
                 for (const auto& row : part.items) {
                     for (const Item& item : row) {
                         EXPECT_EQ(
@@ -117,25 +117,25 @@ TEST(TestItems, RightAndMadeAgainFromTheirCodeOnly) {
             // The code alone, typed back, gives the same items, whatever the texts.
             const auto parsed = ParseTestReference(ref);
             ASSERT_TRUE(parsed);
-            const TestVersion again = GenerateTest(SpecOfReference(*parsed), parsed->ref);
-            for (std::size_t k = 0; k < version.parts.size(); ++k)
-                EXPECT_EQ(again.parts[k].items, version.parts[k].items) << ref;
+            const TestVersion again = GenerateTest(PlanOfReference(*parsed), parsed->ref);
+            for (std::size_t k = 0; k < version.sections.size(); ++k)
+                EXPECT_EQ(again.sections[k].items, version.sections[k].items) << ref;
         }
     }
 }
 
 TEST(TestVersions, AllDifferAndFollowTheirSeed) {
     int count = kVersionsRange.max;
-    for (const TestSpec& spec : Specs()) {
+    for (const TestPlan& plan : Plans()) {
         Rng a(7);
         Rng b(7);
-        const std::vector<std::string> refs = DrawTestReferences(spec.sections, count, a);
-        EXPECT_EQ(refs, DrawTestReferences(spec.sections, count, b));
+        const std::vector<std::string> refs = DrawTestReferences(plan.sections, count, a);
+        EXPECT_EQ(refs, DrawTestReferences(plan.sections, count, b));
         count = 100;
         std::set<std::string> seen;
         for (const std::string& ref : refs) {
             std::string items;
-            for (const TestPart& part : GenerateTest(spec, ref).parts) {
+            for (const VersionSection& part : GenerateTest(plan, ref).sections) {
                 for (const auto& row : part.items) {
                     for (const Item& item : row)
                         items += item.q + "|";
@@ -153,15 +153,15 @@ TEST(TestVersions, AllDifferAndFollowTheirSeed) {
 }
 
 TEST(TestMarkup, HeaderSectionsAndTextsAsTyped) {
-    TestSpec spec = SpecOf({Section(Kind::Regles, 2, 2, 6), Section(Kind::P10Nb, 1, 1, 4)});
-    spec.header.className = "4B";
-    spec.header.date = "jeudi 17 décembre";
-    spec.header.duration = "30 min";
-    spec.header.calculator = true;
-    spec.sections[1].instruction = "Écrire <en> décimal";
+    TestPlan plan = PlanOf({Section(Kind::Regles, 2, 2, 6), Section(Kind::P10Nb, 1, 1, 4)});
+    plan.header.className = "4B";
+    plan.header.date = "jeudi 17 décembre";
+    plan.header.duration = "30 min";
+    plan.header.calculator = true;
+    plan.sections[1].instruction = "Écrire <en> décimal";
     Rng session(3);
-    const std::string ref = DrawTestReference(spec.sections, session);
-    const TestVersion v = GenerateTest(spec, ref, "<b>O'Brien & \"Ana\"</b>\t\xF0\x9F\x98\x80");
+    const std::string ref = DrawTestReference(plan.sections, session);
+    const TestVersion v = GenerateTest(plan, ref, "<b>O'Brien & \"Ana\"</b>\t\xF0\x9F\x98\x80");
     EXPECT_EQ(v.question.rfind("<te=24>" + ref + " - <b><u>Évaluation</u></b><br>", 0), 0u);
     EXPECT_EQ(v.correction.rfind("<te=24>" + ref + " - Corrigé - <b><u>Évaluation</u></b><br>", 0),
               0u);
@@ -179,18 +179,18 @@ TEST(TestMarkup, HeaderSectionsAndTextsAsTyped) {
     EXPECT_THAT(v.correction, HasSubstr("<cf=jaune>"));
     EXPECT_THAT(v.question, ::testing::Not(HasSubstr("<cf=jaune>")));
     // Without a name, room to write it.
-    EXPECT_THAT(GenerateTest(spec, ref).question, HasSubstr("Prénom :"));
+    EXPECT_THAT(GenerateTest(plan, ref).question, HasSubstr("Prénom :"));
 
-    EXPECT_THROW(GenerateTest(spec, "P1S2x1_123456"), std::invalid_argument);
-    EXPECT_THROW(GenerateTest(spec, ref + "0"), std::invalid_argument);
-    TestSpec bad = spec;
+    EXPECT_THROW(GenerateTest(plan, "P1S2x1_123456"), std::invalid_argument);
+    EXPECT_THROW(GenerateTest(plan, ref + "0"), std::invalid_argument);
+    TestPlan bad = plan;
     bad.sections[0].quarters = 41;
-    EXPECT_THAT(TestSpecFault(bad), HasSubstr("Exercice 1"));
-    bad = spec;
+    EXPECT_THAT(TestPlanFault(bad), HasSubstr("Exercice 1"));
+    bad = plan;
     bad.sections[1].kind = Kind::Table;
-    EXPECT_THAT(TestSpecFault(bad), HasSubstr("Exercice 2"));
-    EXPECT_NE(TestSpecFault(TestSpec{}), "");
-    EXPECT_EQ(TestSpecFault(spec), "");
+    EXPECT_THAT(TestPlanFault(bad), HasSubstr("Exercice 2"));
+    EXPECT_NE(TestPlanFault(TestPlan{}), "");
+    EXPECT_EQ(TestPlanFault(plan), "");
 }
 
 TEST(TestPoints, ScaledToAWholeTotal) {
@@ -211,9 +211,9 @@ TEST(TestPoints, ScaledToAWholeTotal) {
         {{Section(Kind::Puiss1, 2, 40, 40)}, 1, {4}},
     };
     for (const Case& c : cases) {
-        TestSpec spec = SpecOf(c.sections);
-        spec.header.scale = c.scale;
-        EXPECT_EQ(SectionQuarters(spec), c.quarters);
+        TestPlan plan = PlanOf(c.sections);
+        plan.header.scale = c.scale;
+        EXPECT_EQ(SectionQuarters(plan), c.quarters);
     }
     EXPECT_EQ(PointsText(27, Notation::French), "6,75");
     EXPECT_EQ(PointsText(26, Notation::Point), "6.5");

@@ -357,19 +357,19 @@ TEST(SheetLayout, TestSectionsKeepItemsWholeAndInColumnsAsTheirSheets) {
     }
     for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
         std::rotate(kinds.begin(), kinds.begin() + 2, kinds.end());
-        TestSpec spec;
+        TestPlan plan;
         for (const Kind kind : kinds) {
             TestSection section;
             section.kind = kind;
             section.level = level;
             section.questions = 8;
-            spec.sections.push_back(section);
+            plan.sections.push_back(section);
         }
-        spec.sections.front().instruction = "Exercice 2 (suite)";
+        plan.sections.front().instruction = "Exercice 2 (suite)";
         Rng session(static_cast<std::uint64_t>(level));
         std::vector<TestVersion> versions;
-        for (const std::string& ref : DrawTestReferences(spec.sections, 3, session))
-            versions.push_back(GenerateTest(spec, ref));
+        for (const std::string& ref : DrawTestReferences(plan.sections, 3, session))
+            versions.push_back(GenerateTest(plan, ref));
         for (const bool large : {false, true}) {
             SCOPED_TRACE("level " + std::to_string(level) + (large ? " large" : " normal"));
             MarkupPdf questions, corrections;
@@ -387,7 +387,7 @@ TEST(SheetLayout, TestSectionsKeepItemsWholeAndInColumnsAsTheirSheets) {
             for (const bool correction : {false, true}) {
                 SCOPED_TRACE(correction ? "correction" : "questions");
                 std::vector<Expected> expected;
-                for (const TestSection& section : spec.sections)
+                for (const TestSection& section : plan.sections)
                     expected.push_back(ExpectedOf(section.kind, level, correction, large));
                 std::vector<std::map<int, std::vector<double>>> starts;
                 int rows = 0;
@@ -410,7 +410,7 @@ TEST(SheetLayout, TestCodeOfEightSectionsFitsTheRunningLine) {
     if (!HavePoppler())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
     QTemporaryDir dir;
-    TestSpec spec;
+    TestPlan plan;
     for (const Kind kind : {Kind::Puiss1, Kind::Puiss2, Kind::P10Nb, Kind::NbP10, Kind::Puiss1,
                             Kind::Puiss2, Kind::P10Nb, Kind::NbP10}) {
         TestSection section;
@@ -418,9 +418,9 @@ TEST(SheetLayout, TestCodeOfEightSectionsFitsTheRunningLine) {
         section.level = kLevelDeep;
         section.questions = 10;
         section.quarters = 11;
-        spec.sections.push_back(section);
+        plan.sections.push_back(section);
     }
-    const TestVersion version = GenerateTest(spec, TestReference(spec.sections, "070319"));
+    const TestVersion version = GenerateTest(plan, TestReference(plan.sections, "070319"));
     ASSERT_EQ(version.ref.size(), 87u) << version.ref;
     const QString code = QString::fromStdString(version.ref);
     for (const bool large : {false, true}) {

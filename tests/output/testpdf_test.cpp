@@ -44,13 +44,13 @@ TestSection Section(Kind kind, int level, int questions, int quarters = 4) {
 
 std::vector<TestVersion> Versions(const std::vector<TestSection>& sections, int count,
                                   std::uint64_t seed, const std::vector<std::string>& names = {}) {
-    TestSpec spec;
-    spec.sections = sections;
+    TestPlan plan;
+    plan.sections = sections;
     Rng session(seed);
     std::vector<TestVersion> versions;
     const std::vector<std::string> refs = DrawTestReferences(sections, count, session);
     for (std::size_t i = 0; i < refs.size(); ++i)
-        versions.push_back(GenerateTest(spec, refs[i], i < names.size() ? names[i] : ""));
+        versions.push_back(GenerateTest(plan, refs[i], i < names.size() ? names[i] : ""));
     return versions;
 }
 
@@ -100,7 +100,7 @@ QString Joined(const std::vector<PdfWord>& words) {
 
 QString Answers(const TestVersion& version) {
     QString text;
-    for (const TestPart& part : version.parts) {
+    for (const VersionSection& part : version.sections) {
         for (const auto& row : part.items) {
             for (const Item& item : row)
                 text += Q(item.a);
