@@ -71,21 +71,28 @@ std::vector<std::string> TfrmVexalor::testCodes(const std::vector<vx::TestSectio
     return reuse ? shownDraw_.codes : vx::DrawTestReferences(sections, count, session_);
 }
 
-bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidget* parent) {
-    startAction();
+bool TfrmVexalor::composedTest(const vx::TestComposition& composition, QWidget* parent,
+                               vx::TestPlan* test, vx::VersionNames* names) {
     const vx::SheetSettings settings = sheetSettings();
-    const vx::TestPlan test =
-        vx::TestOf(composition, settings.notation, settings.spacing, settings.separator);
-    const std::string fault = vx::TestPlanFault(test);
-    if (!fault.empty()) {
+    *test = vx::TestOf(composition, settings.notation, settings.spacing, settings.separator);
+    if (const std::string fault = vx::TestPlanFault(*test); !fault.empty()) {
         services_.showError(parent, FromUtf8(fault));
         return false;
     }
-    const vx::VersionNames names = vx::VersionNamesOf(composition);
-    if (!names.fault.isEmpty()) {
-        services_.showError(parent, names.fault);
+    *names = vx::VersionNamesOf(composition);
+    if (!names->fault.isEmpty()) {
+        services_.showError(parent, names->fault);
         return false;
     }
+    return true;
+}
+
+bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidget* parent) {
+    startAction();
+    vx::TestPlan test;
+    vx::VersionNames names;
+    if (!composedTest(composition, parent, &test, &names))
+        return false;
     const QString folder = composition.folder.isEmpty() ? QDir::currentPath() : composition.folder;
     const int count = static_cast<int>(names.names.size());
     std::vector<vx::TestVersion> versions;
@@ -134,19 +141,10 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
 bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int index,
                                  QWidget* parent) {
     startAction();
-    const vx::SheetSettings settings = sheetSettings();
-    const vx::TestPlan test =
-        vx::TestOf(composition, settings.notation, settings.spacing, settings.separator);
-    const std::string fault = vx::TestPlanFault(test);
-    if (!fault.empty()) {
-        services_.showError(parent, FromUtf8(fault));
+    vx::TestPlan test;
+    vx::VersionNames names;
+    if (!composedTest(composition, parent, &test, &names))
         return false;
-    }
-    const vx::VersionNames names = vx::VersionNamesOf(composition);
-    if (!names.fault.isEmpty()) {
-        services_.showError(parent, names.fault);
-        return false;
-    }
     const int count = static_cast<int>(names.names.size());
     const std::size_t i = static_cast<std::size_t>(std::clamp(index, 0, count - 1));
     std::vector<std::string> codes;

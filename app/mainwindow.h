@@ -238,6 +238,11 @@ private:
     // codes of a composition's versions, a test's version in the panes, a
     // test made again from its code.
     EvaluationHooks evaluationHooks();
+    // The composition's test and the names of its versions, in the window's
+    // notation and spacing; false, the teacher told why, when either is
+    // refused.
+    bool composedTest(const vx::TestComposition& composition, QWidget* parent, vx::TestPlan* test,
+                      vx::VersionNames* names);
     std::vector<std::string> testCodes(const std::vector<vx::TestSection>& sections, int count,
                                        bool forFiles);
     bool showTestVersion(const vx::TestPlan& test, const std::string& ref, const std::string& name,
