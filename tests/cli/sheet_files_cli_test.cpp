@@ -21,12 +21,9 @@ namespace {
 
 using vx::test_support::CliResult;
 using vx::test_support::Lines;
+using vx::test_support::ParseLine;
+using vx::test_support::ReadFile;
 using vx::test_support::RunCli;
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
-}
 
 QStringList FilesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);

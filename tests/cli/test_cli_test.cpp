@@ -30,19 +30,9 @@ namespace {
 
 using vx::test_support::CliResult;
 using vx::test_support::Lines;
+using vx::test_support::ParseLine;
+using vx::test_support::ReadFile;
 using vx::test_support::RunCli;
-
-QJsonObject ParseLine(const QString& line) {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-    return doc.object();
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
