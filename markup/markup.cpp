@@ -172,24 +172,9 @@ std::string MarkupToRtf(std::string_view markup) {
     // Tags grow into longer control words: a quarter more saves most copies.
     out.reserve(kRtfHeader.size() + markup.size() + markup.size() / 4 + 64);
     out += kRtfHeader;
-    std::string name;
-    std::size_t pos = 0;
-    while (pos < markup.size()) {
-        const std::size_t open = markup.find('<', pos);
-        AppendText(out, markup.substr(pos, open == std::string_view::npos ? std::string_view::npos
-                                                                          : open - pos));
-        if (open == std::string_view::npos)
-            break;
-        const std::size_t close = markup.find('>', open + 1);
-        const std::size_t end = close == std::string_view::npos ? markup.size() : close;
-        name.assign(markup.substr(open + 1, end - open - 1));
-        for (char& c : name) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        AppendTag(out, name);
-        pos = end == markup.size() ? end : end + 1;
-    }
+    ForEachMarkupPiece(
+        markup, [&out](std::string_view text) { AppendText(out, text); },
+        [&out](std::string_view name) { AppendTag(out, name); });
     out += '}';
     return out;
 }

@@ -3,6 +3,7 @@
 // one-pass conversion into an RTF document for the panes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,32 @@ namespace vx {
 // The fixed RTF header (643 characters): code page 1252, tab stops every
 // 2880 twips, the four fonts, the 17-entry colour table.
 extern const std::string_view kRtfHeader;
+
+// Walks the markup as every reader of it does: each run of text between
+// tags goes to `text` (possibly empty), each tag to `tag` by its name in
+// small letters ("b", "te=24", "cf=jaune"); an unclosed "<" opens a tag
+// that runs to the end.
+template <typename Text, typename Tag>
+void ForEachMarkupPiece(std::string_view markup, Text&& text, Tag&& tag) {
+    std::string name;
+    std::size_t pos = 0;
+    while (pos < markup.size()) {
+        const std::size_t open = markup.find('<', pos);
+        text(markup.substr(pos,
+                           open == std::string_view::npos ? std::string_view::npos : open - pos));
+        if (open == std::string_view::npos)
+            break;
+        const std::size_t close = markup.find('>', open + 1);
+        const std::size_t end = close == std::string_view::npos ? markup.size() : close;
+        name.assign(markup.substr(open + 1, end - open - 1));
+        for (char& c : name) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        tag(std::string_view(name));
+        pos = end == markup.size() ? end : end + 1;
+    }
+}
 
 // Converts UTF-8 sheet markup into the bytes of an RTF document: the header,
 // the converted body, then "}". Never fails. Tags switch formats without

@@ -1,5 +1,6 @@
 #include "output/markupdocument.h"
 
+#include "markup/markup.h"
 #include "markup/rtfvocabulary.h"
 #include "output/rtfformat.h"
 #include "toolkit/text.h"
@@ -179,24 +180,9 @@ void Builder::Read(std::string_view markup) {
     option.setTabStopDistance(kSheetTabTwips / rtf::kTwipsPerTabUnit);
     document_->setDefaultTextOption(option);
     cursor_.beginEditBlock();
-    std::string name;
-    std::size_t pos = 0;
-    while (pos < markup.size()) {
-        const std::size_t open = markup.find('<', pos);
-        Text(markup.substr(pos,
-                           open == std::string_view::npos ? std::string_view::npos : open - pos));
-        if (open == std::string_view::npos)
-            break;
-        const std::size_t close = markup.find('>', open + 1);
-        const std::size_t end = close == std::string_view::npos ? markup.size() : close;
-        name.assign(markup.substr(open + 1, end - open - 1));
-        for (char& c : name) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        Tag(name);
-        pos = end == markup.size() ? end : end + 1;
-    }
+    ForEachMarkupPiece(
+        markup, [this](std::string_view text) { Text(text); },
+        [this](std::string_view name) { Tag(name); });
     // The last paragraph mark takes the formatting in force at the end.
     Flush();
     if (!blockStateSet_ || !(blockState_ == state_))
