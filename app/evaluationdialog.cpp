@@ -1,4 +1,5 @@
 #include "app/evaluationdialog.h"
+#include "output/utf8.h"
 
 #include "output/savefile.h"
 
@@ -28,14 +29,9 @@
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using vx::FromUtf8;
 
-std::string Utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+using vx::Utf8;
 
 // A class list is a few kilobytes; a larger file is some other file.
 constexpr qint64 kMaxListFile = 1024 * 1024;

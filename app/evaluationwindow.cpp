@@ -4,6 +4,7 @@
 #include "app/evaluationdialog.h"
 #include "app/mainwindow.h"
 #include "app/notice.h"
+#include "output/utf8.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
@@ -13,9 +14,7 @@
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using vx::FromUtf8;
 
 // The rows of a version's sections one after the other, as a sheet keeps
 // its rows.

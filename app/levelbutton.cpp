@@ -1,4 +1,5 @@
 #include "app/levelbutton.h"
+#include "output/utf8.h"
 
 #include "sheets/sheet.h"
 
@@ -7,9 +8,7 @@
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using vx::FromUtf8;
 
 } // namespace
 

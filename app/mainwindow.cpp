@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "output/utf8.h"
 
 #include "app/anchors.h"
 #include "app/codedialog.h"
@@ -74,9 +75,7 @@ QStringList PreviewFiles(const QString& folder) {
     return files;
 }
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using vx::FromUtf8;
 
 void SetBackground(QWidget* w, const QColor& colour, QPalette::ColorRole role = QPalette::Window) {
     QPalette pal = w->palette();

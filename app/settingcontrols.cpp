@@ -1,4 +1,5 @@
 #include "app/settingcontrols.h"
+#include "output/utf8.h"
 
 #include "app/formstorage.h"
 #include "app/levelbutton.h"
@@ -12,14 +13,9 @@ namespace vx {
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using vx::FromUtf8;
 
-std::string Utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+using vx::Utf8;
 
 // The control types that give each type of setting.
 bool Fits(const QWidget* control, SettingType type) {

@@ -1,4 +1,5 @@
 #include "app/testcomposition.h"
+#include "output/utf8.h"
 
 #include "app/formstorage.h"
 
@@ -6,14 +7,9 @@ namespace vx {
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using vx::FromUtf8;
 
-std::string Utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+using vx::Utf8;
 
 // A whole number within the range, or nothing.
 std::optional<int> WholeIn(const QString& text, int min, int max) {

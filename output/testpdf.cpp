@@ -1,4 +1,5 @@
 #include "output/testpdf.h"
+#include "output/utf8.h"
 
 #include "output/pages.h"
 
@@ -24,9 +25,7 @@ namespace vx {
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using vx::FromUtf8;
 
 // The grid is drawn at the resolution the sheets' PDF files are written at.
 constexpr qreal kGridDpi = 1200;
