@@ -37,7 +37,9 @@ std::string_view LettersOf(Kind kind) {
     throw std::invalid_argument("the table of primes has no place in a test");
 }
 
-constexpr std::string_view kLevelLetters = "FSA"; // Facile, Standard, Approfondi
+constexpr std::string_view kLevelLetters = "FSA";
+
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0"; // Facile, Standard, Approfondi
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -452,7 +454,14 @@ TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string
         nameLine += "                            Prénom :                              ";
     else
         nameLine += EscapeMarkupText(name);
-    nameLine += "     Note :            / " + PointsText(version.totalQuarters, plan.notation);
+    // The mark, its room and the total hold together with no-break blanks:
+    // at large print the line wraps before "Note", never between "/" and
+    // the total.
+    std::string room;
+    for (int i = 0; i < 12; ++i)
+        room += kNoBreakSpace;
+    nameLine += "     Note" + std::string(kNoBreakSpace) + ":" + room + "/" +
+                std::string(kNoBreakSpace) + PointsText(version.totalQuarters, plan.notation);
     nameLine += "<br>";
 
     version.question =

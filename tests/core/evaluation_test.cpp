@@ -170,8 +170,11 @@ TEST(TestMarkup, HeaderSectionsAndTextsAsTyped) {
                                      "     Calculatrice autorisée<br>"));
         EXPECT_THAT(
             *text,
-            HasSubstr("Nom : <lt>b>O'Brien & \"Ana\"<lt>/b><tab>\xF0\x9F\x98\x80     Note :"));
-        EXPECT_THAT(*text, HasSubstr("/ 4<br>"));
+            HasSubstr(
+                "Nom : <lt>b>O'Brien & \"Ana\"<lt>/b><tab>\xF0\x9F\x98\x80     Note\xC2\xA0:"));
+        EXPECT_THAT(*text, HasSubstr("Note\xC2\xA0:\xC2\xA0"));
+        EXPECT_THAT(*text, HasSubstr("/\xC2\xA0"
+                                     "4<br>"));
         EXPECT_THAT(*text, HasSubstr("<b>Exercice 1 (3 points)</b><br>Écrire sous la forme d'une "
                                      "seule puissance<br>"));
         EXPECT_THAT(*text, HasSubstr("<b>Exercice 2 (1 point)</b><br>Écrire <lt>en> décimal<br>"));
