@@ -3,10 +3,11 @@
 
 Reads the JSON lines of `vexalor-cli sheet KIND --count K --format json` on
 standard input and writes one LaTeX document on standard output: every
-question sheet, then every correction, each from a new page, A4 with margins
-of 10 mm, in a sans-serif font, answers on a yellow background, exponents
-raised. Only what base LaTeX offers (package texlive-latex-base): a lean
-single-pass build, the fair peer of one PDF bundle.
+question sheet (`tex_peer.py question`) or every correction
+(`tex_peer.py correction`), each from a new page, A4 with margins of 10 mm,
+in a sans-serif font, answers on a yellow background, exponents raised. Only
+what base LaTeX offers (package texlive-latex-base): a lean single-pass build
+of each, the fair peer of the two PDF files of a class set.
 """
 import json
 import re
@@ -60,6 +61,9 @@ def convert(markup):
 
 
 def main():
+    side = sys.argv[1] if len(sys.argv) > 1 else "question"
+    if side not in ("question", "correction"):
+        sys.exit("usage: tex_peer.py question|correction < sheets.json")
     sheets = [json.loads(line) for line in sys.stdin if line.strip()]
     print(r"\documentclass{article}")
     print(r"\usepackage[utf8]{inputenc}")
@@ -72,11 +76,10 @@ def main():
     print(r"\setlength{\parindent}{0pt}\setlength{\fboxsep}{0pt}")
     print(r"\pagestyle{empty}\sloppy")
     print(r"\begin{document}\sffamily")
-    for side in ("question", "correction"):
-        for sheet in sheets:
-            if sheet[side]:
-                print(convert(sheet[side]))
-                print(r"\clearpage")
+    for sheet in sheets:
+        if sheet[side]:
+            print(convert(sheet[side]))
+            print(r"\clearpage")
     print(r"\end{document}")
 
 

@@ -1,6 +1,7 @@
 // vexalor-cli sheet: draws exercise sheets and writes them as JSON lines or as
 // RTF, PDF, OpenDocument or text files, the question sheet and its correction side by side.
 #include "cli/common.h"
+#include "output/pages.h"
 
 #include "markup/markup.h"
 #include "output/odt.h"
@@ -636,6 +637,7 @@ int RunSheet(const QStringList& args, char* program) {
         if (format.needsGui) {
             PrepareGui();
             app.emplace(qtArgc, qtArgv);
+            UseLayoutResolutionForFonts();
         }
 
         std::vector<Sheet> sheets;

@@ -2,6 +2,7 @@
 // as JSON lines, as RTF files or as the PDF files of a class: the tests, their
 // corrections and the marking grid.
 #include "cli/common.h"
+#include "output/pages.h"
 
 #include "output/odt.h"
 #include "output/rtfreader.h"
@@ -626,6 +627,7 @@ int RunTest(const QStringList& args, char* program) {
         if (NeedsGui(request.format)) {
             PrepareGui();
             app.emplace(qtArgc, qtArgv);
+            UseLayoutResolutionForFonts();
         }
 
         std::vector<TestVersion> versions;

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace vx {
 
@@ -22,6 +24,9 @@ constexpr qreal kLayoutDpi = PagedDocument::kLayoutDpi;
 // How far a line may reach over the edge of its page (a raised exponent):
 // far less than any line is high.
 constexpr qreal kLineOverlapMm = 0.8;
+// Lines shorter than this are laid out each time: sharing them would save
+// less than it costs.
+constexpr int kShortestSharedLine = 16;
 
 QPaintDevice* LayoutDevice() {
     static QImage device = [] {
@@ -35,6 +40,10 @@ QPaintDevice* LayoutDevice() {
 }
 
 } // namespace
+
+void UseLayoutResolutionForFonts() {
+    QGuiApplication::setFont(QFont(QGuiApplication::font(), LayoutDevice()));
+}
 
 PageArea PrintableArea(const QPagedPaintDevice& device) {
     const QRectF mm = device.pageLayout().paintRect(QPageLayout::Millimeter);
@@ -57,6 +66,7 @@ PagedDocument::PagedDocument(std::unique_ptr<QTextDocument> document, PageArea a
     doc_->setPageSize(QSizeF(0, 0));
     doc_->documentLayout()->setPaintDevice(LayoutDevice());
     doc_->setDocumentMargin(0);
+    shareRepeatedLines();
     // Each line's glyphs are kept once laid out: painting the page would
     // otherwise shape the whole text a second time.
     for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next())
@@ -68,7 +78,87 @@ PagedDocument::PagedDocument(std::unique_ptr<QTextDocument> document, PageArea a
     pageSize_ = QSizeF(area_.widthTwips() / 1440.0 * kLayoutDpi,
                        area_.heightTwips() / 1440.0 * kLayoutDpi - band);
     doc_->setPageSize(pageSize_);
+    unshareLinesThatWrap();
     keepBlocksTogether();
+}
+
+// A line of a document that recurs whole (a sheet's forty separators, each
+// of a hundred and more hyphens) is shaped, broken and laid out once: each
+// later copy of its block is emptied, keeping the height of its one line,
+// and drawn as the first one moved to its place. Only a block of one
+// format and of a fixed line height, as a sheet's are, is shared: its empty
+// copy then has a line of the same height and ascent, and goes on the page
+// where the full one would.
+void PagedDocument::shareRepeatedLines() {
+    struct Seen {
+        int block;
+        int format;
+        int charFormat;
+    };
+    std::unordered_multimap<QString, Seen> seen;
+    std::vector<std::pair<QTextBlock, int>> copies;
+    int number = 0;
+    for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next(), ++number) {
+        if (block.length() < kShortestSharedLine)
+            continue;
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::FixedHeight ||
+            format.boolProperty(kKeepLinesTogether))
+            continue;
+        const QTextBlock::iterator first = block.begin();
+        if (first.atEnd() || !(++QTextBlock::iterator(first)).atEnd())
+            continue;
+        const QString text = block.text();
+        if (text.contains(QChar::ObjectReplacementCharacter))
+            continue;
+        const int charFormat = first.fragment().charFormatIndex();
+        bool found = false;
+        const auto [from, to] = seen.equal_range(text);
+        for (auto it = from; it != to && !found; ++it) {
+            if (it->second.format == block.blockFormatIndex() &&
+                it->second.charFormat == charFormat) {
+                copies.emplace_back(block, it->second.block);
+                found = true;
+            }
+        }
+        if (!found)
+            seen.emplace(text, Seen{number, block.blockFormatIndex(), charFormat});
+    }
+    if (copies.empty())
+        return;
+    const bool undo = doc_->isUndoRedoEnabled();
+    doc_->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc_.get());
+    cursor.beginEditBlock();
+    for (const auto& [block, original] : copies) {
+        const QTextCharFormat format = block.begin().fragment().charFormat();
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockCharFormat(format);
+        shared_.emplace_back(block.blockNumber(), original);
+    }
+    cursor.endEditBlock();
+    doc_->setUndoRedoEnabled(undo);
+}
+
+// A shared line that the page's width breaks in two (a repeated paragraph,
+// not a separator cut to the width) is given back its copies' text.
+void PagedDocument::unshareLinesThatWrap() {
+    std::vector<std::pair<int, int>> kept;
+    QTextCursor cursor(doc_.get());
+    for (const auto& [copy, original] : shared_) {
+        const QTextBlock source = doc_->findBlockByNumber(original);
+        doc_->documentLayout()->blockBoundingRect(source);
+        if (source.layout()->lineCount() == 1) {
+            kept.emplace_back(copy, original);
+            continue;
+        }
+        const QTextBlock block = doc_->findBlockByNumber(copy);
+        cursor.setPosition(block.position());
+        cursor.insertText(source.text(), source.begin().fragment().charFormat());
+    }
+    shared_ = std::move(kept);
 }
 
 void PagedDocument::keepBlocksTogether() {
@@ -106,7 +196,12 @@ int PagedDocument::pageCount() const {
     // take no page of their own: a word processor does not print a page
     // for them either.
     QTextBlock last = doc_->lastBlock();
-    while (last != doc_->begin() && last.length() <= 1)
+    const auto shared = [this](const QTextBlock& block) {
+        return std::any_of(shared_.begin(), shared_.end(), [&](const std::pair<int, int>& s) {
+            return s.first == block.blockNumber();
+        });
+    };
+    while (last != doc_->begin() && last.length() <= 1 && !shared(last))
         last = last.previous();
     const QTextLayout* layout = last.layout();
     const qreal bottom =
@@ -132,6 +227,22 @@ void PagedDocument::paintPage(QPainter& painter, int index, qreal dpiX, qreal dp
     context.clip = page.adjusted(0, inset, 0, -inset);
     context.palette.setColor(QPalette::Text, Qt::black);
     doc_->documentLayout()->draw(&painter, context);
+    // The shared lines on this page, each where its own block stands.
+    for (const auto& [copy, original] : shared_) {
+        const QTextLayout* place = doc_->findBlockByNumber(copy).layout();
+        const QTextLayout* lines = doc_->findBlockByNumber(original).layout();
+        if (place->lineCount() < 1 || lines->lineCount() < 1)
+            continue;
+        const QTextLine at = place->lineAt(0);
+        const QTextLine from = lines->lineAt(0);
+        const QPointF offset =
+            (place->position() + at.position()) - (lines->position() + from.position());
+        const qreal top = place->position().y() + at.y();
+        if (top + at.height() <= context.clip.top() || top >= context.clip.bottom())
+            continue;
+        painter.setPen(context.palette.color(QPalette::Text));
+        lines->draw(&painter, offset, {}, context.clip);
+    }
     painter.restore();
     if (!title_.isEmpty()) {
         painter.save();

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -49,6 +51,14 @@ inline constexpr qreal kRunningLinePoints = 8;
 // intact.
 inline constexpr int kKeepLinesTogether = 0x100000 + 1; // QTextFormat::UserProperty + 1
 
+// For a process that shows no window (the command line): fonts are made at
+// the layout's resolution unless told otherwise, as the layout and PDF
+// files use them. A font of another resolution is made afresh each time the
+// layout asks for its glyphs; at its own resolution it is made once. Changes
+// no line, page or glyph. Needs a QGuiApplication; a window's widgets would
+// be measured at that resolution too, so not for a program with windows.
+void UseLayoutResolutionForFonts();
+
 // A copy of a document laid out on pages of the given area, with no margins
 // added. The source document is not changed. A document with a title (as
 // LayOutSheet gives every sheet) keeps the foot of each page for its running
@@ -67,6 +77,9 @@ public:
 
     int pageCount() const;
     PageArea area() const { return area_; }
+    // How many lines are drawn from another block's layout (see
+    // shareRepeatedLines).
+    int sharedLines() const { return static_cast<int>(shared_.size()); }
 
     // Paints page `index` (from 0) with its top left corner at the painter's
     // origin, for a device of the given resolution in dots per inch.
@@ -74,6 +87,10 @@ public:
 
 private:
     void paintRunningLine(QPainter& painter, int index) const;
+    // Lays out once each line that the document repeats (a sheet's
+    // separators): see the constructor.
+    void shareRepeatedLines();
+    void unshareLinesThatWrap();
     // Moves to the next page every block kept together that the layout
     // split over two.
     void keepBlocksTogether();
@@ -82,6 +99,9 @@ private:
     PageArea area_;
     QSizeF pageSize_; // the text's part of a page, in layout units
     QString title_;   // of the running line; none when empty
+    // Blocks left empty in the copy, each drawn as the block of the same
+    // line laid out before it: (the empty one, the one laid out).
+    std::vector<std::pair<int, int>> shared_;
 };
 
 } // namespace vx

@@ -1,17 +1,16 @@
 #include "output/pdf.h"
 
 #include "output/pages.h"
+#include "output/pdfcanvas.h"
 #include "output/rtfreader.h"
 #include "output/savefile.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -32,17 +31,13 @@ constexpr int kPdfDpi = 1200;
 // A PDF document made in memory, one laid-out document after the other.
 class PdfBuilder {
 public:
-    explicit PdfBuilder(const QString& title) : buffer_(&bytes_) {
-        buffer_.open(QIODevice::WriteOnly);
-        writer_ = std::make_unique<QPdfWriter>(&buffer_);
-        writer_->setPageSize(QPageSize(QPageSize::A4));
-        writer_->setPageMargins(
-            QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
-            QPageLayout::Millimeter);
-        writer_->setResolution(kPdfDpi);
-        writer_->setTitle(title);
-        writer_->setCreator(QStringLiteral("Vexalor"));
-        started_ = painter_.begin(writer_.get());
+    explicit PdfBuilder(const QString& title)
+        : canvas_(
+              QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                          QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
+                          QPageLayout::Millimeter),
+              kPdfDpi, title, QStringLiteral("Vexalor")) {
+        started_ = painter_.begin(&canvas_);
     }
 
     // Appends the pages of one document; false, with the document cut
@@ -51,23 +46,22 @@ public:
     bool add(const PagedDocument& pages, const PdfWork* work = nullptr) {
         if (!started_)
             return false;
-        const qreal dpi = writer_->resolution();
         const int count = std::max(1, pages.pageCount());
         for (int i = 0; i < count; ++i) {
             if (work && work->stopped())
                 return false;
-            if (!first_ && !writer_->newPage())
+            if (!first_ && !canvas_.newPage())
                 return false;
             first_ = false;
             if (i < pages.pageCount())
-                pages.paintPage(painter_, i, dpi, dpi);
+                pages.paintPage(painter_, i, kPdfDpi, kPdfDpi);
         }
         return true;
     }
 
     // A page left blank (the back of a document's last page).
     bool addBlankPage() {
-        if (!started_ || (!first_ && !writer_->newPage()))
+        if (!started_ || (!first_ && !canvas_.newPage()))
             return false;
         first_ = false;
         return true;
@@ -77,15 +71,12 @@ public:
     bool finish(QByteArray* bytes) {
         if (!started_ || !painter_.end())
             return false;
-        writer_.reset();
-        *bytes = std::move(bytes_);
-        return true;
+        *bytes = canvas_.bytes();
+        return !bytes->isEmpty();
     }
 
 private:
-    QByteArray bytes_;
-    QBuffer buffer_;
-    std::unique_ptr<QPdfWriter> writer_;
+    PdfCanvas canvas_;
     QPainter painter_;
     bool started_ = false;
     bool first_ = true;

@@ -2,8 +2,8 @@
 #include "output/utf8.h"
 
 #include "output/pages.h"
+#include "output/pdfcanvas.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -12,7 +12,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPen>
 
 #include <algorithm>
@@ -122,16 +121,11 @@ public:
     bool render(QByteArray* bytes, const std::function<bool()>& stopped) {
         if (versions_.empty())
             return false;
-        QBuffer buffer(bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(
+        PdfCanvas writer(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                         QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
-                        QPageLayout::Millimeter));
-        writer.setResolution(static_cast<int>(kGridDpi));
-        writer.setTitle(title_);
-        writer.setCreator(QStringLiteral("Vexalor"));
+                        QPageLayout::Millimeter),
+            static_cast<int>(kGridDpi), title_, QStringLiteral("Vexalor"));
         device_ = &writer;
         page_ = QSizeF(writer.width(), writer.height());
         measure();
@@ -151,7 +145,10 @@ public:
                 paintPage(painter, layout, band, group, page++);
             }
         }
-        return painter.end();
+        if (!painter.end())
+            return false;
+        *bytes = writer.bytes();
+        return !bytes->isEmpty();
     }
 
 private:

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config zlib1g-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev fonts-liberation fonts-dejavu-core locales
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils qt6-translations-l10n libreoffice-writer-nogui

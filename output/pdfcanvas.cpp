@@ -1,0 +1,971 @@
+#include "output/pdfcanvas.h"
+
+#include "output/truetype.h"
+
+// The glyphs a text item holds, as the text layout placed them, are only
+// reachable through Qt's private text classes: the public QTextItem gives
+// the text alone, which would have to be shaped again.
+#include <QtGui/private/qfontengine_p.h>
+#include <QtGui/private/qtextengine_p.h>
+
+#include <QDateTime>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+// Page streams and fonts are compressed for speed: the size barely changes
+// past the fastest level, the time it takes does.
+constexpr int kCompressionLevel = Z_BEST_SPEED;
+
+// How far a glyph may stand from where the layout placed it, in the
+// painter's units (the layout's: 1/1200 inch): a two-hundredth of a millimetre
+// at most, out of sight on any printer.
+constexpr double kLeeway = 0.25;
+
+// `v` with at most `decimals` decimals, trailing zeros dropped, then a blank.
+void Number(std::string& out, double v, int decimals = 2) {
+    char buffer[48];
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+    if (error != std::errc()) {
+        out += "0 ";
+        return;
+    }
+    char* dot = std::find(buffer, end, '.');
+    if (dot != end) {
+        while (end > dot + 1 && end[-1] == '0')
+            --end;
+        if (end == dot + 1)
+            end = dot;
+    }
+    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
+        out += '0';
+    else
+        out.append(buffer, end);
+    out += ' ';
+}
+
+void Hex4(std::string& out, std::uint32_t v) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kDigits[(v >> shift) & 0xF];
+}
+
+std::string Deflate(const char* data, std::size_t size) {
+    uLongf length = compressBound(static_cast<uLong>(size));
+    std::string out(length, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length,
+                  reinterpret_cast<const Bytef*>(data), static_cast<uLong>(size),
+                  kCompressionLevel) != Z_OK)
+        return {};
+    out.resize(length);
+    return out;
+}
+
+// A font as the files embed it, read once for the whole process: every
+// class set uses the same few fonts.
+struct FontProgram {
+    TrueTypeFont font;
+    std::string name; // PostScript name, safe as a PDF name
+    // Outlines that are not TrueType (an OpenType font of PostScript
+    // outlines, as many fallback fonts are): each file makes a TrueType font
+    // of the glyphs it shows from their outlines, as read from the engine.
+    bool outlined = false;
+    int unitsPerEm = 1000;
+};
+
+// A glyph's outline from `engine`, in the font's units, y upwards, its
+// curves made quadratic: a cubic curve as four quadratic ones, closer than
+// a unit of the font to it.
+GlyphOutline OutlineOf(QFontEngine* engine, glyph_t glyph) {
+    QPainterPath path;
+    glyph_metrics_t metrics;
+    engine->getUnscaledGlyph(glyph, &path, &metrics);
+    GlyphOutline outline;
+    outline.glyph = glyph;
+    outline.advance = qRound(metrics.xoff.toReal());
+    const auto point = [](const QPointF& p, bool on) {
+        return GlyphOutline::Point{qRound(p.x()), qRound(-p.y()), on};
+    };
+    QPointF current;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            outline.contours.emplace_back();
+            current = e;
+            outline.contours.back().push_back(point(current, true));
+        } else if (e.type == QPainterPath::LineToElement && !outline.contours.empty()) {
+            current = e;
+            outline.contours.back().push_back(point(current, true));
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount() &&
+                   !outline.contours.empty()) {
+            const QPointF c1 = e, c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            const QPointF p0 = current;
+            const auto at = [&](qreal t) {
+                const qreal u = 1 - t;
+                return u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
+            };
+            const auto slope = [&](qreal t) {
+                const qreal u = 1 - t;
+                return 3 * u * u * (c1 - p0) + 6 * u * t * (c2 - c1) + 3 * t * t * (end - c2);
+            };
+            constexpr int kPieces = 4;
+            for (int k = 0; k < kPieces; ++k) {
+                const qreal t0 = qreal(k) / kPieces, t1 = qreal(k + 1) / kPieces;
+                const QPointF a = at(t0), b = at(t1);
+                // The quadratic's control point: where the tangents at both
+                // ends of the piece meet, taken as the mean of both guesses.
+                const QPointF control =
+                    ((a + slope(t0) * (t1 - t0) / 2) + (b - slope(t1) * (t1 - t0) / 2)) / 2;
+                outline.contours.back().push_back(point(control, false));
+                outline.contours.back().push_back(point(b, true));
+            }
+            current = end;
+            i += 2;
+        }
+    }
+    // A contour's last point on its first: TrueType closes contours itself.
+    for (auto& contour : outline.contours) {
+        if (contour.size() > 1 && contour.back().onCurve && contour.back().x == contour.front().x &&
+            contour.back().y == contour.front().y)
+            contour.pop_back();
+    }
+    return outline;
+}
+
+// The font of `engine`, or null when its glyphs cannot be embedded (no
+// TrueType outlines, a licence that forbids it, no file to tell it by):
+// they are then drawn as outlines.
+const FontProgram* ProgramOf(QFontEngine* engine) {
+    const QFontEngine::FaceId face = engine->faceId();
+    if (face.filename.isEmpty() && face.uuid.isEmpty())
+        return nullptr;
+    static std::mutex mutex;
+    static std::map<std::pair<QByteArray, int>, std::unique_ptr<FontProgram>> programs;
+    const std::pair<QByteArray, int> key{face.filename.isEmpty() ? face.uuid : face.filename,
+                                         face.index};
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto it = programs.find(key); it != programs.end())
+        return it->second.get();
+    std::unique_ptr<FontProgram> program;
+    std::optional<TrueTypeFont> font = ReadTrueType([engine](const char* tag) {
+        const uint t = (uint(uchar(tag[0])) << 24) | (uint(uchar(tag[1])) << 16) |
+                       (uint(uchar(tag[2])) << 8) | uint(uchar(tag[3]));
+        const QByteArray table = engine->getSfntTable(t);
+        return std::string(table.constData(), static_cast<std::size_t>(table.size()));
+    });
+    const bool outlined =
+        !font && engine->type() == QFontEngine::Freetype && engine->emSquareSize().toInt() > 0;
+    if (outlined || (font && font->embeddable)) {
+        program = std::make_unique<FontProgram>();
+        if (font) {
+            program->font = std::move(*font);
+            program->unitsPerEm = program->font.unitsPerEm;
+        } else {
+            program->outlined = true;
+            program->unitsPerEm = engine->emSquareSize().toInt();
+        }
+        for (const char c : engine->properties().postscriptName) {
+            const bool plain = c > ' ' && c < 127 && !std::strchr("()<>[]{}/%#", c);
+            program->name += plain ? c : '_';
+        }
+        if (program->name.empty())
+            program->name = "Font";
+    }
+    return (programs[key] = std::move(program)).get();
+}
+
+} // namespace
+
+class PdfEngine : public QPaintEngine {
+public:
+    PdfEngine(const QPageLayout& layout, int resolution, const QString& title,
+              const QString& creator)
+        : QPaintEngine(QPaintEngine::AllFeatures &
+                       ~(QPaintEngine::PorterDuff | QPaintEngine::PerspectiveTransform |
+                         QPaintEngine::ObjectBoundingModeGradients |
+                         QPaintEngine::ConicalGradientFill | QPaintEngine::LinearGradientFill |
+                         QPaintEngine::RadialGradientFill)),
+          layout_(layout), resolution_(resolution), title_(title), creator_(creator) {
+        paintRect_ = layout.paintRectPixels(resolution);
+        full_ = layout.fullRectPoints();
+        const qreal scale = 72.0 / resolution;
+        pageMatrix_ = QTransform(scale, 0, 0, -scale, 0, full_.height());
+        pageMatrix_.translate(paintRect_.left(), paintRect_.top());
+        info_ = reserve();
+        catalog_ = reserve();
+        pagesObject_ = reserve();
+        resources_ = reserve();
+        out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    }
+
+    bool begin(QPaintDevice*) override {
+        if (finished_)
+            return false;
+        startPage();
+        return true;
+    }
+
+    bool end() override {
+        if (finished_)
+            return false;
+        finishPage();
+        writeTail();
+        finished_ = true;
+        return true;
+    }
+
+    bool newPage() {
+        if (!isActive() || finished_)
+            return false;
+        finishPage();
+        startPage();
+        return true;
+    }
+
+    QByteArray bytes() const { return finished_ ? out_ : QByteArray(); }
+
+    Type type() const override { return QPaintEngine::User; }
+
+    int metric(QPaintDevice::PaintDeviceMetric metric) const {
+        switch (metric) {
+        case QPaintDevice::PdmWidth:
+            return paintRect_.width();
+        case QPaintDevice::PdmHeight:
+            return paintRect_.height();
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY:
+            return resolution_;
+        case QPaintDevice::PdmWidthMM:
+            return qRound(layout_.paintRect(QPageLayout::Millimeter).width());
+        case QPaintDevice::PdmHeightMM:
+            return qRound(layout_.paintRect(QPageLayout::Millimeter).height());
+        case QPaintDevice::PdmNumColors:
+            return INT_MAX;
+        case QPaintDevice::PdmDepth:
+            return 32;
+        case QPaintDevice::PdmDevicePixelRatio:
+            return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+    void updateState(const QPaintEngineState& state) override {
+        const DirtyFlags flags = state.state();
+        if (flags & DirtyTransform) {
+            if (state.transform() != transform_)
+                closeSegment();
+            transform_ = state.transform();
+        }
+        if (flags & DirtyPen)
+            pen_ = state.pen();
+        if (flags & DirtyBrush)
+            brush_ = state.brush();
+        if (flags & DirtyClipEnabled) {
+            closeSegment();
+            clipOn_ = state.isClipEnabled();
+        }
+        if (flags & DirtyClipPath)
+            updateClip(state.clipPath(), state.clipOperation());
+        if (flags & DirtyClipRegion) {
+            QPainterPath path;
+            path.addRegion(state.clipRegion());
+            updateClip(path, state.clipOperation());
+        }
+    }
+
+    void drawRects(const QRectF* rects, int count) override {
+        if (!painted())
+            return;
+        openSegment();
+        for (int i = 0; i < count; ++i) {
+            Number(content_, rects[i].x());
+            Number(content_, rects[i].y());
+            Number(content_, rects[i].width());
+            Number(content_, rects[i].height());
+            content_ += "re\n";
+        }
+        paint(true, Qt::WindingFill);
+    }
+
+    void drawLines(const QLineF* lines, int count) override {
+        if (pen_.style() == Qt::NoPen)
+            return;
+        openSegment();
+        for (int i = 0; i < count; ++i) {
+            Number(content_, lines[i].x1());
+            Number(content_, lines[i].y1());
+            content_ += "m ";
+            Number(content_, lines[i].x2());
+            Number(content_, lines[i].y2());
+            content_ += "l\n";
+        }
+        setStroke();
+        content_ += "S\n";
+    }
+
+    void drawPath(const QPainterPath& path) override {
+        if (!painted() || path.isEmpty())
+            return;
+        openSegment();
+        writePath(path);
+        paint(true, path.fillRule());
+    }
+
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        if (count < 2 || !painted())
+            return;
+        openSegment();
+        for (int i = 0; i < count; ++i) {
+            Number(content_, points[i].x());
+            Number(content_, points[i].y());
+            content_ += i == 0 ? "m " : "l ";
+        }
+        const bool closed = mode != PolylineMode;
+        if (closed)
+            content_ += "h ";
+        paint(closed, mode == OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
+    }
+
+    void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF& source) override {
+        drawImage(r, pixmap.toImage(), source, Qt::AutoColor);
+    }
+
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& source,
+                   Qt::ImageConversionFlags) override {
+        const QRect part = source.toAlignedRect() & image.rect();
+        if (part.isEmpty() || r.isEmpty())
+            return;
+        const QImage cut = part == image.rect() ? image : image.copy(part);
+        const int name = writeImage(cut);
+        openSegment();
+        content_ += "q ";
+        Number(content_, r.width());
+        content_ += "0 0 ";
+        Number(content_, -r.height());
+        Number(content_, r.x());
+        Number(content_, r.y() + r.height());
+        content_ += "cm /Im" + std::to_string(name) + " Do Q\n";
+    }
+
+    void drawTextItem(const QPointF& p, const QTextItem& textItem) override {
+        const auto& ti = static_cast<const QTextItemInt&>(textItem);
+        QFontEngine* fe = ti.fontEngine;
+        if (!fe || ti.glyphs.numGlyphs == 0)
+            return;
+        FileFont* font = fontOf(fe);
+        if (!font) {
+            QPaintEngine::drawTextItem(p, textItem);
+            return;
+        }
+        QVarLengthArray<glyph_t> glyphs;
+        QVarLengthArray<QFixedPoint> positions;
+        fe->getGlyphPositions(ti.glyphs, QTransform::fromTranslate(p.x(), p.y()), ti.flags, glyphs,
+                              positions);
+        if (glyphs.isEmpty())
+            return;
+        noteText(*font, ti);
+        openSegment();
+        setFill(pen_.brush().color());
+        const qreal size = fe->fontDef.pixelSize;
+        const int synthesized = fe->synthesized();
+        content_ += "BT /F" + std::to_string(font->index) + ' ';
+        Number(content_, size);
+        content_ += "Tf ";
+        if (synthesized & QFontEngine::SynthesizedBold) {
+            setStroke(pen_.brush().color(), size / 30);
+            content_ += "2 Tr ";
+        }
+        const double skew = (synthesized & QFontEngine::SynthesizedItalic) ? 0.2 : 0;
+        const double perUnit = size / font->program->unitsPerEm;
+        bool inArray = false, inString = false;
+        double x = 0, y = 0;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const double gx = positions[i].x.toReal();
+            const double gy = positions[i].y.toReal();
+            if (i == 0 || gy != y) {
+                if (inString)
+                    content_ += '>';
+                if (inArray)
+                    content_ += "] TJ\n";
+                content_ += "1 0 ";
+                Number(content_, skew);
+                content_ += "-1 ";
+                Number(content_, gx);
+                Number(content_, gy);
+                content_ += "Tm [<";
+                inArray = inString = true;
+                x = gx;
+                y = gy;
+            } else if (std::abs(gx - x) > kLeeway) {
+                // How far the layout moved this glyph from where the font's
+                // own advance put it, in thousandths of the text size. The
+                // layout rounds advances to 1/64 of its unit, so the two
+                // drift apart by a hair per glyph: set right once it shows.
+                if (inString)
+                    content_ += "> ";
+                Number(content_, -(gx - x) * 1000 / size, 2);
+                content_ += '<';
+                inString = true;
+                x = gx;
+            }
+            Hex4(content_, glyphs[i]);
+            x += font->advance(glyphs[i]) * perUnit;
+        }
+        content_ += ">] TJ";
+        if (synthesized & QFontEngine::SynthesizedBold)
+            content_ += " 0 Tr";
+        content_ += " ET\n";
+    }
+
+private:
+    struct FileFont {
+        const FontProgram* program = nullptr;
+        int index = 0;  // its name in the pages: /F<index>
+        int object = 0; // its font dictionary
+        // Each glyph shown, by number, and the text it stands for.
+        std::vector<bool> shown;
+        std::vector<QString> text;
+        // A font of outlines: the engine they come from, each glyph's.
+        QFontEngine* engine = nullptr;
+        std::map<std::uint32_t, GlyphOutline> outlines;
+
+        // The advance of `glyph` in the font's units.
+        int advance(std::uint32_t glyph) {
+            if (!program->outlined)
+                return program->font.advance(glyph);
+            auto it = outlines.find(glyph);
+            if (it == outlines.end())
+                it = outlines.emplace(glyph, OutlineOf(engine, glyph)).first;
+            return it->second.advance;
+        }
+    };
+
+    int reserve() {
+        offsets_.push_back(0);
+        return static_cast<int>(offsets_.size()) - 1;
+    }
+
+    void beginObject(int object) {
+        offsets_[static_cast<std::size_t>(object)] = out_.size();
+        out_ += QByteArray::number(object) + " 0 obj\n";
+    }
+
+    void writeObject(int object, const std::string& body) {
+        beginObject(object);
+        out_.append(body.data(), static_cast<qsizetype>(body.size()));
+        out_ += "\nendobj\n";
+    }
+
+    // A stream object; `dictionary` holds the entries besides its length and
+    // filter.
+    void writeStream(int object, const std::string& data, const std::string& dictionary = {},
+                     bool compress = true) {
+        const std::string packed = compress ? Deflate(data.data(), data.size()) : std::string();
+        const bool deflated = compress && !packed.empty();
+        const std::string& body = deflated ? packed : data;
+        beginObject(object);
+        out_ += "<< /Length " + QByteArray::number(static_cast<qint64>(body.size()));
+        if (deflated)
+            out_ += " /Filter /FlateDecode";
+        out_.append(dictionary.data(), static_cast<qsizetype>(dictionary.size()));
+        out_ += " >>\nstream\n";
+        out_.append(body.data(), static_cast<qsizetype>(body.size()));
+        out_ += "\nendstream\nendobj\n";
+    }
+
+    bool painted() const { return brush_.style() != Qt::NoBrush || pen_.style() != Qt::NoPen; }
+
+    void startPage() {
+        content_.clear();
+        content_ += "q ";
+        for (const qreal v : {pageMatrix_.m11(), pageMatrix_.m12(), pageMatrix_.m21(),
+                              pageMatrix_.m22(), pageMatrix_.dx(), pageMatrix_.dy()})
+            Number(content_, v, 6);
+        content_ += "cm\n";
+        segment_ = false;
+    }
+
+    void finishPage() {
+        closeSegment();
+        content_ += "Q\n";
+        const int stream = reserve();
+        writeStream(stream, content_);
+        const int page = reserve();
+        std::string dictionary = "<< /Type /Page /Parent " + std::to_string(pagesObject_) +
+                                 " 0 R /Contents " + std::to_string(stream) + " 0 R /Resources " +
+                                 std::to_string(resources_) + " 0 R /MediaBox [0 0 " +
+                                 std::to_string(full_.width()) + ' ' +
+                                 std::to_string(full_.height()) + "] >>";
+        writeObject(page, dictionary);
+        pages_.push_back(page);
+    }
+
+    // The drawing state a run of drawing needs, opened at its first drawing:
+    // the clip, then the painter's transform.
+    void openSegment() {
+        if (segment_)
+            return;
+        content_ += "q\n";
+        if (clipOn_) {
+            if (clip_.isEmpty())
+                content_ += "0 0 0 0 re W n\n";
+            else {
+                writePath(clip_);
+                content_ += clip_.fillRule() == Qt::OddEvenFill ? "W* n\n" : "W n\n";
+            }
+        }
+        if (!transform_.isIdentity()) {
+            for (const qreal v : {transform_.m11(), transform_.m12(), transform_.m21(),
+                                  transform_.m22(), transform_.dx(), transform_.dy()})
+                Number(content_, v, 6);
+            content_ += "cm\n";
+        }
+        segment_ = true;
+        fillSet_ = false;
+        stroke_.clear();
+        lineWidth_ = -1;
+        cap_ = join_ = -1;
+    }
+
+    void closeSegment() {
+        if (segment_)
+            content_ += "Q\n";
+        segment_ = false;
+    }
+
+    void updateClip(const QPainterPath& path, Qt::ClipOperation operation) {
+        closeSegment();
+        if (operation == Qt::NoClip) {
+            clipOn_ = false;
+            clip_ = QPainterPath();
+            return;
+        }
+        const QPainterPath device = transform_.map(path);
+        clip_ = operation == Qt::IntersectClip && clipOn_ ? clip_.intersected(device) : device;
+        clipOn_ = true;
+    }
+
+    void writePath(const QPainterPath& path) {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                Number(content_, e.x);
+                Number(content_, e.y);
+                content_ += "m ";
+                break;
+            case QPainterPath::LineToElement:
+                Number(content_, e.x);
+                Number(content_, e.y);
+                content_ += "l ";
+                break;
+            case QPainterPath::CurveToElement:
+                if (i + 2 < path.elementCount()) {
+                    for (int k = 0; k < 3; ++k) {
+                        const QPainterPath::Element c = path.elementAt(i + k);
+                        Number(content_, c.x);
+                        Number(content_, c.y);
+                    }
+                    content_ += "c ";
+                    i += 2;
+                }
+                break;
+            case QPainterPath::CurveToDataElement:
+                break;
+            }
+        }
+        content_ += '\n';
+    }
+
+    static std::string Color(const QColor& color, const char* op) {
+        std::string s;
+        const QColor rgb = color.toRgb();
+        Number(s, rgb.redF(), 4);
+        Number(s, rgb.greenF(), 4);
+        Number(s, rgb.blueF(), 4);
+        return s + op + '\n';
+    }
+
+    void setFill(const QColor& color) {
+        const QRgb rgb = color.rgb();
+        if (fillSet_ && rgb == fill_)
+            return;
+        content_ += Color(color, "rg");
+        fill_ = rgb;
+        fillSet_ = true;
+    }
+
+    void setStroke(const QColor& color, qreal width) {
+        std::string op = Color(color, "RG");
+        if (op != stroke_) {
+            content_ += op;
+            stroke_ = std::move(op);
+        }
+        if (width != lineWidth_) {
+            Number(content_, width, 4);
+            content_ += "w\n";
+            lineWidth_ = width;
+        }
+    }
+
+    // The pen's colour, width, ends and joins.
+    void setStroke() {
+        qreal width = pen_.widthF();
+        if (pen_.isCosmetic() && width > 0) {
+            // So many device pixels whatever the transform; a width of
+            // none is the thinnest line the printer draws, as PDF has it.
+            const qreal scale = std::sqrt(std::abs(transform_.determinant()));
+            width /= scale > 0 ? scale : 1;
+        }
+        setStroke(pen_.brush().color(), width);
+        const int cap = pen_.capStyle() == Qt::RoundCap    ? 1
+                        : pen_.capStyle() == Qt::SquareCap ? 2
+                                                           : 0;
+        const int join = pen_.joinStyle() == Qt::RoundJoin   ? 1
+                         : pen_.joinStyle() == Qt::BevelJoin ? 2
+                                                             : 0;
+        if (cap != cap_) {
+            content_ += std::to_string(cap) + " J\n";
+            cap_ = cap;
+        }
+        if (join != join_) {
+            content_ += std::to_string(join) + " j\n";
+            join_ = join;
+        }
+    }
+
+    // Fills and strokes the path just written, as the brush and pen say.
+    void paint(bool closed, Qt::FillRule rule) {
+        const bool fill = closed && brush_.style() != Qt::NoBrush;
+        const bool stroke = pen_.style() != Qt::NoPen;
+        if (fill)
+            setFill(brush_.color());
+        if (stroke)
+            setStroke();
+        const bool oddEven = rule == Qt::OddEvenFill;
+        if (fill && stroke)
+            content_ += oddEven ? "B*\n" : "B\n";
+        else if (fill)
+            content_ += oddEven ? "f*\n" : "f\n";
+        else if (stroke)
+            content_ += "S\n";
+        else
+            content_ += "n\n";
+    }
+
+    FileFont* fontOf(QFontEngine* engine) {
+        if (const auto it = byEngine_.find(engine); it != byEngine_.end())
+            return it->second;
+        FileFont* font = nullptr;
+        if (const FontProgram* program = ProgramOf(engine)) {
+            auto [it, added] = fonts_.try_emplace(program);
+            font = &it->second;
+            if (added) {
+                font->program = program;
+                const int glyphs =
+                    program->outlined ? engine->glyphCount() : program->font.numGlyphs;
+                font->shown.resize(static_cast<std::size_t>(std::max(glyphs, 0)));
+                font->text.resize(static_cast<std::size_t>(std::max(glyphs, 0)));
+                if (program->outlined)
+                    font->engine = engine;
+                font->index = static_cast<int>(fonts_.size());
+                font->object = reserve();
+                fontOrder_.push_back(font);
+            }
+        }
+        byEngine_[engine] = font;
+        return font;
+    }
+
+    // What each glyph of the item stands for, for searching and copying the
+    // text: the characters of its cluster, on the cluster's first glyph.
+    void noteText(FileFont& font, const QTextItemInt& ti) {
+        if (!ti.chars || !ti.logClusters)
+            return;
+        // The clusters count glyphs from the start of the whole run of text,
+        // of which the item may be a part.
+        const int first = ti.num_chars > 0 ? ti.logClusters[0] : 0;
+        for (int c = 0; c < ti.num_chars;) {
+            const int glyph = ti.logClusters[c] - first;
+            int end = c + 1;
+            while (end < ti.num_chars && ti.logClusters[end] == glyph)
+                ++end;
+            if (glyph >= 0 && glyph < ti.glyphs.numGlyphs) {
+                const std::uint32_t id = ti.glyphs.glyphs[glyph];
+                if (id >= font.text.size())
+                    font.text.resize(id + 1);
+                if (font.text[id].isEmpty())
+                    font.text[id] = QString(ti.chars + c, end - c);
+            }
+            c = end;
+        }
+        // Glyphs of no character of their own (the rest of a cluster) are
+        // shown all the same.
+        for (int g = 0; g < ti.glyphs.numGlyphs; ++g) {
+            const std::uint32_t id = ti.glyphs.glyphs[g];
+            if (id >= font.shown.size())
+                font.shown.resize(id + 1);
+            font.shown[id] = true;
+        }
+    }
+
+    int writeImage(const QImage& image) {
+        const bool alpha = image.hasAlphaChannel();
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        std::string pixels;
+        pixels.reserve(static_cast<std::size_t>(rgb.width() * rgb.height() * 3));
+        for (int y = 0; y < rgb.height(); ++y)
+            pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)),
+                          static_cast<std::size_t>(rgb.width() * 3));
+        std::string dictionary = " /Type /XObject /Subtype /Image /Width " +
+                                 std::to_string(rgb.width()) + " /Height " +
+                                 std::to_string(rgb.height()) + " /BitsPerComponent 8";
+        if (alpha) {
+            const QImage mask = image.convertToFormat(QImage::Format_Alpha8);
+            std::string values;
+            for (int y = 0; y < mask.height(); ++y)
+                values.append(reinterpret_cast<const char*>(mask.constScanLine(y)),
+                              static_cast<std::size_t>(mask.width()));
+            const int smask = reserve();
+            writeStream(smask, values,
+                        " /Type /XObject /Subtype /Image /Width " + std::to_string(mask.width()) +
+                            " /Height " + std::to_string(mask.height()) +
+                            " /BitsPerComponent 8 /ColorSpace /DeviceGray");
+            dictionary += " /SMask " + std::to_string(smask) + " 0 R";
+        }
+        const int object = reserve();
+        writeStream(object, pixels, dictionary + " /ColorSpace /DeviceRGB");
+        images_.push_back(object);
+        return static_cast<int>(images_.size());
+    }
+
+    void writeFont(FileFont& font) {
+        std::vector<std::uint32_t> glyphs;
+        for (std::size_t g = 0; g < font.shown.size(); ++g) {
+            if (font.shown[g])
+                glyphs.push_back(static_cast<std::uint32_t>(g));
+        }
+        std::optional<TrueTypeFont> made;
+        if (font.program->outlined) {
+            std::vector<GlyphOutline> outlines;
+            for (const std::uint32_t g : glyphs) {
+                font.advance(g);
+                outlines.push_back(font.outlines.at(g));
+            }
+            const QFontEngine::Properties p = font.engine->properties();
+            made = TrueTypeFromOutlines(font.program->unitsPerEm, p.ascent.toInt(),
+                                        -p.descent.toInt(), outlines);
+            if (!made) // too large for TrueType: an empty font, the text still searchable
+                made = TrueTypeFromOutlines(font.program->unitsPerEm, 0, 0, {});
+        }
+        const TrueTypeFont& program = made ? *made : font.program->font;
+        // A subset's name starts with six capitals of its own.
+        std::uint32_t hash = 2166136261u;
+        for (const std::uint32_t g : glyphs)
+            hash = (hash ^ g) * 16777619u;
+        std::string name;
+        for (int k = 0; k < 6; ++k, hash /= 26)
+            name += static_cast<char>('A' + hash % 26);
+        name += '+' + font.program->name;
+
+        const int descendant = reserve(), descriptor = reserve(), file = reserve(),
+                  unicode = reserve();
+        writeObject(font.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+                                     " /Encoding /Identity-H /DescendantFonts [" +
+                                     std::to_string(descendant) + " 0 R] /ToUnicode " +
+                                     std::to_string(unicode) + " 0 R >>");
+        const double perMille = 1000.0 / program.unitsPerEm;
+        std::string widths = "[";
+        for (std::size_t i = 0; i < glyphs.size();) {
+            std::size_t j = i;
+            widths += std::to_string(glyphs[i]) + " [";
+            do {
+                Number(widths, program.advance(glyphs[j]) * perMille, 3);
+                ++j;
+            } while (j < glyphs.size() && glyphs[j] == glyphs[j - 1] + 1);
+            widths += "] ";
+            i = j;
+        }
+        widths += ']';
+        writeObject(descendant,
+                    "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+                        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+                        ">> /FontDescriptor " +
+                        std::to_string(descriptor) + " 0 R /CIDToGIDMap /Identity /W " + widths +
+                        " >>");
+        std::string box;
+        for (const int v : {program.xMin, program.yMin, program.xMax, program.yMax})
+            Number(box, v * perMille);
+        std::string metrics = "/ItalicAngle ";
+        Number(metrics, program.italicAngle);
+        metrics += "/Ascent ";
+        Number(metrics, program.ascent * perMille);
+        metrics += "/Descent ";
+        Number(metrics, program.descent * perMille);
+        metrics += "/CapHeight ";
+        Number(metrics, program.capHeight * perMille);
+        writeObject(descriptor, "<< /Type /FontDescriptor /FontName /" + name +
+                                    " /Flags 4 /FontBBox [" + box + "] " + metrics +
+                                    "/StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>");
+        const std::string subset = SubsetTrueType(program, glyphs);
+        writeStream(file, subset, " /Length1 " + std::to_string(subset.size()));
+
+        std::string cmap =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        std::vector<std::pair<std::uint32_t, const QString*>> known;
+        for (const std::uint32_t glyph : glyphs) {
+            if (glyph < font.text.size() && !font.text[glyph].isEmpty() && glyph <= 0xFFFF)
+                known.emplace_back(glyph, &font.text[glyph]);
+        }
+        for (std::size_t i = 0; i < known.size(); i += 100) {
+            const std::size_t n = std::min<std::size_t>(100, known.size() - i);
+            cmap += std::to_string(n) + " beginbfchar\n";
+            for (std::size_t k = i; k < i + n; ++k) {
+                cmap += '<';
+                Hex4(cmap, known[k].first);
+                cmap += "> <";
+                for (const QChar c : *known[k].second)
+                    Hex4(cmap, c.unicode());
+                cmap += ">\n";
+            }
+            cmap += "endbfchar\n";
+        }
+        cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        writeStream(unicode, cmap);
+    }
+
+    static std::string Text(const QString& text) {
+        // UTF-16 big-endian with its mark, escaped as a literal string.
+        std::string s = "(\xFE\xFF";
+        for (const QChar c : text) {
+            for (const char byte :
+                 {static_cast<char>(c.unicode() >> 8), static_cast<char>(c.unicode() & 0xFF)}) {
+                if (byte == '(' || byte == ')' || byte == '\\')
+                    s += '\\';
+                s += byte;
+            }
+        }
+        return s + ')';
+    }
+
+    void writeTail() {
+        for (FileFont* font : fontOrder_)
+            writeFont(*font);
+        std::string resources = "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
+        for (const FileFont* font : fontOrder_)
+            resources +=
+                " /F" + std::to_string(font->index) + ' ' + std::to_string(font->object) + " 0 R";
+        resources += " >> /XObject <<";
+        for (std::size_t i = 0; i < images_.size(); ++i)
+            resources += " /Im" + std::to_string(i + 1) + ' ' + std::to_string(images_[i]) + " 0 R";
+        resources += " >> >>";
+        writeObject(resources_, resources);
+        std::string kids;
+        for (const int page : pages_)
+            kids += std::to_string(page) + " 0 R ";
+        writeObject(pagesObject_, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                      std::to_string(pages_.size()) + " >>");
+        const QByteArray date =
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1();
+        writeObject(info_, "<< /Title " + Text(title_) + " /Creator " + Text(creator_) +
+                               " /Producer " + Text(QStringLiteral("Vexalor")) +
+                               " /CreationDate (D:" + date.toStdString() + "Z) >>");
+        writeObject(catalog_,
+                    "<< /Type /Catalog /Pages " + std::to_string(pagesObject_) + " 0 R >>");
+        const qsizetype xref = out_.size();
+        out_ += "xref\n0 " + QByteArray::number(static_cast<qint64>(offsets_.size())) +
+                "\n0000000000 65535 f \n";
+        char line[24];
+        for (std::size_t i = 1; i < offsets_.size(); ++i) {
+            std::snprintf(line, sizeof line, "%010lld 00000 n \n",
+                          static_cast<long long>(offsets_[i]));
+            out_ += line;
+        }
+        out_ += "trailer\n<< /Size " + QByteArray::number(static_cast<qint64>(offsets_.size())) +
+                " /Root " + QByteArray::number(catalog_) + " 0 R /Info " +
+                QByteArray::number(info_) + " 0 R >>\nstartxref\n" +
+                QByteArray::number(static_cast<qint64>(xref)) + "\n%%EOF\n";
+    }
+
+    const QPageLayout layout_;
+    const int resolution_;
+    const QString title_;
+    const QString creator_;
+    QRect paintRect_;
+    QRect full_;
+    QTransform pageMatrix_;
+
+    QByteArray out_;
+    std::vector<qint64> offsets_{0};
+    int info_ = 0, catalog_ = 0, pagesObject_ = 0, resources_ = 0;
+    std::vector<int> pages_;
+    std::vector<int> images_;
+    bool finished_ = false;
+
+    std::string content_;
+    bool segment_ = false;
+    QTransform transform_;
+    bool clipOn_ = false;
+    QPainterPath clip_;
+    QPen pen_;
+    QBrush brush_;
+    QRgb fill_ = 0;
+    bool fillSet_ = false;
+    std::string stroke_;
+    qreal lineWidth_ = -1;
+    int cap_ = -1, join_ = -1;
+
+    std::unordered_map<const FontProgram*, FileFont> fonts_;
+    std::vector<FileFont*> fontOrder_;
+    std::unordered_map<QFontEngine*, FileFont*> byEngine_;
+};
+
+PdfCanvas::PdfCanvas(const QPageLayout& layout, int resolution, const QString& title,
+                     const QString& creator)
+    : engine_(std::make_unique<PdfEngine>(layout, resolution, title, creator)) {}
+
+PdfCanvas::~PdfCanvas() = default;
+
+QPaintEngine* PdfCanvas::paintEngine() const {
+    return engine_.get();
+}
+
+bool PdfCanvas::newPage() {
+    return engine_->newPage();
+}
+
+QByteArray PdfCanvas::bytes() const {
+    return engine_->bytes();
+}
+
+int PdfCanvas::metric(PaintDeviceMetric metric) const {
+    return engine_->metric(metric);
+}
+
+} // namespace vx
