@@ -11,7 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
+# The TeX peer's pdflatex besides what the program needs.
+scripts/deps.sh texlive-latex-base
 build=build/bench
 reps=${BENCH_REPETITIONS:-5}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXALOR_TESTS=OFF -DVEXALOR_BENCH=ON >/dev/null
@@ -60,30 +61,51 @@ run "$build/bench/vexalor_bench_cli" --benchmark_filter='bundle'
 # A graded test for a class, and for 500 pupils: its growth with the versions.
 run "$build/bench/vexalor_bench_cli" --benchmark_filter='test_'
 
-# The TeX peer, when pdflatex is there (package texlive-latex-base): the same
-# class set as the command line's bundle (30 sheets of 40 questions and their
-# corrections, as a LaTeX document made from their markup by
-# bench/tex_peer.py), built by one lean pdflatex run. Its median goes beside
-# ours as a ratio.
-tex_ms=
-if command -v pdflatex > /dev/null && command -v python3 > /dev/null; then
-  "$build/cli/vexalor-cli" sheet puiss1 --questions 40 --count 30 --format json > "$work/peer.json"
-  python3 bench/tex_peer.py < "$work/peer.json" > "$work/peer.tex"
-  times=()
-  for _ in $(seq "$reps"); do
-    t0=$(date +%s%N)
-    if ! (cd "$work" && pdflatex -interaction=batchmode -halt-on-error peer.tex > /dev/null); then
-      echo "bench.sh: pdflatex failed on the TeX peer; see its log:" >&2
-      tail -n 20 "$work/peer.log" >&2
-      failures=$((failures + 1))
-      times=()
-      break
-    fi
-    times+=($(( ($(date +%s%N) - t0) / 1000 )))
+# Side by side with TeX, on the same machine in the same minutes: the same
+# sheets as LaTeX documents made by bench/tex_peer.py (one for the question
+# sheets, one for the corrections), each built by one lean pdflatex pass,
+# against vexalor-cli writing its two PDF files. Both timed by
+# bench/run_time.py, which reads the kernel's count of wall and CPU time
+# (child processes included) and peak memory. Two runs: the class set (30
+# sheets of 40 questions) and one sheet with its correction.
+root=$PWD
+cli=$root/$build/cli/vexalor-cli
+peer_line() { # NAME COMMAND... : the medians of REPS runs as "wall cpu rss"
+  local out
+  out=$(python3 "$root/bench/run_time.py" "$reps" "$@") || return 1
+  awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
+         print v["wall_ms"], v["cpu_ms"], v["rss_mb"] }' <<< "$out"
+}
+declare -A fig
+peer_side() { # KEY MARKUP_ARGS...
+  local key=$1; shift
+  "$cli" sheet puiss1 "$@" --format json > "$work/$key.json"
+  for side in question correction; do
+    python3 bench/tex_peer.py "$side" < "$work/$key.json" > "$work/${key}_$side.tex"
   done
-  if [ ${#times[@]} -gt 0 ]; then
-    tex_ms=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] / 1000 }')
+  if ! fig[${key}_tex]=$(cd "$work" && peer_line "pdflatex -interaction=batchmode -halt-on-error ${key}_question.tex && pdflatex -interaction=batchmode -halt-on-error ${key}_correction.tex"); then
+    echo "bench.sh: pdflatex failed on the TeX peer ($key); see its log:" >&2
+    tail -n 20 "$work/${key}_question.log" "$work/${key}_correction.log" >&2 || true
+    failures=$((failures + 1))
+    return
   fi
+  if ! fig[${key}_ours]=$(peer_line "$cli" sheet puiss1 "$@" --format pdf --out "$work/out_$key"); then
+    echo "bench.sh: vexalor-cli failed beside the TeX peer ($key)" >&2
+    failures=$((failures + 1))
+  fi
+}
+mkdir -p "$work/out_class" "$work/out_one"
+if command -v pdflatex > /dev/null; then
+  peer_side class --questions 40 --count 30 --bundle
+  peer_side one
+fi
+# 500 versions of the graded test (its tests, corrections and grid): wall
+# time and peak memory, as the kernel counts them.
+mkdir -p "$work/out_500"
+if ! fig[test500_run]=$(peer_line "$cli" test --section puiss1:2:4:1 --section regles:2:4:1.5 \
+    --section p10nb:2:4:1 --section decomp:2:4:1.5 --count 500 --format pdf --out "$work/out_500"); then
+  echo "bench.sh: vexalor-cli failed on 500 versions of a test" >&2
+  failures=$((failures + 1))
 fi
 
 # Every figure, measured or not, in a fixed order: key, label, goal, unit.
@@ -103,7 +125,7 @@ table=$(awk -F, '
     key[++n] = "preview"; label[n] = "preview of the largest question sheet"; goal[n] = 100; unit[n] = "ms"
     key[++n] = "start"; label[n] = "program start until the window is shown"; goal[n] = 150; unit[n] = "ms"
     key[++n] = "remake"; label[n] = "a sheet made again from its code until both panes are shown"; goal[n] = 16; unit[n] = "ms"
-    key[++n] = "versions"; label[n] = "window: 30 versions of 40 questions, both PDF files written"; goal[n] = 300; unit[n] = "ms"
+    key[++n] = "versions"; label[n] = "window: 30 versions of 40 questions, both PDF files written"; goal[n] = 150; unit[n] = "ms"
     key[++n] = "evaluation30"; label[n] = "window: 30 versions of a test of four sections, 16 questions, the tests, corrections and grid written"; goal[n] = 1000; unit[n] = "ms"
     key[++n] = "evaluation500"; label[n] = "window: 500 versions of that test (linear: 500/30 of the goal of 30)"; goal[n] = 16667; unit[n] = "ms"
     key[++n] = "dialog_paint"; label[n] = "window: 500 versions, longest time the progress dialog goes unpainted"; goal[n] = 100; unit[n] = "ms"
@@ -143,18 +165,44 @@ table=$(awk -F, '
     }
   }
 ' "$csv")
-missing=$(grep -c '| not measured |$' <<< "$table" || true)
 
-bundle_ms=$(grep -E '^"?BM_Cli/bundle' "$csv" | awk -F, '{ v = $3; u = $5; gsub(/"/, "", u)
-  printf "%.2f", u == "us" ? v / 1000 : u == "ns" ? v / 1e6 : u == "s" ? v * 1000 : v; exit }' || true)
-if [ -n "$tex_ms" ] && [ -n "$bundle_ms" ]; then
-  peer=$(awk -v ours="$bundle_ms" -v tex="$tex_ms" 'BEGIN {
-    printf "TeX peer: the same class set built by pdflatex (one lean pass of a document made by\n"
-    printf "bench/tex_peer.py from the same 30 sheets and corrections): %.2f ms; vexalor-cli %.2f ms;\n", tex, ours
-    printf "ratio vexalor-cli / pdflatex %.2f.", ours / tex }')
-else
-  peer="TeX peer: not measured (pdflatex, package texlive-latex-base, is not installed)."
-fi
+# The figures beside TeX and the runs timed by the kernel, as rows of the
+# table: LABEL VALUE UNIT GOAL (the value must not exceed it).
+row() {
+  if [ -z "$2" ]; then
+    printf '| %s | not measured | ≤ %s %s | not measured |\n' "$1" "$4" "$3"
+  else
+    awk -v l="$1" -v v="$2" -v u="$3" -v g="$4" 'BEGIN {
+      printf "| %s | %.2f %s | ≤ %s %s | %s |\n", l, v, u, g, u, (v <= g ? "met" : "MISSED") }'
+  fi
+}
+ratio() { # KEY FIELD (1 wall, 2 cpu): ours / TeX's
+  [ -n "${fig[${1}_tex]:-}" ] && [ -n "${fig[${1}_ours]:-}" ] || return 0
+  awk -v a="${fig[${1}_ours]}" -v b="${fig[${1}_tex]}" -v f="$2" 'BEGIN {
+    split(a, x, " "); split(b, y, " "); printf "%.3f", x[f] / y[f] }'
+}
+field() { [ -n "${fig[$1]:-}" ] && awk -v f="$2" '{ print $f }' <<< "${fig[$1]}"; }
+extra=$(
+  row "class set (30 × 40 questions, sheets and corrections): wall time / pdflatex's" "$(ratio class 1)" "" 0.4
+  row "class set: CPU time / pdflatex's" "$(ratio class 2)" "" 0.5
+  row "one sheet and its correction as PDF: wall time / pdflatex's" "$(ratio one 1)" "" 0.1
+  row "vexalor-cli: 500 versions of the test, wall time (kernel's count)" "$(field test500_run 1)" ms 3000
+  row "vexalor-cli: 500 versions of the test, peak resident memory" "$(field test500_run 3)" MB 150
+)
+table+=$'\n'"$extra"
+missing=$(grep -c '| not measured |$' <<< "$table" || true)
+peer_detail() { # KEY LABEL
+  if [ -n "${fig[${1}_tex]:-}" ] && [ -n "${fig[${1}_ours]:-}" ]; then
+    awk -v l="$2" -v a="${fig[${1}_ours]}" -v b="${fig[${1}_tex]}" 'BEGIN {
+      split(a, x, " "); split(b, y, " ")
+      printf "%s: vexalor-cli %.0f ms wall, %.0f ms CPU; pdflatex %.0f ms wall, %.0f ms CPU.", l, x[1], x[2], y[1], y[2] }'
+  else
+    echo "$2: not measured (pdflatex, package texlive-latex-base, is not installed)."
+  fi
+}
+peer="TeX peer (bench/tex_peer.py, one lean pdflatex pass per document, the question sheets and the corrections):
+$(peer_detail class "Class set of 30 sheets of 40 questions")
+$(peer_detail one "One sheet and its correction")"
 
 # The graded test's time per version at 30 and at 500 versions: the start of
 # the process and its fonts weigh on the 30, so the 500 should cost no more
