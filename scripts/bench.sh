@@ -70,7 +70,7 @@ run "$build/bench/vexalor_bench_cli" --benchmark_filter='test_'
 # sheets of 40 questions) and one sheet with its correction.
 root=$PWD
 cli=$root/$build/cli/vexalor-cli
-peer_line() { # NAME COMMAND... : the medians of REPS runs as "wall cpu rss"
+peer_line() { # COMMAND...: the medians of REPS runs as "wall cpu rss"
   local out
   out=$(python3 "$root/bench/run_time.py" "$reps" "$@") || return 1
   awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
@@ -83,16 +83,20 @@ peer_side() { # KEY MARKUP_ARGS...
   for side in question correction; do
     python3 bench/tex_peer.py "$side" < "$work/$key.json" > "$work/${key}_$side.tex"
   done
-  if ! fig[${key}_tex]=$(cd "$work" && peer_line "pdflatex -interaction=batchmode -halt-on-error ${key}_question.tex && pdflatex -interaction=batchmode -halt-on-error ${key}_correction.tex"); then
-    echo "bench.sh: pdflatex failed on the TeX peer ($key); see its log:" >&2
+  local both
+  if ! both=$(cd "$work" && python3 "$root/bench/run_time.py" --side-by-side "$reps" \
+      "$cli sheet puiss1 $* --format pdf --out $work/out_$key" \
+      "pdflatex -interaction=batchmode -halt-on-error ${key}_question.tex && pdflatex -interaction=batchmode -halt-on-error ${key}_correction.tex"); then
+    echo "bench.sh: the run beside the TeX peer ($key) failed; pdflatex's logs:" >&2
     tail -n 20 "$work/${key}_question.log" "$work/${key}_correction.log" >&2 || true
     failures=$((failures + 1))
     return
   fi
-  if ! fig[${key}_ours]=$(peer_line "$cli" sheet puiss1 "$@" --format pdf --out "$work/out_$key"); then
-    echo "bench.sh: vexalor-cli failed beside the TeX peer ($key)" >&2
-    failures=$((failures + 1))
-  fi
+  local lines=()
+  mapfile -t lines < <(awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
+                              print v["wall_ms"], v["cpu_ms"], v["rss_mb"] }' <<< "$both")
+  fig[${key}_ours]=${lines[0]}
+  fig[${key}_tex]=${lines[1]}
 }
 mkdir -p "$work/out_class" "$work/out_one"
 if command -v pdflatex > /dev/null; then
