@@ -42,10 +42,42 @@ QPaintDevice* MeasuringDevice() {
     return &device;
 }
 
+// Widths and line spacings a sheet asks of its few fonts, each measured
+// once: a sheet measures the same two or three fonts for each of its rows.
+class Measures {
+public:
+    // The width of a hyphen in `format`'s font, in tab units.
+    qreal hyphen(const QTextCharFormat& format) { return find(format.font()).hyphen; }
+    // The line spacing of `font`, in points.
+    qreal lineSpacingPoints(const QFont& font) { return find(font).lineSpacing; }
+
+private:
+    struct Entry {
+        QFont font;
+        qreal hyphen;
+        qreal lineSpacing;
+    };
+    const Entry& find(const QFont& font);
+    std::vector<Entry> entries_;
+};
+
 // The width of `text` in `format`'s font, in tab units.
 qreal WidthUnits(const QTextCharFormat& format, const QString& text) {
     const QFontMetricsF metrics(format.font(), MeasuringDevice());
     return metrics.horizontalAdvance(text) * kTabUnitsPerInch / PagedDocument::kLayoutDpi;
+}
+
+const Measures::Entry& Measures::find(const QFont& font) {
+    for (const Entry& e : entries_) {
+        if (e.font == font)
+            return e;
+    }
+    const QFontMetricsF metrics(font, MeasuringDevice());
+    entries_.push_back({font,
+                        metrics.horizontalAdvance(QStringLiteral("-")) * kTabUnitsPerInch /
+                            PagedDocument::kLayoutDpi,
+                        metrics.lineSpacing() * 72 / PagedDocument::kLayoutDpi});
+    return entries_.back();
 }
 
 // Large print: the body at least 14 points, everything else in proportion
@@ -160,16 +192,25 @@ std::vector<Span> RowItems(const QString& text, int from) {
     return items;
 }
 
-// The char format at `position` of the document.
-QTextCharFormat FormatAt(QTextDocument* document, int position) {
-    QTextCursor cursor(document);
+// The char format of the character at `position` of `block`, as a cursor
+// just after it reads it, found among the block's few fragments rather than
+// by a cursor placed in the document.
+QTextCharFormat FormatAt(const QTextBlock& block, int position) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (position >= fragment.position() && position < fragment.position() + fragment.length()) {
+            QTextCharFormat format = fragment.charFormat();
+            format.clearProperty(QTextFormat::ObjectIndex);
+            return format;
+        }
+    }
+    QTextCursor cursor(block);
     cursor.setPosition(position + 1);
     return cursor.charFormat();
 }
 
-void Replace(QTextDocument* document, int from, int to, const QString& text,
+void Replace(QTextCursor& cursor, int from, int to, const QString& text,
              const QTextCharFormat& format) {
-    QTextCursor cursor(document);
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     cursor.insertText(text, format);
@@ -190,7 +231,7 @@ void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, 
     const int base = block.position();
 
     // The column of the numbers: room for "40°) " in the row's type.
-    const QTextCharFormat rowFormat = FormatAt(document, base);
+    const QTextCharFormat rowFormat = FormatAt(block, base);
     const qreal numbers = std::ceil(WidthUnits(rowFormat, QStringLiteral("40°) ")));
     const qreal column = (PageWidthUnits() - numbers) / perLine;
     QList<QTextOption::Tab> stops;
@@ -201,13 +242,14 @@ void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, 
     for (int k = 0; k < perLine; ++k)
         stops << QTextOption::Tab(numbers + k * column, QTextOption::DelimiterTab, QChar());
 
+    QTextCursor edit(document);
     // From the end, so that the positions still to edit stay where they are.
     for (int k = static_cast<int>(items.size()) - 1; k >= -1; --k) {
         const int gapStart = k < 0 ? numberEnd : items[static_cast<std::size_t>(k)].end;
         const int gapEnd = k + 1 < static_cast<int>(items.size())
                                ? items[static_cast<std::size_t>(k + 1)].start
                                : static_cast<int>(text.size());
-        QTextCharFormat gap = FormatAt(document, base + gapStart - (gapStart > 0 ? 1 : 0));
+        QTextCharFormat gap = FormatAt(block, base + gapStart - (gapStart > 0 ? 1 : 0));
         gap.clearBackground();
         gap.setVerticalAlignment(QTextCharFormat::AlignNormal);
         QString separator;
@@ -216,14 +258,14 @@ void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, 
             separator = (k + 1) % perLine == 0 && k >= 0 ? QStringLiteral("\u2028\t")
                                                          : QStringLiteral("\t");
         }
-        Replace(document, base + gapStart, base + gapEnd, separator, gap);
+        Replace(edit, base + gapStart, base + gapEnd, separator, gap);
         if (k < 0)
             break;
         const Span item = items[static_cast<std::size_t>(k)];
         for (int i = item.end - 1; i >= item.start; --i) {
             if (text[i] == QLatin1Char(' '))
-                Replace(document, base + i, base + i + 1, QString(QChar(0x00A0)),
-                        FormatAt(document, base + i));
+                Replace(edit, base + i, base + i + 1, QString(QChar(0x00A0)),
+                        FormatAt(block, base + i));
         }
     }
     QTextCursor cursor(document);
@@ -238,10 +280,9 @@ void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, 
 
 // A separator line is cut to the width of the page in its type, so that it
 // never wraps onto a second line, whatever its length.
-void CutSeparator(QTextDocument* document, const QTextBlock& block) {
+void CutSeparator(QTextDocument* document, const QTextBlock& block, Measures& measures) {
     const QString text = block.text();
-    const QTextCharFormat format = FormatAt(document, block.position());
-    const qreal hyphen = WidthUnits(format, QStringLiteral("-"));
+    const qreal hyphen = measures.hyphen(FormatAt(block, block.position()));
     if (hyphen <= 0)
         return;
     // One hyphen less than fits: a word processor measures a little
@@ -299,7 +340,7 @@ void EnlargeText(QTextDocument* document, int blocks) {
 // exponent then makes no line taller, and Qt's layout and a word
 // processor's add up the same heights, so a saved sheet breaks its pages
 // where its PDF does.
-void SetLineHeights(QTextDocument* document, int lineHeightPercent) {
+void SetLineHeights(QTextDocument* document, int lineHeightPercent, Measures& measures) {
     QTextCursor cursor(document);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextCharFormat tallest = block.charFormat();
@@ -313,8 +354,7 @@ void SetLineHeights(QTextDocument* document, int lineHeightPercent) {
                 tallest = f;
             text = true;
         }
-        const QFontMetricsF metrics(tallest.font(), MeasuringDevice());
-        const qreal points = metrics.lineSpacing() * 72 / PagedDocument::kLayoutDpi;
+        const qreal points = measures.lineSpacingPoints(tallest.font());
         const qreal twips = std::round(points * 20 * lineHeightPercent / 100);
         cursor.setPosition(block.position());
         QTextBlockFormat format = cursor.blockFormat();
@@ -352,6 +392,7 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
     // instruction that reads like one ("Exercice 2 (suite)") changes nothing.
     static const QRegularExpression heading(
         QStringLiteral("^Exercice (\\d+) \\(\\d+(?:[.,]\\d+)? points?\\)$"));
+    Measures measures;
     RowLook look = id.look;
     std::size_t section = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -359,14 +400,14 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
         if (const QRegularExpressionMatch m = row.match(text); m.hasMatch()) {
             LayOutRow(document, block, static_cast<int>(m.capturedEnd()), look, style.large);
         } else if (separator.match(text).hasMatch()) {
-            CutSeparator(document, block);
+            CutSeparator(document, block, measures);
         } else if (section < id.sections.size()) {
             const QRegularExpressionMatch h = heading.match(text);
             if (h.hasMatch() && h.captured(1) == QString::number(section + 1))
                 look = id.sections[section++];
         }
     }
-    SetLineHeights(document, style.large ? kLargeLineHeightPercent : 100);
+    SetLineHeights(document, style.large ? kLargeLineHeightPercent : 100, measures);
     batch.endEditBlock();
     document->setUndoRedoEnabled(undo);
     document->setModified(false);

@@ -79,7 +79,9 @@ peer_line() { # COMMAND...: the medians of REPS runs as "wall cpu rss"
 declare -A fig
 peer_side() { # KEY MARKUP_ARGS...
   local key=$1; shift
-  "$cli" sheet puiss1 "$@" --format json > "$work/$key.json"
+  local sheets=()
+  for a in "$@"; do [ "$a" = --bundle ] || sheets+=("$a"); done
+  "$cli" sheet puiss1 ${sheets[@]+"${sheets[@]}"} --format json > "$work/$key.json"
   for side in question correction; do
     python3 bench/tex_peer.py "$side" < "$work/$key.json" > "$work/${key}_$side.tex"
   done
