@@ -48,6 +48,9 @@ class Measures {
 public:
     // The width of a hyphen in `format`'s font, in tab units.
     qreal hyphen(const QTextCharFormat& format) { return find(format.font()).hyphen; }
+    // The width of the column of a row's numbers: room for "40°) " in
+    // `format`'s font, in whole tab units.
+    qreal numbers(const QTextCharFormat& format) { return find(format.font()).numbers; }
     // The line spacing of `font`, in points.
     qreal lineSpacingPoints(const QFont& font) { return find(font).lineSpacing; }
 
@@ -55,17 +58,12 @@ private:
     struct Entry {
         QFont font;
         qreal hyphen;
+        qreal numbers;
         qreal lineSpacing;
     };
     const Entry& find(const QFont& font);
     std::vector<Entry> entries_;
 };
-
-// The width of `text` in `format`'s font, in tab units.
-qreal WidthUnits(const QTextCharFormat& format, const QString& text) {
-    const QFontMetricsF metrics(format.font(), MeasuringDevice());
-    return metrics.horizontalAdvance(text) * kTabUnitsPerInch / PagedDocument::kLayoutDpi;
-}
 
 const Measures::Entry& Measures::find(const QFont& font) {
     for (const Entry& e : entries_) {
@@ -73,9 +71,11 @@ const Measures::Entry& Measures::find(const QFont& font) {
             return e;
     }
     const QFontMetricsF metrics(font, MeasuringDevice());
-    entries_.push_back({font,
-                        metrics.horizontalAdvance(QStringLiteral("-")) * kTabUnitsPerInch /
-                            PagedDocument::kLayoutDpi,
+    // Widths in tab units.
+    const auto width = [&](const QString& text) {
+        return metrics.horizontalAdvance(text) * kTabUnitsPerInch / PagedDocument::kLayoutDpi;
+    };
+    entries_.push_back({font, width(QStringLiteral("-")), std::ceil(width(QStringLiteral("40°) "))),
                         metrics.lineSpacing() * 72 / PagedDocument::kLayoutDpi});
     return entries_.back();
 }
@@ -222,7 +222,7 @@ void Replace(QTextCursor& cursor, int from, int to, const QString& text,
 // on one line. A row too wide for the page would wrap at a tab, between
 // two items.
 void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, const RowLook& look,
-               bool large) {
+               bool large, Measures& measures) {
     const QString text = block.text();
     const std::vector<Span> items = RowItems(text, numberEnd);
     if (items.empty())
@@ -230,9 +230,8 @@ void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, 
     const int perLine = ItemsPerLine(look, static_cast<int>(items.size()), large);
     const int base = block.position();
 
-    // The column of the numbers: room for "40°) " in the row's type.
-    const QTextCharFormat rowFormat = FormatAt(block, base);
-    const qreal numbers = std::ceil(WidthUnits(rowFormat, QStringLiteral("40°) ")));
+    // The column of the numbers, in the row's type.
+    const qreal numbers = measures.numbers(FormatAt(block, base));
     const qreal column = (PageWidthUnits() - numbers) / perLine;
     QList<QTextOption::Tab> stops;
     // Left-aligned stops, given as delimiter stops whose delimiter (U+0000)
@@ -398,7 +397,8 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         if (const QRegularExpressionMatch m = row.match(text); m.hasMatch()) {
-            LayOutRow(document, block, static_cast<int>(m.capturedEnd()), look, style.large);
+            LayOutRow(document, block, static_cast<int>(m.capturedEnd()), look, style.large,
+                      measures);
         } else if (separator.match(text).hasMatch()) {
             CutSeparator(document, block, measures);
         } else if (section < id.sections.size()) {

@@ -1,13 +1,15 @@
 // A TrueType font cut down to the glyphs a PDF shows: each kept glyph draws
 // as in the whole font (an accented letter with the glyphs it is made of),
-// the others draw nothing, numbers stay, the file's checksum holds, and a
-// font whose tables do not hold together is refused.
+// the others draw nothing, numbers stay, the file's checksum holds; a font
+// made from outlines draws them; and a font whose tables do not hold
+// together is refused.
 #include "output/truetype.h"
 
 #include <QByteArray>
 #include <QFont>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QRectF>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,44 @@ TEST(TrueType, ASubsetDrawsItsGlyphsAsTheWholeFont) {
                   whole.advancesForGlyphIndexes(QList<quint32>{g}));
     }
     EXPECT_LT(subset.size(), static_cast<std::size_t>(whole.fontTable("glyf").size()) / 4);
+}
+
+// A font of PostScript outlines is embedded as TrueType made from them:
+// each glyph draws its contours, on and off the curve, at its advance, and
+// keeps its number.
+TEST(TrueType, AFontMadeFromOutlinesDrawsThem) {
+    GlyphOutline square;
+    square.glyph = 3;
+    square.advance = 600;
+    square.contours = {{{100, 0, true}, {100, 500, true}, {500, 500, true}, {500, 0, true}}};
+    GlyphOutline bowl;
+    bowl.glyph = 7;
+    bowl.advance = 700;
+    bowl.contours = {{{50, 0, true}, {350, -200, false}, {650, 0, true}, {350, 400, true}}};
+    const auto font = TrueTypeFromOutlines(1000, 800, -200, {square, bowl});
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->numGlyphs, 8);
+    EXPECT_EQ(font->advance(3), 600);
+    EXPECT_EQ(font->advance(7), 700);
+    const std::string file = SubsetTrueType(*font, {3, 7});
+    const QRawFont raw(QByteArray(file.data(), static_cast<qsizetype>(file.size())), 1000);
+    ASSERT_TRUE(raw.isValid());
+    // At 1000 pixels to the em, a unit of the font is a pixel, y downwards.
+    EXPECT_EQ(raw.pathForGlyph(3).boundingRect(), QRectF(100, -500, 400, 500));
+    const QRectF bowlBox = raw.pathForGlyph(7).boundingRect();
+    EXPECT_DOUBLE_EQ(bowlBox.left(), 50);
+    EXPECT_DOUBLE_EQ(bowlBox.right(), 650);
+    EXPECT_DOUBLE_EQ(bowlBox.top(), -400);
+    EXPECT_GT(bowlBox.bottom(), 50); // the curve dips below the line, not to its control point
+    EXPECT_LT(bowlBox.bottom(), 200);
+    EXPECT_TRUE(raw.pathForGlyph(5).isEmpty());
+    EXPECT_EQ(raw.advancesForGlyphIndexes(QList<quint32>{3, 7}),
+              (QList<QPointF>{QPointF(600, 0), QPointF(700, 0)}));
+
+    // Coordinates beyond TrueType's 16 bits cannot be made.
+    GlyphOutline huge = square;
+    huge.contours[0][2].x = 40000;
+    EXPECT_FALSE(TrueTypeFromOutlines(1000, 800, -200, {huge}));
 }
 
 TEST(TrueType, FontsWhoseTablesDoNotHoldTogetherAreRefused) {
