@@ -24,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -479,12 +480,11 @@ private:
         out_ += "\nendobj\n";
     }
 
-    // A stream object; `dictionary` holds the entries besides its length and
-    // filter.
-    void writeStream(int object, const std::string& data, const std::string& dictionary = {},
-                     bool compress = true) {
-        const std::string packed = compress ? Deflate(data.data(), data.size()) : std::string();
-        const bool deflated = compress && !packed.empty();
+    // A stream object, deflated (kept as it is should zlib fail);
+    // `dictionary` holds the entries besides its length and filter.
+    void writeStream(int object, const std::string& data, const std::string& dictionary = {}) {
+        const std::string packed = Deflate(data.data(), data.size());
+        const bool deflated = !packed.empty();
         const std::string& body = deflated ? packed : data;
         beginObject(object);
         out_ += "<< /Length " + QByteArray::number(static_cast<qint64>(body.size()));
@@ -544,8 +544,8 @@ private:
             content_ += "cm\n";
         }
         segment_ = true;
-        fillSet_ = false;
-        stroke_.clear();
+        fill_.reset();
+        stroke_.reset();
         lineWidth_ = -1;
         cap_ = join_ = -1;
     }
@@ -609,21 +609,20 @@ private:
         return s + op + '\n';
     }
 
-    void setFill(const QColor& color) {
+    // The colour of filling (`op` "rg") or stroking ("RG"), written when it
+    // changes within the drawing state.
+    void setColor(const QColor& color, const char* op, std::optional<QRgb>& current) {
         const QRgb rgb = color.rgb();
-        if (fillSet_ && rgb == fill_)
+        if (current == rgb)
             return;
-        content_ += Color(color, "rg");
-        fill_ = rgb;
-        fillSet_ = true;
+        content_ += Color(color, op);
+        current = rgb;
     }
 
+    void setFill(const QColor& color) { setColor(color, "rg", fill_); }
+
     void setStroke(const QColor& color, qreal width) {
-        std::string op = Color(color, "RG");
-        if (op != stroke_) {
-            content_ += op;
-            stroke_ = std::move(op);
-        }
+        setColor(color, "RG", stroke_);
         if (width != lineWidth_) {
             Number(content_, width, 4);
             content_ += "w\n";
@@ -935,9 +934,7 @@ private:
     QPainterPath clip_;
     QPen pen_;
     QBrush brush_;
-    QRgb fill_ = 0;
-    bool fillSet_ = false;
-    std::string stroke_;
+    std::optional<QRgb> fill_, stroke_; // within the drawing state
     qreal lineWidth_ = -1;
     int cap_ = -1, join_ = -1;
 
