@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,43 +110,16 @@ QByteArray SiblingName(const QByteArray& path, const char* tag) {
            QByteArray::number(draw, 36).rightJustified(7, '0');
 }
 
-// A new file beside the target, of our own (never an existing name), with
-// the bytes in it, synced and closed. Returns 0 or the reason, and the step.
-int WriteBeside(const Target& target, const QByteArray& bytes, QByteArray* temp,
-                FileError::Step* step) {
-    *step = FileError::Step::Create;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
+// A new file beside the target, of our own (never an existing name), open
+// for writing. Returns the descriptor, or -1 with errno set.
+int CreateBeside(const Target& target, QByteArray* temp) {
+    for (int attempt = 0;; ++attempt) {
         *temp = SiblingName(target.path, "new");
-        fd = ::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100))
-            return errno;
+        const int fd =
+            ::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST || attempt == 100)
+            return fd;
     }
-    int failure = 0;
-    // The permissions of the file replaced; a new file gets the usual ones
-    // (0666 less the umask, applied by open).
-    if (target.exists && ::fchmod(fd, target.mode) != 0)
-        failure = errno;
-    *step = FileError::Step::Write;
-    for (qsizetype done = 0; !failure && done < bytes.size();) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0) {
-            if (errno != EINTR)
-                failure = errno;
-        } else {
-            done += n;
-        }
-    }
-    // The bytes reach the disk before the name does: a full disk or a
-    // failing device shows here at the latest, not after the rename.
-    if (!failure && ::fsync(fd) != 0)
-        failure = errno;
-    if (::close(fd) != 0 && !failure && errno != EINTR)
-        failure = errno;
-    if (failure)
-        ::unlink(temp->constData());
-    return failure;
 }
 
 // Makes the renames of a folder durable; a folder that cannot be synced (some
@@ -165,70 +140,230 @@ bool Fail(FileError* error, const QString& path, FileError::Step step, int code)
     return false;
 }
 
-bool WriteAll(const std::vector<FileBytes>& files, bool followLinks, FileError* error) {
-    struct Planned {
-        Target target;
-        QByteArray temp;
-        QByteArray backup; // a second name of the old file, to put it back
-        bool replaced = false;
-    };
-    std::vector<Planned> plan(files.size());
-    // Every name is checked before anything is written.
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (const int code = Resolve(files[i].first, followLinks, &plan[i].target))
-            return Fail(error, files[i].first, FileError::Step::Create, code);
-    }
-    const auto removeNew = [&] {
-        for (const Planned& p : plan) {
-            if (!p.temp.isEmpty() && !p.replaced)
-                ::unlink(p.temp.constData());
-            if (!p.backup.isEmpty())
-                ::unlink(p.backup.constData());
+// One file of a set: its target, its new file beside it while it is being
+// written, and the first failure met.
+class SetFile final : public ByteSink {
+public:
+    using ByteSink::write;
+
+    bool write(const char* data, std::size_t size) override {
+        if (failure_ || closed_)
+            return false;
+        if (fd_ < 0 && !open())
+            return false;
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = ::write(fd_, data + done, size - done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(FileError::Step::Write, errno);
+            }
+            done += static_cast<std::size_t>(n);
         }
-    };
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        FileError::Step step;
-        if (const int code = WriteBeside(plan[i].target, files[i].second, &plan[i].temp, &step)) {
-            plan[i].temp.clear();
-            removeNew();
-            return Fail(error, Decoded(plan[i].target.path), step, code);
+        return true;
+    }
+
+    bool close() {
+        if (closed_)
+            return !failure_;
+        if (!failure_ && fd_ < 0)
+            open();
+        closed_ = true;
+        if (fd_ < 0)
+            return false;
+        // The bytes reach the disk before the name does: a full disk or a
+        // failing device shows here at the latest, not after the rename.
+        if (!failure_ && ::fsync(fd_) != 0)
+            fail(FileError::Step::Write, errno);
+        if (::close(fd_) != 0 && !failure_ && errno != EINTR)
+            fail(FileError::Step::Write, errno);
+        fd_ = -1;
+        return !failure_;
+    }
+
+    // Removes the new file (when it was not put in place).
+    void discard() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (!temp.isEmpty())
+            ::unlink(temp.constData());
+        temp.clear();
+        closed_ = true;
+    }
+
+    Target target;
+    QByteArray temp;
+    QByteArray backup; // a second name of the old file, to put it back
+    bool replaced = false;
+    int failure_ = 0;
+    FileError::Step step_ = FileError::Step::Create;
+
+private:
+    bool open() {
+        fd_ = CreateBeside(target, &temp);
+        if (fd_ < 0) {
+            temp.clear();
+            return fail(FileError::Step::Create, errno);
+        }
+        // The permissions of the file replaced; a new file gets the usual
+        // ones (0666 less the umask, applied by open).
+        if (target.exists && ::fchmod(fd_, target.mode) != 0)
+            return fail(FileError::Step::Create, errno);
+        return true;
+    }
+
+    bool fail(FileError::Step step, int code) {
+        if (!failure_) {
+            failure_ = code;
+            step_ = step;
+        }
+        return false;
+    }
+
+    int fd_ = -1;
+    bool closed_ = false;
+};
+
+} // namespace
+
+struct FileSet::State {
+    std::vector<std::unique_ptr<SetFile>> files;
+    bool committed = false;
+
+    void discardAll() {
+        for (auto& f : files) {
+            if (!f->replaced)
+                f->discard();
+            if (!f->backup.isEmpty())
+                ::unlink(f->backup.constData());
+            f->backup.clear();
+        }
+    }
+};
+
+FileSet::FileSet() : state_(std::make_unique<State>()) {}
+
+FileSet::~FileSet() {
+    if (!state_->committed)
+        state_->discardAll();
+}
+
+bool FileSet::begin(const std::vector<QString>& paths, FileError* error, bool followLinks) {
+    state_->discardAll();
+    state_->files.clear();
+    // Every name is checked before anything is written.
+    for (const QString& path : paths) {
+        auto file = std::make_unique<SetFile>();
+        if (const int code = Resolve(path, followLinks, &file->target)) {
+            state_->files.clear();
+            return Fail(error, path, FileError::Step::Create, code);
+        }
+        state_->files.push_back(std::move(file));
+    }
+    return true;
+}
+
+std::size_t FileSet::size() const {
+    return state_->files.size();
+}
+
+ByteSink& FileSet::file(std::size_t i) {
+    return *state_->files.at(i);
+}
+
+bool FileSet::close(std::size_t i) {
+    return state_->files.at(i)->close();
+}
+
+bool FileSet::commit(FileError* error) {
+    std::vector<std::unique_ptr<SetFile>>& plan = state_->files;
+    for (auto& f : plan)
+        f->close();
+    for (auto& f : plan) {
+        if (f->failure_) {
+            const int code = f->failure_;
+            const FileError::Step step = f->step_;
+            const QByteArray path = f->target.path;
+            state_->discardAll();
+            return Fail(error, Decoded(path), step, code);
         }
     }
     // Only a set needs the old files kept until all are in place; a second
     // name costs no copy. Where the file system has no such names (FAT), the
     // renames go on without them.
-    if (files.size() > 1) {
-        for (Planned& p : plan) {
-            if (!p.target.exists)
+    if (plan.size() > 1) {
+        for (auto& p : plan) {
+            if (!p->target.exists)
                 continue;
-            const QByteArray backup = SiblingName(p.target.path, "old");
-            if (::link(p.target.path.constData(), backup.constData()) == 0)
-                p.backup = backup;
+            const QByteArray backup = SiblingName(p->target.path, "old");
+            if (::link(p->target.path.constData(), backup.constData()) == 0)
+                p->backup = backup;
         }
     }
     std::set<QByteArray> folders;
     for (std::size_t i = 0; i < plan.size(); ++i) {
-        Planned& p = plan[i];
+        SetFile& p = *plan[i];
         if (::rename(p.temp.constData(), p.target.path.constData()) != 0) {
             const int code = errno;
             // Puts back what this set replaced so far.
             for (std::size_t j = 0; j < i; ++j) {
-                Planned& done = plan[j];
+                SetFile& done = *plan[j];
                 if (!done.backup.isEmpty() &&
                     ::rename(done.backup.constData(), done.target.path.constData()) == 0)
                     done.backup.clear();
                 else if (!done.target.exists)
                     ::unlink(done.target.path.constData());
             }
-            removeNew();
+            state_->discardAll();
             return Fail(error, Decoded(p.target.path), FileError::Step::Create, code);
         }
         p.replaced = true;
+        p.temp.clear();
         folders.insert(FolderOf(p.target.path));
     }
-    removeNew();
+    state_->discardAll();
+    state_->committed = true;
     SyncFolders(folders);
     return true;
+}
+
+bool CheckFolder(const QString& folder, bool create, FileError* error) {
+    const QString path = QFileInfo(folder).absoluteFilePath();
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir())
+        return Fail(error, path, FileError::Step::Create, ENOTDIR);
+    if (!info.exists()) {
+        if (!create)
+            return Fail(error, path, FileError::Step::Create, ENOENT);
+        std::error_code why;
+        std::filesystem::create_directories(Encoded(path).toStdString(), why);
+        if (why)
+            return Fail(error, path, FileError::Step::Create, why.value());
+    }
+    if (::access(Encoded(path).constData(), W_OK | X_OK) != 0)
+        return Fail(error, path, FileError::Step::Create, errno);
+    return true;
+}
+
+namespace {
+
+bool WriteAll(const std::vector<FileBytes>& files, bool followLinks, FileError* error) {
+    std::vector<QString> paths;
+    paths.reserve(files.size());
+    for (const FileBytes& file : files)
+        paths.push_back(file.first);
+    FileSet set;
+    if (!set.begin(paths, error, followLinks))
+        return false;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        set.file(i).write(files[i].second);
+        // A failed file fails the set: nothing more needs writing.
+        if (!set.close(i))
+            break;
+    }
+    return set.commit(error);
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,6 +64,76 @@ QString EnglishMessage(const FileError& error);
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, FileError* error);
 
 using FileBytes = std::pair<QString, QByteArray>;
+
+// Where bytes go as they are made: a new file of a FileSet, or memory.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Appends the bytes; false once a write has failed (and for every later
+    // one: the sink keeps its first failure).
+    virtual bool write(const char* data, std::size_t size) = 0;
+    bool write(const QByteArray& bytes) {
+        return write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    bool write(std::string_view text) { return write(text.data(), text.size()); }
+};
+
+// Bytes kept in memory, for callers that want them there.
+class MemorySink final : public ByteSink {
+public:
+    using ByteSink::write;
+    bool write(const char* data, std::size_t size) override {
+        bytes.append(data, static_cast<qsizetype>(size));
+        return true;
+    }
+    QByteArray bytes;
+};
+
+// Files written together, all or none, each streamed into a new file beside
+// its name as it is made, so that a set of any size needs no more memory
+// than its largest piece: begin() checks every name first, file(i) takes
+// file i's bytes, close(i) finishes it (its bytes on the disk), commit()
+// puts them all in place, or none. A set that is not committed (a failure,
+// a stop, an exception) leaves nothing behind and every old file as it was.
+//
+// Different files may be written from different threads at once; one file
+// from one thread at a time. begin() and commit() from the thread that made
+// the set.
+class FileSet {
+public:
+    FileSet();
+    ~FileSet(); // removes what was not committed
+    FileSet(const FileSet&) = delete;
+    FileSet& operator=(const FileSet&) = delete;
+
+    // Checks every name as WriteFilesAtomically does, before anything is
+    // written; with `followLinks` false the names are the program's own
+    // scratch files (ReplaceFileAtomically). False, filling `error`, when a
+    // name is refused.
+    bool begin(const std::vector<QString>& paths, FileError* error, bool followLinks = true);
+    std::size_t size() const;
+    // The sink of file i; its new file is made at the first write.
+    ByteSink& file(std::size_t i);
+    // Ends file i: its bytes synced to the disk and its new file closed, so
+    // that a set of a thousand files holds one descriptor at a time. False
+    // when it failed (commit then fails with that file's reason). A file
+    // never written is made empty.
+    bool close(std::size_t i);
+    // Closes what is still open and puts every file in its place, or, on
+    // any failure, none: the old files stay, the new ones are removed, and
+    // `error` names the first file that failed (in the set's order) and why.
+    bool commit(FileError* error);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Makes sure files can be made in `folder` before any work is done for
+// them: it is a folder (made, with the folders above it, when missing and
+// `create` is true) and the user may create files in it. False, filling
+// `error` with the folder's path and the reason, when not.
+bool CheckFolder(const QString& folder, bool create, FileError* error);
 
 // Writes every file or none: all are checked and written beside their names
 // first, then renamed into place; on any failure the new files are removed
