@@ -1,13 +1,10 @@
 #include "cli/common.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include <unistd.h>
@@ -93,16 +90,14 @@ void PrepareFolder(const QString& dir) {
     const QFileInfo info(dir);
     if (info.exists() && !info.isDir())
         throw UsageError{QStringLiteral("--out: '%1' exists and is not a folder").arg(dir)};
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(dir).toStdString(), error);
-    if (error) {
-        throw WriteError{QStringLiteral("--out: cannot create the folder '%1': %2")
-                             .arg(dir, QString::fromLocal8Bit(error.message()))};
-    }
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".vexalor-probe-XXXXXX")));
-    if (!probe.open()) {
-        throw WriteError{QStringLiteral("--out: cannot write into the folder '%1': %2")
-                             .arg(dir, probe.errorString())};
+    // The folders are made and checked as the files will be written: one by
+    // one, a link another user planted in a shared folder not followed.
+    FileError error;
+    if (!CheckFolder(dir, true, &error)) {
+        const QString what = info.exists() ? QStringLiteral("cannot write into the folder")
+                                           : QStringLiteral("cannot create the folder");
+        throw WriteError{
+            QStringLiteral("--out: %1 '%2': %3").arg(what, dir, EnglishReason(error.code))};
     }
 }
 

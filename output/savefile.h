@@ -6,7 +6,20 @@
 // stays byte for byte, and the caller learns why with the system's own
 // reason. A set of files (a sheet and its correction, a class set) is all or
 // nothing: every new file is complete before the first rename, and a rename
-// that still fails puts back the files already replaced.
+// that still fails puts back the files already replaced (from a second name
+// of each old file, or, where the file system has none, as on FAT and exFAT
+// sticks, from the old file moved aside just before its new one came in).
+//
+// Every folder on the way to a name is walked by the program itself, never
+// letting the system follow a link: a link in a shared folder, as a folder
+// or as the file, is followed under the rule of kForeignLink, and every step
+// after the check is taken in the folder reached, so that a folder swapped
+// for a link meanwhile changes nothing. While a set is written its folder is
+// locked (flock): another program writing there waits a little, then gives
+// up (kBeingWritten); within one program sets share the lock. A run stopped
+// during its renames (a kill, a power cut) leaves hidden files beside the
+// names (".NAME.new…", ".NAME.old…"): the next set of the same names removes
+// them, and puts back an old file whose name was left empty.
 #pragma once
 
 #include <QByteArray>
@@ -42,6 +55,9 @@ inline constexpr int kForeignLink = -1;
 inline constexpr int kNotRegularFile = -2;
 // The document could not be laid out into its file.
 inline constexpr int kLayoutFailed = -3;
+// Another program is writing files in the same folder and did not finish
+// within a few seconds.
+inline constexpr int kBeingWritten = -4;
 
 // The reason alone, in French for the window ("le disque est plein"), in
 // English for the command line (the C library's text).
@@ -130,9 +146,11 @@ private:
 };
 
 // Makes sure files can be made in `folder` before any work is done for
-// them: it is a folder (made, with the folders above it, when missing and
-// `create` is true) and the user may create files in it. False, filling
-// `error` with the folder's path and the reason, when not.
+// them: it is a folder (made, with the folders above it, one by one and
+// never through a link, when missing and `create` is true), reached under
+// the same rule for links as the files, and the user may create files in
+// it. False, filling `error` with the folder's path and the reason, when
+// not.
 bool CheckFolder(const QString& folder, bool create, FileError* error);
 
 // Writes every file or none: all are checked and written beside their names

@@ -1,5 +1,6 @@
 // The file writers on bad days: a set written all or nothing, a full disk, a
-// rename that fails half way, links of the teacher's and of other users.
+// rename that fails half way, links of the teacher's and of other users, as
+// files and as folders, a folder swapped for a link, what a stopped run left.
 #include "output/savefile.h"
 #include "tests/support/ci_skip.h"
 #include "tests/support/small_disk.h"
@@ -224,6 +225,151 @@ TEST(WriteFiles, LinksAreFollowedOnlyWhenTheTeacherCouldHaveMadeThem) {
         }
     }
     ::chown(folder.constData(), 0, 0);
+}
+
+// A link planted as a folder is a link like any other, for the writers and
+// for the check of a folder alike: followed only when the teacher could have
+// made it, wherever it stands on the path, and never to make folders in.
+TEST(WriteFiles, LinkedFoldersAreFollowedOnlyWhenTheTeacherCouldHaveMadeThem) {
+    if (!IsRoot())
+        VX_GTEST_NEEDS_ROOT("plant a link owned by another user");
+    QTemporaryDir home;
+    const QString secret = home.filePath("private");
+    ASSERT_TRUE(QDir(home.path()).mkdir("private"));
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0700), 0);
+    Write(secret + "/P1.rtf", "my sheet");
+    QTemporaryDir shared;
+    ASSERT_TRUE(test_support::PlantLink(secret, shared.filePath("4B")));
+    // The teacher's own link to the planted one follows the planted one's fate.
+    ASSERT_TRUE(QFile::link(shared.filePath("4B"), shared.filePath("mine")));
+    const QByteArray folder = QFile::encodeName(shared.path());
+    struct Case {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"sticky folder for everybody", 01777, 0, false},
+        {"class share, group-writable", 02775, 0, false},
+        {"the link's owner's own folder", 0755, test_support::kOtherUser, true},
+        {"a folder nobody else may write", 0755, 0, true},
+    };
+    for (const Case& c : cases) {
+        for (const char* via : {"4B", "mine"}) {
+            SCOPED_TRACE(std::string(c.what) + ", through " + via);
+            ASSERT_EQ(::chown(folder.constData(), c.owner, 0), 0);
+            ASSERT_EQ(::chmod(folder.constData(), c.mode), 0);
+            const QString out = shared.filePath(via);
+            const auto before = Snapshot(secret);
+            FileError error;
+            const bool written = WriteFilesAtomically(
+                {{out + "/P1.rtf", "new"}, {out + "/P1_Cor.rtf", "new"}}, &error);
+            EXPECT_EQ(written, c.followed);
+            EXPECT_EQ(CheckFolder(out, false, &error), c.followed);
+            EXPECT_EQ(CheckFolder(out + "/sub/sub", true, &error), c.followed);
+            if (c.followed) {
+                EXPECT_EQ(Read(secret + "/P1.rtf"), "new");
+                EXPECT_TRUE(QFileInfo(secret + "/sub/sub").isDir());
+                ASSERT_TRUE(QDir(secret + "/sub").removeRecursively());
+                Write(secret + "/P1.rtf", "my sheet");
+                ASSERT_TRUE(QFile::remove(secret + "/P1_Cor.rtf"));
+            } else {
+                EXPECT_EQ(error.code, kForeignLink);
+                EXPECT_EQ(error.path, out + "/sub/sub");
+                EXPECT_EQ(Snapshot(secret), before);
+            }
+        }
+    }
+    ::chown(folder.constData(), 0, 0);
+}
+
+// Once a set is begun, its folder is the one checked: that folder swapped
+// for a link before the set is written changes nothing.
+TEST(WriteFiles, AFolderSwappedForALinkMeanwhileChangesNothing) {
+    QTemporaryDir home;
+    Write(home.filePath("P1.rtf"), "my sheet");
+    QTemporaryDir shared;
+    ASSERT_TRUE(QDir(shared.path()).mkdir("4B"));
+    const auto before = Snapshot(home.path());
+    FileSet set;
+    FileError error;
+    ASSERT_TRUE(
+        set.begin({shared.filePath("4B/P1.rtf"), shared.filePath("4B/P1_Cor.rtf")}, &error));
+    ASSERT_TRUE(QDir(shared.path()).rename("4B", "4B-checked"));
+    ASSERT_TRUE(QFile::link(home.path(), shared.filePath("4B")));
+    set.file(0).write(QByteArray("sheet"));
+    set.file(1).write(QByteArray("correction"));
+    ASSERT_TRUE(set.commit(&error)) << EnglishMessage(error).toStdString();
+    EXPECT_EQ(Snapshot(home.path()), before);
+    EXPECT_EQ(Read(shared.filePath("4B-checked/P1.rtf")), "sheet");
+    EXPECT_EQ(Read(shared.filePath("4B-checked/P1_Cor.rtf")), "correction");
+}
+
+// A run stopped during its renames (a kill, a power cut) left hidden files
+// beside its names: the next set of those names removes them, and puts an
+// old file whose name was left empty back under it before anything else.
+// What is not such a leftover of the user's stays.
+TEST(WriteFiles, TheNextSetOfTheSameNamesClearsWhatAStoppedRunLeft) {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    Write(d.filePath("P1.rtf"), "sheet");
+    const QStringList gone = {".P1.rtf.new0a1b2c3", ".P1.rtf.old0000001", ".P1_Cor.rtf.new00000zz"};
+    for (const QString& name : gone)
+        Write(d.filePath(name), "left over");
+    // The correction's name was empty when the run stopped.
+    Write(d.filePath(".P1_Cor.rtf.old00000zz"), "old correction");
+    QStringList kept = {".P2.rtf.new0a1b2c3", ".P1.rtf.new0a1b", ".P1.rtf.newABCDEFG",
+                        ".P1.rtf.new0a1b2c3x", "P1.rtf.new0a1b2c3"};
+    for (const QString& name : kept)
+        Write(d.filePath(name), "not ours");
+    ASSERT_TRUE(d.mkdir(".P1.rtf.new0000002"));
+    ASSERT_TRUE(QFile::link(d.filePath("P1.rtf"), d.filePath(".P1.rtf.old0000003")));
+    kept << ".P1.rtf.new0000002"
+         << ".P1.rtf.old0000003";
+    if (IsRoot()) {
+        Write(d.filePath(".P1.rtf.new0000004"), "another user's");
+        ASSERT_EQ(::chown(QFile::encodeName(d.filePath(".P1.rtf.new0000004")).constData(),
+                          test_support::kOtherUser, test_support::kOtherUser),
+                  0);
+        kept << ".P1.rtf.new0000004";
+    }
+    const auto entries = [&] {
+        return d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDir::Name);
+    };
+    QStringList after = kept + QStringList{"P1.rtf", "P1_Cor.rtf"};
+    after.sort();
+
+    {
+        FileSet set;
+        FileError error;
+        ASSERT_TRUE(set.begin({d.filePath("P1.rtf"), d.filePath("P1_Cor.rtf")}, &error));
+        EXPECT_EQ(Read(d.filePath("P1_Cor.rtf")), "old correction");
+        EXPECT_EQ(entries(), after);
+    } // given up: the old files stay
+    EXPECT_EQ(Read(d.filePath("P1.rtf")), "sheet");
+    EXPECT_EQ(Read(d.filePath("P1_Cor.rtf")), "old correction");
+    EXPECT_EQ(entries(), after);
+}
+
+// Two sets of one program writing the same names at once (the window's
+// class set while it saves): neither takes the other's new file for a
+// leftover, nor waits for the other's lock.
+TEST(WriteFiles, SetsOfOneProgramShareTheirFolder) {
+    QTemporaryDir dir;
+    const QString sheet = dir.filePath("P1.rtf");
+    FileSet first;
+    FileError error;
+    ASSERT_TRUE(first.begin({sheet, dir.filePath("P1_Cor.rtf")}, &error));
+    first.file(0).write(QByteArray("first sheet"));
+    ASSERT_TRUE(WriteFileAtomically(sheet, "second sheet", &error))
+        << EnglishMessage(error).toStdString();
+    first.file(1).write(QByteArray("first correction"));
+    ASSERT_TRUE(first.commit(&error)) << EnglishMessage(error).toStdString();
+    EXPECT_EQ(Read(sheet), "first sheet");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"P1.rtf", "P1_Cor.rtf"}));
 }
 
 } // namespace
