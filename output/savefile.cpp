@@ -643,58 +643,68 @@ FileSet::~FileSet() {
     state_->release();
 }
 
+namespace {
+
+// One name of a set, checked, its folder reached and shared. Called with
+// FolderMutex() held. Returns 0 or the reason of a refusal.
+int PlanFile(const QString& path, bool followLinks, SetFile* file) {
+    Spot spot;
+    int code = Walk(Encoded(QFileInfo(path).absoluteFilePath()),
+                    followLinks ? Last::File : Last::Entry, false, &spot);
+    if (!code)
+        code = CheckTarget(spot, followLinks);
+    if (!code)
+        code = ShareFolder(spot.folder, &file->folder);
+    if (code)
+        return code;
+    file->name = spot.name;
+    file->path = Joined(spot.folderPath, spot.name);
+    // A scratch file gets the usual permissions, whatever stood there.
+    file->exists = followLinks && spot.exists;
+    file->mode = static_cast<mode_t>(spot.st.st_mode & 07777);
+    return 0;
+}
+
+// Clears what stopped runs left for the names of a set in each folder it
+// holds the lock of; an old file put back under its name is the one the set
+// now replaces. Called with FolderMutex() held.
+void ClearLeftoversOf(const std::vector<std::unique_ptr<SetFile>>& files) {
+    std::map<Folder*, QSet<QByteArray>> names;
+    for (const auto& f : files) {
+        if (f->folder->locked)
+            names[f->folder.get()].insert(f->name);
+    }
+    for (const auto& [folder, inFolder] : names) {
+        const QSet<QByteArray> back = ClearLeftovers(*folder, inFolder);
+        for (const auto& f : files) {
+            struct stat st {};
+            if (f->folder.get() == folder && back.contains(f->name) &&
+                ::fstatat(folder->fd.get(), f->name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                f->exists = true;
+                f->mode = static_cast<mode_t>(st.st_mode & 07777);
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool FileSet::begin(const std::vector<QString>& paths, FileError* error, bool followLinks) {
     state_->release();
     // Every name is checked before anything is written, each folder on the
     // way walked without letting the system follow a link, and every later
     // step taken in the folder reached, whatever its path comes to name.
     std::vector<std::unique_ptr<SetFile>> files;
-    std::vector<std::shared_ptr<Folder>> folders;
-    {
-        const std::lock_guard<std::mutex> hold(FolderMutex());
-        for (const QString& path : paths) {
-            Spot spot;
-            int code = Walk(Encoded(QFileInfo(path).absoluteFilePath()),
-                            followLinks ? Last::File : Last::Entry, false, &spot);
-            if (!code)
-                code = CheckTarget(spot, followLinks);
-            auto file = std::make_unique<SetFile>();
-            if (!code)
-                code = ShareFolder(spot.folder, &file->folder);
-            if (code)
-                return Fail(error, path, FileError::Step::Create, code);
-            file->name = spot.name;
-            file->path = Joined(spot.folderPath, spot.name);
-            // A scratch file gets the usual permissions, whatever stood there.
-            file->exists = followLinks && spot.exists;
-            file->mode = static_cast<mode_t>(spot.st.st_mode & 07777);
-            if (std::find(folders.begin(), folders.end(), file->folder) == folders.end())
-                folders.push_back(file->folder);
-            files.push_back(std::move(file));
-        }
-        // What stopped runs left for these names goes, under the lock.
-        for (const auto& folder : folders) {
-            if (!folder->locked)
-                continue;
-            QSet<QByteArray> names;
-            for (const auto& f : files) {
-                if (f->folder == folder)
-                    names.insert(f->name);
-            }
-            const QSet<QByteArray> back = ClearLeftovers(*folder, names);
-            for (auto& f : files) {
-                struct stat st {};
-                if (f->folder == folder && back.contains(f->name) &&
-                    ::fstatat(folder->fd.get(), f->name.constData(), &st, AT_SYMLINK_NOFOLLOW) ==
-                        0) {
-                    f->exists = true;
-                    f->mode = static_cast<mode_t>(st.st_mode & 07777);
-                }
-            }
-        }
-        for (const auto& f : files)
-            f->folder->writing.insert(f->name);
+    const std::lock_guard<std::mutex> hold(FolderMutex());
+    for (const QString& path : paths) {
+        auto file = std::make_unique<SetFile>();
+        if (const int code = PlanFile(path, followLinks, file.get()))
+            return Fail(error, path, FileError::Step::Create, code);
+        files.push_back(std::move(file));
     }
+    ClearLeftoversOf(files);
+    for (const auto& f : files)
+        f->folder->writing.insert(f->name);
     state_->files = std::move(files);
     return true;
 }

@@ -66,9 +66,24 @@ QStringList Entries(const QString& folder) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The ways a file system keeps an old file while a set is put in place.
-const ShimSettings kWithHardLinks = {};
-const ShimSettings kWithoutHardLinks = {{"VEXALOR_SHIM_NO_LINK", "1"}};
+// The disks a set is put in place on: with hard links to keep the old files
+// by, or without, as FAT and exFAT sticks.
+struct Disk {
+    const char* what;
+    ShimSettings settings;
+};
+const Disk kDisks[] = {
+    {"hard links", {}},
+    {"no hard links", {{"VEXALOR_SHIM_NO_LINK", "1"}}},
+};
+
+// Another version of GradedTest into `out`, on `disk`, `what` happening to
+// its n-th rename (VEXALOR_SHIM_FAIL_RENAME, VEXALOR_SHIM_KILL_RENAME).
+CliResult NewVersionWith(const Disk& disk, const char* what, int n, const QStringList& out) {
+    ShimSettings settings = disk.settings;
+    settings.emplace_back(what, QString::number(n));
+    return RunCliUnderShim(settings, GradedTest(out + QStringList{"--date", "lundi"}));
+}
 
 // Each format fails whole on a full disk: the files of the run before are
 // left as they were and nothing is said to be written.
@@ -199,27 +214,26 @@ TEST(CliBadDays, OutputFolderLinkedByAnotherUserIsNotFollowed) {
 // old ones as they were, on a disk with hard links and on a USB stick
 // without (FAT, exFAT); past the last rename, the new set is written.
 TEST(CliBadDays, ARenameFailingAnywhereLeavesTheOldSet) {
-    for (const ShimSettings& disk : {kWithHardLinks, kWithoutHardLinks}) {
-        SCOPED_TRACE(disk.empty() ? "hard links" : "no hard links");
+    for (const Disk& disk : kDisks) {
+        SCOPED_TRACE(disk.what);
         QTemporaryDir dir;
         const QStringList out = {"--out", dir.path()};
         ASSERT_EQ(RunCli(GradedTest(out)).status, 0);
         const auto before = Snapshot(dir.path());
-        bool written = false;
-        for (int n = 1; n <= 12 && !written; ++n) {
+        int failed = 0;
+        for (int n = 1; n <= 12; ++n) {
             SCOPED_TRACE(n);
-            ShimSettings settings = disk;
-            settings.emplace_back("VEXALOR_SHIM_FAIL_RENAME", QString::number(n));
-            const CliResult r =
-                RunCliUnderShim(settings, GradedTest(out + QStringList{"--date", "lundi"}));
-            written = r.status == 0;
-            if (written)
+            const CliResult r = NewVersionWith(disk, "VEXALOR_SHIM_FAIL_RENAME", n, out);
+            if (r.status == 0)
                 break;
+            ++failed;
             EXPECT_EQ(r.status, 1);
             EXPECT_TRUE(r.err.contains("Input/output error")) << r.err.toStdString();
             EXPECT_EQ(Snapshot(dir.path()), before);
         }
-        EXPECT_TRUE(written);
+        // At least a rename for each file failed, and then none.
+        EXPECT_GE(failed, 3);
+        EXPECT_LT(failed, 12);
         EXPECT_EQ(Entries(dir.path()), QStringList(before.keys()));
         EXPECT_NE(Snapshot(dir.path()), before);
     }
@@ -229,19 +243,18 @@ TEST(CliBadDays, ARenameFailingAnywhereLeavesTheOldSet) {
 // an old or a new file, or its old file waits beside it under a hidden
 // name; the next run of the same names leaves the set and nothing beside.
 TEST(CliBadDays, ARunKilledDuringItsRenamesLeavesNothingForLong) {
-    for (const ShimSettings& disk : {kWithHardLinks, kWithoutHardLinks}) {
-        SCOPED_TRACE(disk.empty() ? "hard links" : "no hard links");
+    for (const Disk& disk : kDisks) {
+        SCOPED_TRACE(disk.what);
         QTemporaryDir dir;
         const QStringList out = {"--out", dir.path()};
         ASSERT_EQ(RunCli(GradedTest(out)).status, 0);
         const QStringList names = Entries(dir.path());
+        int killed = 0;
         bool finished = false;
         for (int n = 1; n <= 12 && !finished; ++n) {
             SCOPED_TRACE(n);
-            ShimSettings settings = disk;
-            settings.emplace_back("VEXALOR_SHIM_KILL_RENAME", QString::number(n));
-            finished = RunCliUnderShim(settings, GradedTest(out + QStringList{"--date", "lundi"}))
-                           .status == 0;
+            finished = NewVersionWith(disk, "VEXALOR_SHIM_KILL_RENAME", n, out).status == 0;
+            killed += finished ? 0 : 1;
             const QStringList left = Entries(dir.path());
             for (const QString& name : names) {
                 EXPECT_TRUE(
@@ -256,6 +269,7 @@ TEST(CliBadDays, ARunKilledDuringItsRenamesLeavesNothingForLong) {
             EXPECT_EQ(Entries(dir.path()), names);
         }
         EXPECT_TRUE(finished);
+        EXPECT_GE(killed, 3);
     }
 }
 

@@ -33,6 +33,21 @@ void Write(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// The folder a link stands in, with another user as the link's owner: is
+// the link followed?
+struct SharedFolder {
+    const char* what;
+    mode_t mode;
+    uid_t owner;
+    bool followed;
+};
+const SharedFolder kSharedFolders[] = {
+    {"sticky folder for everybody", 01777, 0, false},
+    {"class share, group-writable", 02775, 0, false},
+    {"the link's owner's own folder", 0755, test_support::kOtherUser, true},
+    {"a folder nobody else may write", 0755, 0, true},
+};
+
 TEST(WriteFiles, ReplaceKeepsThePermissionsAndLeavesNothingBeside) {
     QTemporaryDir dir;
     const QString sheet = dir.filePath("P1_070319.rtf");
@@ -198,19 +213,7 @@ TEST(WriteFiles, LinksAreFollowedOnlyWhenTheTeacherCouldHaveMadeThem) {
     ASSERT_TRUE(QFile::remove(link));
     ASSERT_TRUE(test_support::PlantLink(notes, link));
     const QByteArray folder = QFile::encodeName(shared.path());
-    struct Case {
-        const char* what;
-        mode_t mode;
-        uid_t owner;
-        bool followed;
-    };
-    const Case cases[] = {
-        {"sticky folder for everybody", 01777, 0, false},
-        {"class share, group-writable", 02775, 0, false},
-        {"the link's owner's own folder", 0755, test_support::kOtherUser, true},
-        {"a folder nobody else may write", 0755, 0, true},
-    };
-    for (const Case& c : cases) {
+    for (const SharedFolder& c : kSharedFolders) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(::chown(folder.constData(), c.owner, 0), 0);
         ASSERT_EQ(::chmod(folder.constData(), c.mode), 0);
@@ -243,19 +246,7 @@ TEST(WriteFiles, LinkedFoldersAreFollowedOnlyWhenTheTeacherCouldHaveMadeThem) {
     // The teacher's own link to the planted one follows the planted one's fate.
     ASSERT_TRUE(QFile::link(shared.filePath("4B"), shared.filePath("mine")));
     const QByteArray folder = QFile::encodeName(shared.path());
-    struct Case {
-        const char* what;
-        mode_t mode;
-        uid_t owner;
-        bool followed;
-    };
-    const Case cases[] = {
-        {"sticky folder for everybody", 01777, 0, false},
-        {"class share, group-writable", 02775, 0, false},
-        {"the link's owner's own folder", 0755, test_support::kOtherUser, true},
-        {"a folder nobody else may write", 0755, 0, true},
-    };
-    for (const Case& c : cases) {
+    for (const SharedFolder& c : kSharedFolders) {
         for (const char* via : {"4B", "mine"}) {
             SCOPED_TRACE(std::string(c.what) + ", through " + via);
             ASSERT_EQ(::chown(folder.constData(), c.owner, 0), 0);
