@@ -100,8 +100,9 @@ QString TestUsage() {
                           .arg(kVersionsRange.max)) +
            OptionHelp(QStringLiteral("--names FILE"),
                       QStringLiteral("a version for each pupil of a class list, with the\n"
-                                     "pupil's name on it: one name a line, UTF-8, at most\n"
-                                     "%1 names of at most %2 characters (not with --count)")
+                                     "pupil's name on it: one name a line, UTF-8 or\n"
+                                     "Windows-1252, at most %1 names of at most %2\n"
+                                     "characters (not with --count)")
                           .arg(kMaxNames)
                           .arg(kMaxNameLength)) +
            OptionHelp(QStringLiteral("--ref CODE"),
