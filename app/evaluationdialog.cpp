@@ -1,6 +1,7 @@
 #include "app/evaluationdialog.h"
 #include "output/utf8.h"
 
+#include "output/classlistfile.h"
 #include "output/savefile.h"
 
 #include <QCheckBox>
@@ -33,8 +34,29 @@ using vx::FromUtf8;
 
 using vx::Utf8;
 
-// A class list is a few kilobytes; a larger file is some other file.
-constexpr qint64 kMaxListFile = 1024 * 1024;
+// Why a class list file gives no list, in French.
+QString ListFileMessage(const vx::ClassListFile& file, const QString& shown) {
+    switch (file.fault) {
+    case vx::ClassListFileFault::None:
+        return {};
+    case vx::ClassListFileFault::Unreadable:
+        return QStringLiteral("Impossible de lire le fichier %1\nRaison : %2.")
+            .arg(shown, vx::FrenchReason(file.error));
+    case vx::ClassListFileFault::Folder:
+        return QStringLiteral("Impossible de lire le fichier %1\nRaison : %2.")
+            .arg(shown, vx::FrenchReason(EISDIR));
+    case vx::ClassListFileFault::NotRegular:
+        return QStringLiteral("Le fichier %1 n'est pas une liste de classe : ce n'est pas un "
+                              "fichier ordinaire (un périphérique, un tube…).")
+            .arg(shown);
+    case vx::ClassListFileFault::TooLarge:
+        return QStringLiteral("Le fichier %1 est bien trop grand pour une liste de classe "
+                              "(un élève par ligne, %2 au plus).")
+            .arg(shown)
+            .arg(vx::kMaxNames);
+    }
+    return {};
+}
 
 enum Column { kKindColumn, kLevelColumn, kQuestionsColumn, kPointsColumn, kInstructionColumn };
 
@@ -573,41 +595,31 @@ void EvaluationDialog::refreshVersions() {
 }
 
 void EvaluationDialog::readListFile(const QString& path) {
-    QFile file(path);
-    const auto refuse = [this](const QString& message) {
-        if (hooks_.showError)
-            hooks_.showError(this, message);
-    };
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        const int code = QFileInfo(path).isDir() ? EISDIR : errno;
-        refuse(QStringLiteral("Impossible de lire le fichier %1\nRaison : %2.")
-                   .arg(QDir::toNativeSeparators(path), vx::FrenchReason(code)));
+    const QString shown = QDir::toNativeSeparators(path);
+    const vx::ClassListFile file = vx::ReadClassListFile(path);
+    if (file.fault != vx::ClassListFileFault::None) {
+        refuseList(ListFileMessage(file, shown));
         return;
     }
-    if (file.size() > kMaxListFile) {
-        refuse(QStringLiteral("Le fichier %1 est bien trop grand pour une liste de classe "
-                              "(un élève par ligne, %2 au plus).")
-                   .arg(path)
-                   .arg(vx::kMaxNames));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    QString text = QString::fromUtf8(bytes);
-    const vx::ClassList list = vx::ClassListOf(text);
+    const vx::ClassList& list = file.list;
     // A file that is not a list of names leaves the box as it was; one that
-    // is, but too long, goes into the box to be mended there.
+    // is, but too long, goes into the box to be mended there. The box gets
+    // the list as the core read it, line for line, so that what it counts
+    // is what the file holds.
+    const QString message = FromUtf8(vx::ClassListMessage(list, Utf8(shown)));
     if (list.fault == vx::ClassListFault::NotText || list.fault == vx::ClassListFault::Empty) {
-        refuse(FromUtf8(vx::ClassListMessage(list)));
+        refuseList(message);
         return;
     }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    memListe->setPlainText(text);
+    memListe->setPlainText(FromUtf8(list.text));
     rbListe->setChecked(true);
     if (list.fault != vx::ClassListFault::None)
-        refuse(FromUtf8(vx::ClassListMessage(list)));
+        refuseList(message);
+}
+
+void EvaluationDialog::refuseList(const QString& message) {
+    if (hooks_.showError)
+        hooks_.showError(this, message);
 }
 
 void EvaluationDialog::writeClicked() {

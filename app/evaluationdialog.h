@@ -102,6 +102,8 @@ private:
     // Buttons, total, names and the versions to show, after any change.
     void refresh();
     void refreshVersions();
+    // Says why a class list is refused, as the window says errors.
+    void refuseList(const QString& message);
     void writeClicked();
     void showClicked();
 

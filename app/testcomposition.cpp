@@ -41,9 +41,7 @@ TestPlan TestOf(const TestComposition& composition, Notation notation, int spaci
 }
 
 ClassList ClassListOf(const QString& text) {
-    QString plain = text;
-    plain.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    const QByteArray bytes = plain.toUtf8();
+    const QByteArray bytes = text.toUtf8();
     return ParseClassList(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

@@ -39,8 +39,9 @@ struct TestComposition {
 // spacings (the rows of a section look as on the sheets).
 TestPlan TestOf(const TestComposition& composition, Notation notation, int spacing, int separator);
 
-// The class list of the text box: its bytes read as the core reads a file,
-// a tab (two columns pasted from a spreadsheet) taken for a blank.
+// The class list of the text box, read as the core reads a file: the box
+// gives its line breaks as LF and its no-break spaces as blanks, which the
+// core takes alike, so the box counts what a file of the same text holds.
 ClassList ClassListOf(const QString& text);
 
 // The names of the versions, one per version, or why there are none: the

@@ -4,6 +4,7 @@
 #include "cli/common.h"
 #include "output/pages.h"
 
+#include "output/classlistfile.h"
 #include "output/odt.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
@@ -29,10 +30,6 @@
 namespace vx::cli {
 
 namespace {
-
-// A class list larger than this is no class list: kMaxNames names of
-// kMaxNameLength characters take far less.
-constexpr qint64 kMaxClassListBytes = 1 << 20;
 
 QString ExerciseKindNames() {
     QStringList names;
@@ -103,8 +100,9 @@ QString TestUsage() {
                           .arg(kVersionsRange.max)) +
            OptionHelp(QStringLiteral("--names FILE"),
                       QStringLiteral("a version for each pupil of a class list, with the\n"
-                                     "pupil's name on it: one name a line, UTF-8, at most\n"
-                                     "%1 names of at most %2 characters (not with --count)")
+                                     "pupil's name on it: one name a line, UTF-8 or\n"
+                                     "Windows-1252, at most %1 names of at most %2\n"
+                                     "characters (not with --count)")
                           .arg(kMaxNames)
                           .arg(kMaxNameLength)) +
            OptionHelp(QStringLiteral("--ref CODE"),
@@ -238,47 +236,60 @@ TestSection ParseSection(const QString& plan) {
     return section;
 }
 
+// Why the file of --names gives no class list, or nothing.
+std::optional<QString> FileFault(const ClassListFile& file, const QString& path) {
+    switch (file.fault) {
+    case ClassListFileFault::None:
+        return std::nullopt;
+    case ClassListFileFault::Unreadable:
+        return QStringLiteral("cannot read '%1': %2").arg(path, EnglishReason(file.error));
+    case ClassListFileFault::Folder:
+        return QStringLiteral("'%1' is a folder, not a class list").arg(path);
+    case ClassListFileFault::NotRegular:
+        return QStringLiteral("'%1' is not a regular file (a device, a pipe, a socket): not a "
+                              "class list")
+            .arg(path);
+    case ClassListFileFault::TooLarge:
+        return QStringLiteral("'%1' is too large for a class list (at most %2 names)")
+            .arg(path)
+            .arg(kMaxNames);
+    }
+    return QStringLiteral("'%1' is not a class list").arg(path);
+}
+
+// Why the list read from the file is no class list, or nothing.
+std::optional<QString> ListFault(const ClassList& list, const QString& path) {
+    switch (list.fault) {
+    case ClassListFault::None:
+        return std::nullopt;
+    case ClassListFault::NotText:
+        return QStringLiteral("'%1' is not a UTF-8 (or Windows-1252) class list: line %2 holds "
+                              "bytes that are not text")
+            .arg(path)
+            .arg(list.line);
+    case ClassListFault::Empty:
+        return QStringLiteral("'%1' holds no name").arg(path);
+    case ClassListFault::TooMany:
+        return QStringLiteral("'%1' holds more than %2 names").arg(path).arg(kMaxNames);
+    case ClassListFault::TooLong:
+        return QStringLiteral("line %1 of '%2' is longer than %3 characters: not a pupil's name")
+            .arg(list.line)
+            .arg(path)
+            .arg(kMaxNameLength);
+    }
+    return QStringLiteral("'%1' is not a class list").arg(path);
+}
+
 // The class list of --names, or a usage error that says what is wrong
 // with it.
 std::vector<std::string> ReadNames(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw UsageError{QStringLiteral("--names: '%1' is a folder, not a class list").arg(path)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw UsageError{
-            QStringLiteral("--names: cannot read '%1': %2").arg(path, file.errorString())};
-    }
-    const QByteArray bytes = file.read(kMaxClassListBytes + 1);
-    if (bytes.size() > kMaxClassListBytes) {
-        throw UsageError{QStringLiteral("--names: '%1' is too large for a class list (at most "
-                                        "%2 names)")
-                             .arg(path)
-                             .arg(kMaxNames)};
-    }
-    const ClassList list =
-        ParseClassList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    switch (list.fault) {
-    case ClassListFault::None:
-        return list.names;
-    case ClassListFault::NotText:
-        throw UsageError{QStringLiteral("--names: '%1' is not a UTF-8 class list: line %2 holds "
-                                        "bytes that are not text")
-                             .arg(path)
-                             .arg(list.line)};
-    case ClassListFault::Empty:
-        throw UsageError{QStringLiteral("--names: '%1' holds no name").arg(path)};
-    case ClassListFault::TooMany:
-        throw UsageError{
-            QStringLiteral("--names: '%1' holds more than %2 names").arg(path).arg(kMaxNames)};
-    case ClassListFault::TooLong:
-        throw UsageError{QStringLiteral("--names: line %1 of '%2' is longer than %3 characters: "
-                                        "not a pupil's name")
-                             .arg(list.line)
-                             .arg(path)
-                             .arg(kMaxNameLength)};
-    }
-    throw UsageError{QStringLiteral("--names: '%1' is not a class list").arg(path)};
+    const ClassListFile file = ReadClassListFile(path);
+    std::optional<QString> fault = FileFault(file, path);
+    if (!fault)
+        fault = ListFault(file.list, path);
+    if (fault)
+        throw UsageError{QStringLiteral("--names: ") + *fault};
+    return file.list.names;
 }
 
 // "--instruction 2:Simplifier": the section and its text.

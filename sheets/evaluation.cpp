@@ -2,6 +2,7 @@
 
 #include "markup/markup.h"
 #include "sheets/frame.h"
+#include "toolkit/text.h"
 
 #include <algorithm>
 #include <array>
@@ -129,66 +130,86 @@ bool IsUtf8Continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0.
-std::size_t Utf8Length(std::string_view s, std::size_t at) {
-    const auto c = static_cast<unsigned char>(s[at]);
-    std::size_t n = 0;
-    char32_t min = 0;
-    char32_t value = 0;
-    if (c < 0x80)
+// How many continuation bytes a UTF-8 lead byte announces, overlong and
+// out-of-range leads included; 0 for any other byte.
+std::size_t AnnouncedContinuations(unsigned char c) {
+    if (c >= 0xC0 && c <= 0xDF)
         return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        min = 0x80;
-        value = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        min = 0x800;
-        value = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        min = 0x10000;
-        value = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + n > s.size())
-        return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto d = static_cast<unsigned char>(s[at + i]);
-        if (!IsUtf8Continuation(d))
-            return 0;
-        value = (value << 6) | (d & 0x3F);
-    }
-    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    return n;
+    if (c >= 0xE0 && c <= 0xEF)
+        return 2;
+    if (c >= 0xF0 && c <= 0xF7)
+        return 3;
+    return 0;
 }
 
-bool IsBlankByte(char c) {
-    return c == ' ' || c == '\t';
+// Whether the bytes hold a sequence shaped as UTF-8 of several bytes: a
+// lead byte followed by the continuation bytes it announces.
+bool HoldsUtf8Sequence(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::size_t n = AnnouncedContinuations(static_cast<unsigned char>(bytes[i]));
+        if (n == 0 || i + n >= bytes.size())
+            continue;
+        std::size_t k = 1;
+        while (k <= n && IsUtf8Continuation(static_cast<unsigned char>(bytes[i + k])))
+            ++k;
+        if (k > n)
+            return true;
+    }
+    return false;
 }
 
-// Blanks around a name: spaces, tabs and no-break spaces.
-std::string_view TrimName(std::string_view s) {
-    for (;;) {
-        if (!s.empty() && IsBlankByte(s.front()))
-            s.remove_prefix(1);
-        else if (s.substr(0, 2) == "\xC2\xA0")
-            s.remove_prefix(2);
-        else
-            break;
-    }
-    for (;;) {
-        if (!s.empty() && IsBlankByte(s.back()))
-            s.remove_suffix(1);
-        else if (s.size() >= 2 && s.substr(s.size() - 2) == "\xC2\xA0")
-            s.remove_suffix(2);
-        else
-            break;
-    }
-    return s;
+enum class ListCode { Utf8, Windows1252 };
+
+// One character of a class list and the bytes it takes; `valid` false for
+// bytes that are no character in the list's code.
+Utf8Char CharacterAt(std::string_view bytes, std::size_t at, ListCode code) {
+    if (code == ListCode::Utf8)
+        return DecodeUtf8(bytes, at);
+    // The five bytes the code page leaves undefined come back as C1
+    // controls, which are not text.
+    return {Cp1252ToUnicode(static_cast<std::uint8_t>(bytes[at])), 1, true};
 }
+
+bool IsLineEnd(char32_t c) {
+    return c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool IsNoncharacter(char32_t c) {
+    return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
+// Whether a character (not a line end) may stand in a name.
+bool IsNameCharacter(char32_t c) {
+    if (c == '\t')
+        return true;
+    return c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && !IsNoncharacter(c);
+}
+
+bool IsBlankInName(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0xA0;
+}
+
+// A line of the list as a name: its blanks plain spaces, none at either end.
+struct LineName {
+    std::string text;
+    std::size_t characters = 0;
+    std::size_t trailingBlanks = 0; // characters at the end of `text` that are blanks
+
+    void Add(char32_t c) {
+        if (IsBlankInName(c)) {
+            if (text.empty())
+                return;
+            text += ' ';
+            ++trailingBlanks;
+        } else {
+            AppendUtf8(text, c);
+            trailingBlanks = 0;
+        }
+        ++characters;
+    }
+    std::string Name() const { return text.substr(0, text.size() - trailingBlanks); }
+    std::size_t NameCharacters() const { return characters - trailingBlanks; }
+};
 
 } // namespace
 
@@ -498,46 +519,42 @@ TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string
 
 ClassList ParseClassList(std::string_view bytes) {
     ClassList list;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    const ListCode code = HoldsUtf8Sequence(bytes) ? ListCode::Utf8 : ListCode::Windows1252;
+    if (code == ListCode::Utf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
     int line = 1;
-    std::size_t start = 0;
-    const auto endLine = [&](std::size_t end) {
-        const std::string_view name = TrimName(bytes.substr(start, end - start));
-        if (!name.empty()) {
-            std::size_t characters = 0;
-            for (const char c : name)
-                characters += IsUtf8Continuation(static_cast<unsigned char>(c)) ? 0 : 1;
-            if (characters > static_cast<std::size_t>(kMaxNameLength) &&
-                list.fault == ClassListFault::None) {
-                list.fault = ClassListFault::TooLong;
-                list.line = line;
-            }
-            list.names.emplace_back(name);
+    LineName name;
+    const auto endLine = [&] {
+        if (name.NameCharacters() > static_cast<std::size_t>(kMaxNameLength) &&
+            list.fault == ClassListFault::None) {
+            list.fault = ClassListFault::TooLong;
+            list.line = line;
         }
+        if (name.NameCharacters() > 0)
+            list.names.push_back(name.Name());
+        name = LineName{};
     };
     for (std::size_t i = 0; i < bytes.size();) {
-        const char c = bytes[i];
-        if (c == '\n' || c == '\r') {
-            endLine(i);
-            i += c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
-            start = i;
-            ++line;
+        const Utf8Char c = CharacterAt(bytes, i, code);
+        if (!c.valid || (!IsLineEnd(c.cp) && !IsNameCharacter(c.cp))) {
+            ClassList refused;
+            refused.fault = ClassListFault::NotText;
+            refused.line = line;
+            return refused;
+        }
+        i += c.len;
+        if (!IsLineEnd(c.cp)) {
+            name.Add(c.cp);
+            AppendUtf8(list.text, c.cp);
             continue;
         }
-        const auto u = static_cast<unsigned char>(c);
-        const std::size_t n = Utf8Length(bytes, i);
-        // Control characters other than the tab, and broken sequences: not
-        // a text file (a spreadsheet, a PDF, a list saved in another code).
-        if (n == 0 || (u < 0x20 && c != '\t') || u == 0x7F) {
-            list.fault = ClassListFault::NotText;
-            list.line = line;
-            list.names.clear();
-            return list;
-        }
-        i += n;
+        if (c.cp == '\r' && i < bytes.size() && bytes[i] == '\n')
+            ++i;
+        endLine();
+        list.text += '\n';
+        ++line;
     }
-    endLine(bytes.size());
+    endLine();
     if (list.fault != ClassListFault::None)
         return list;
     if (list.names.empty())
@@ -547,22 +564,25 @@ ClassList ParseClassList(std::string_view bytes) {
     return list;
 }
 
-std::string ClassListMessage(const ClassList& list) {
+std::string ClassListMessage(const ClassList& list, std::string_view file) {
+    const std::string of = file.empty() ? std::string() : " du fichier " + std::string(file);
     switch (list.fault) {
     case ClassListFault::None:
         return {};
     case ClassListFault::NotText:
-        return "La liste de la classe n'est pas un texte (ligne " + std::to_string(list.line) +
+        return "La liste de la classe" + of + " n'est pas un texte (ligne " +
+               std::to_string(list.line) +
                ") : enregistrez-la en texte Unicode (UTF-8), un élève par ligne.";
     case ClassListFault::Empty:
-        return "La liste de la classe ne contient aucun nom : écrivez un élève par ligne.";
+        return "La liste de la classe" + of +
+               " ne contient aucun nom : écrivez un élève par ligne.";
     case ClassListFault::TooMany:
-        return "La liste de la classe contient " + std::to_string(list.names.size()) +
+        return "La liste de la classe" + of + " contient " + std::to_string(list.names.size()) +
                " noms : " + std::to_string(kMaxNames) + " au plus.";
     case ClassListFault::TooLong:
-        return "La ligne " + std::to_string(list.line) +
-               " de la liste de la classe est trop longue pour un nom (plus de " +
-               std::to_string(kMaxNameLength) + " caractères) : un élève par ligne.";
+        return "La ligne " + std::to_string(list.line) + " de la liste de la classe" + of +
+               " est trop longue pour un nom (plus de " + std::to_string(kMaxNameLength) +
+               " caractères) : un élève par ligne.";
     }
     return {};
 }

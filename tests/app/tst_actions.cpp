@@ -36,6 +36,13 @@
 
 #include "tests/support/window_controls.h"
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -966,6 +973,11 @@ private slots:
         QTest::newRow("file: not text")
             << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << true << "";
         QTest::newRow("file: empty") << QByteArray() << true << "";
+        // Never shown as "Zo\uFFFD": UTF-8 and Windows-1252 in one file, a
+        // surrogate encoded.
+        QTest::newRow("file: two codes") << QByteArray("Zo\xC3\xA9\nJos\xE9\n") << true << "";
+        QTest::newRow("file: a lone surrogate")
+            << QByteArray("Ana\nZo\xED\xA0\x80\n") << true << "";
         // Text, to be mended in the box.
         QTest::newRow("file: too many names") << many.toUtf8() << true << many;
     }
@@ -1000,6 +1012,129 @@ private slots:
         QCOMPARE(pdfsWritten(), QStringList());
         QVERIFY(testVersions.empty());
         QVERIFY(window->currentRef().isEmpty());
+    }
+
+    // A class list file that is no regular file is refused at once, in
+    // French, the box left as it was: /dev/zero would fill the memory, a
+    // pipe another user left in a class share would block the window in
+    // open() for ever. Should the dialog still be in the pipe after a while,
+    // a writer comes and lets it go, so that the test fails instead of
+    // hanging.
+    void evaluationRefusesFilesThatAreNoFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("/dev/zero") << "device"
+                                   << "n'est pas une liste de classe";
+        QTest::newRow("a named pipe") << "pipe"
+                                      << "n'est pas une liste de classe";
+        QTest::newRow("a folder") << "folder"
+                                  << "ce nom est celui d'un dossier";
+    }
+    void evaluationRefusesFilesThatAreNoFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QString path = QStringLiteral("/dev/zero");
+        if (kind == QLatin1String("pipe")) {
+            path = dir->filePath(QStringLiteral("liste.txt"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            path = dir->path();
+        }
+        window->services().openTextFile = [path](QWidget*) { return path; };
+        std::promise<void> back;
+        std::atomic<bool> hung = false;
+        std::thread watchdog([pipe = QFile::encodeName(path), left = back.get_future(), &hung] {
+            if (left.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+                return;
+            hung = true;
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        inEvaluation = [&](EvaluationDialog& d) {
+            TypeList(d, QStringLiteral("Ana"));
+            Click(d, "btnOuvrirListe");
+            back.set_value();
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        watchdog.join();
+        QVERIFY(!hung);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QDir::toNativeSeparators(path)) && errors[0].contains(said),
+                 qPrintable(errors[0]));
+        QVERIFY(evaluationStayedOpen);
+        QCOMPARE(listAfter, QStringLiteral("Ana"));
+    }
+
+    // A class list file gives the same names in the dialog (the count it
+    // shows, the versions it offers and those it writes), in the core and in
+    // vexalor-cli test --names: a list that school software on Windows
+    // exported in Windows-1252, a list whose lines end at the Unicode line
+    // ends NEL, LS and PS (which the box would break, or not, its own way).
+    void evaluationReadsAListFileAsTheCommandLine_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("Windows-1252")
+            << QByteArray("Zo\xE9\r\nBENALI Adam\r\nNo\xEBl D\x92"
+                          "Arcy\r\n")
+            << QStringList{QStringLiteral("Zoé"), QStringLiteral("BENALI Adam"),
+                           QStringLiteral("Noël D’Arcy")};
+        QTest::newRow("Unicode line ends")
+            << QByteArray("Ana\xC2\x85"
+                          "Bob\xE2\x80\xA8"
+                          "Cl\xC3\xA9o\xE2\x80\xA9"
+                          "Dan\tMartin\nEve\xC2\xA0Lopez\n")
+            << QStringList{QStringLiteral("Ana"), QStringLiteral("Bob"), QStringLiteral("Cléo"),
+                           QStringLiteral("Dan Martin"), QStringLiteral("Eve Lopez")};
+    }
+    void evaluationReadsAListFileAsTheCommandLine() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, names);
+        const QString path = dir->filePath(QStringLiteral("liste.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        window->services().openTextFile = [path](QWidget*) { return path; };
+        QString pupils;
+        QStringList offered;
+        inEvaluation = [&](EvaluationDialog& d) {
+            intoTheFolder(d);
+            Click(d, "btnOuvrirListe");
+            pupils = d.findChild<QLabel*>(QStringLiteral("lblEleves"))->text();
+            auto* shown = d.findChild<QComboBox*>(QStringLiteral("cbAfficher"));
+            for (int i = 0; i < shown->count(); ++i)
+                offered << shown->itemText(i);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(pupils, QStringLiteral("%1 élèves").arg(names.size()));
+        QCOMPARE(offered, names);
+        QStringList written;
+        for (const vx::TestVersion& v : testVersions)
+            written << QString::fromStdString(v.name);
+        QCOMPARE(written, names);
+
+        QStringList core;
+        for (const std::string& name : vx::ParseClassList(bytes.toStdString()).names)
+            core << QString::fromStdString(name);
+        QCOMPARE(core, names);
+
+        QProcess cli;
+        cli.start(QStringLiteral(VEXALOR_CLI_PATH),
+                  {"test", "--section", "puiss1", "--names", path, "--format", "json"});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QStringList json;
+        for (const QByteArray& line : cli.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty())
+                json << QJsonDocument::fromJson(line)
+                            .object()
+                            .value(QStringLiteral("name"))
+                            .toString();
+        }
+        QCOMPARE(json, names);
     }
 
     // Cancelled in the progress dialog: nothing written, nothing said, the

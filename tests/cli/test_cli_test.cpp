@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 using vx::test_support::CliResult;
@@ -64,8 +66,15 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
     WriteFile(good, "Ana\nBob\n");
     const QString binary = tmp.filePath("list.xlsx");
     WriteFile(binary, QByteArray("PK\x03\x04\x00\x00 binary", 14));
-    const QString latin1 = tmp.filePath("latin1.txt");
-    WriteFile(latin1, "Ana\nZo\xEB\n");
+    // UTF-8 on line 1, Windows-1252 on line 2: two codes in one file.
+    const QString mixed = tmp.filePath("mixed.txt");
+    WriteFile(mixed, "Zo\xC3\xA9\nZo\xEB\n");
+    const QString surrogate = tmp.filePath("surrogate.txt");
+    WriteFile(surrogate, "Ana\nBob\nZo\xED\xA0\x80\n");
+    // A pipe another user left in a class share: opened, it would wait for
+    // a writer for ever.
+    const QString fifo = tmp.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString blank = tmp.filePath("blank.txt");
     WriteFile(blank, "\n  \r\n\t\n");
     QByteArray many;
@@ -137,7 +146,10 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"--ref", ref, "--instruction", "2:x"}, "--instruction"},
         {p1 + QStringList{"--count", "2", "--names", good}, "--count"},
         {p1 + QStringList{"--names", binary}, "not a UTF-8"},
-        {p1 + QStringList{"--names", latin1}, "line 2"},
+        {p1 + QStringList{"--names", mixed}, "line 2"},
+        {p1 + QStringList{"--names", surrogate}, "line 3"},
+        {p1 + QStringList{"--names", "/dev/zero"}, "not a regular file"},
+        {p1 + QStringList{"--names", fifo}, "not a regular file"},
         {p1 + QStringList{"--names", blank}, "no name"},
         {p1 + QStringList{"--names", tooMany}, "more than 60"},
         {p1 + QStringList{"--names", longLine}, "line 2"},
@@ -240,7 +252,8 @@ TEST(CliTest, JsonVersionsAreRightAndComeBackFromTheirCodes) {
 }
 
 // A class list gives a version to each pupil, in its order, whatever the
-// names hold; the JSON carries them exactly.
+// names hold; the JSON carries them exactly, a tab inside a name made a
+// blank as the window's box makes it.
 TEST(CliTest, NamesInOrderWhateverTheyHold) {
     QTemporaryDir tmp;
     const QStringList names = {"\"Jo\" O'Neil", "back\\slash", "<b>gras</b>",
@@ -249,6 +262,8 @@ TEST(CliTest, NamesInOrderWhateverTheyHold) {
     for (const QString& name : names)
         list += "  " + name.toUtf8() + " \r\n\r\n";
     WriteFile(tmp.filePath("4B.txt"), list);
+    QStringList expected = names;
+    expected.last() = "tab inside";
     const CliResult r = RunCli({"test", "--section", "decomp:1:2", "--section", "regles", "--names",
                                 tmp.filePath("4B.txt"), "--format", "json"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
@@ -257,10 +272,40 @@ TEST(CliTest, NamesInOrderWhateverTheyHold) {
     QSet<QString> refs;
     for (int i = 0; i < lines.size(); ++i) {
         const QJsonObject o = ParseLine(lines[i]);
-        EXPECT_EQ(o["name"].toString(), names[i]);
+        EXPECT_EQ(o["name"].toString(), expected[i]);
         refs.insert(o["ref"].toString());
     }
     EXPECT_EQ(refs.size(), names.size());
+}
+
+// A list exported in Windows-1252 gives its names as they are spelled; the
+// Unicode line ends end a line. The same files give the same names in the
+// window (tst_actions).
+TEST(CliTest, NamesInWindows1252AndAtUnicodeLineEnds) {
+    QTemporaryDir tmp;
+    struct Case {
+        QByteArray bytes;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"Zo\xE9\r\nBENALI Adam\r\n", {"Zoé", "BENALI Adam"}},
+        {"Ana\xC2\x85"
+         "Bob\xE2\x80\xA8"
+         "Cl\xC3\xA9o\xE2\x80\xA9"
+         "Dan\n",
+         {"Ana", "Bob", "Cléo", "Dan"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        WriteFile(tmp.filePath("4B.txt"), c.bytes);
+        const CliResult r = RunCli(
+            {"test", "--section", "puiss1", "--names", tmp.filePath("4B.txt"), "--format", "json"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        QStringList names;
+        for (const QString& line : Lines(r.out))
+            names << ParseLine(line)["name"].toString();
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 // The three files of a class: the tests, each from a new page that starts

@@ -226,6 +226,9 @@ TEST(TestPoints, ScaledToAWholeTotal) {
     EXPECT_EQ(PointsText(0.5, Notation::Point), "0.5");
 }
 
+// What the bytes of a list give, whatever program reads them: its names, or
+// the fault and the line at fault. Each list that is text reads again from
+// the text a box shows of it line for line, to the same names, fault and line.
 TEST(ClassLists, NamesAndFaults) {
     struct Case {
         std::string bytes;
@@ -243,28 +246,86 @@ TEST(ClassLists, NamesAndFaults) {
          {"Zoé Martin", "O'Brien", "Łukasz"},
          0},
         {"Ana\xC2\xA0\n\xC2\xA0 Bo", ClassListFault::None, {"Ana", "Bo"}, 0},
+        // Two columns pasted from a spreadsheet, a no-break space: blanks.
+        {"BENALI\tAdam\nJean\xC2\xA0Paul", ClassListFault::None, {"BENALI Adam", "Jean Paul"}, 0},
+        // Windows-1252, as school software on Windows exports it.
+        {"Zo\xE9\r\nBENALI Adam\r\n", ClassListFault::None, {"Zoé", "BENALI Adam"}, 0},
+        {"No\xEBl D\x92"
+         "Arcy\n\xC9mile\xA0\x80",
+         ClassListFault::None,
+         {"Noël D’Arcy", "Émile €"},
+         0},
+        // The Unicode line ends end a line.
+        {"Ana\xC2\x85"
+         "Bob\xE2\x80\xA8"
+         "Cleo\xE2\x80\xA9"
+         "Dan\xE2\x80\xA9",
+         ClassListFault::None,
+         {"Ana", "Bob", "Cleo", "Dan"},
+         0},
+        {"Ana\xE2\x80\xA8"
+         "Bob\n\x01",
+         ClassListFault::NotText,
+         {},
+         3},
         {"", ClassListFault::Empty, {}, 0},
         {" \n\t\r\n", ClassListFault::Empty, {}, 0},
-        {"Zoé\nJos\xE9\n", ClassListFault::NotText, {}, 2}, // Latin-1
+        // Two codes in one file.
+        {"Zoé\nJos\xE9\n", ClassListFault::NotText, {}, 2},
+        {"Jos\xE9\nZoé\n", ClassListFault::NotText, {}, 1},
+        // A surrogate encoded, an overlong form, a cut sequence.
+        {"Ana\nZo\xED\xA0\x80\n", ClassListFault::NotText, {}, 2},
+        {"Ana\n\xC0\xAF"
+         "Bob",
+         ClassListFault::NotText,
+         {},
+         2},
+        {"Zoé\nAna\xE2\x82", ClassListFault::NotText, {}, 2},
+        // A byte that Windows-1252 leaves undefined, a C1 control, a
+        // noncharacter.
+        {"Zo\xE9\nA\x81", ClassListFault::NotText, {}, 2},
+        {"Ana\n\xC2\x80", ClassListFault::NotText, {}, 2},
+        {"Ana\xEF\xB7\x90"
+         "Bo",
+         ClassListFault::NotText,
+         {},
+         1},
         {"%PDF-1.4\n\x01\x02", ClassListFault::NotText, {}, 2},
         {std::string("Ana\0Bo", 6), ClassListFault::NotText, {}, 1},
+        {"Ana\x7F", ClassListFault::NotText, {}, 1},
         {"Ana\n" + longName, ClassListFault::TooLong, {}, 2},
+        {"\n\nAna\xE2\x80\xA9" + longName, ClassListFault::TooLong, {}, 4},
         {sixtyOne, ClassListFault::TooMany, {}, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
         const ClassList list = ParseClassList(c.bytes);
-        EXPECT_EQ(list.fault, c.fault) << c.bytes;
+        EXPECT_EQ(list.fault, c.fault);
         if (c.fault == ClassListFault::None) {
             EXPECT_EQ(list.names, c.names);
         } else {
             EXPECT_NE(ClassListMessage(list), "");
         }
         if (c.line != 0) {
-            EXPECT_EQ(list.line, c.line) << c.bytes;
+            EXPECT_EQ(list.line, c.line);
         }
+        if (c.fault == ClassListFault::NotText) {
+            EXPECT_TRUE(list.names.empty());
+            EXPECT_EQ(list.text, "");
+            continue;
+        }
+        const ClassList again = ParseClassList(list.text);
+        EXPECT_EQ(again.names, list.names);
+        EXPECT_EQ(again.fault, list.fault);
+        EXPECT_EQ(again.line, list.line);
     }
+    EXPECT_EQ(ParseClassList("\xEF\xBB\xBFZo\xC3\xA9\r\n\rBo\xE2\x80\xA9").text, "Zoé\n\nBo\n");
+    EXPECT_EQ(ParseClassList("Zo\xE9\r\n").text, "Zoé\n");
     EXPECT_EQ(ClassListMessage(ParseClassList(sixtyOne)),
               "La liste de la classe contient 61 noms : 60 au plus.");
+    EXPECT_EQ(ClassListMessage(ParseClassList("Ana\n\x01"), "/home/prof/4B.txt"),
+              "La liste de la classe du fichier /home/prof/4B.txt n'est pas un texte (ligne 2) : "
+              "enregistrez-la en texte Unicode (UTF-8), un élève par ligne.");
     EXPECT_EQ(ParseClassList(std::string(100, 'b')).fault, ClassListFault::None);
 }
 
