@@ -615,8 +615,16 @@ bool RenderGrid(const TestVersionSource& source, const QString& title, ByteSink&
         if (work.stopped())
             return false;
         TestVersion version = source.make(i);
-        version.question = std::string();
-        version.correction = std::string();
+        // What the grid does not read goes, with its room (an emptied
+        // string keeps it): the documents and the questions.
+        std::string().swap(version.question);
+        std::string().swap(version.correction);
+        for (VersionSection& part : version.sections) {
+            for (std::vector<Item>& row : part.items) {
+                for (Item& item : row)
+                    std::string().swap(item.q);
+            }
+        }
         versions.push_back(std::move(version));
     }
     return GridRenderer(versions, title).render(&sink, nullptr, [&work] { return work.stopped(); });
