@@ -42,7 +42,7 @@ constexpr int kCompressionLevel = Z_BEST_SPEED;
 constexpr double kLeeway = 0.25;
 
 // What a canvas with a sink gathers before it writes: a few pages.
-constexpr qsizetype kFlushBytes = 256 * 1024;
+constexpr qsizetype kFlushBytes = 64 * 1024;
 
 // `v` with at most `decimals` decimals, trailing zeros dropped, then a blank.
 void Number(std::string& out, double v, int decimals = 2) {
