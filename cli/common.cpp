@@ -142,6 +142,22 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& rows) {
+    out += '[';
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out += r ? ",[" : "[";
+        for (std::size_t i = 0; i < rows[r].size(); ++i) {
+            out += i ? ",{\"q\":" : "{\"q\":";
+            AppendJsonString(out, rows[r][i].q);
+            out += ",\"a\":";
+            AppendJsonString(out, rows[r][i].a);
+            out += '}';
+        }
+        out += ']';
+    }
+    out += ']';
+}
+
 int PrintPaths(const std::vector<QString>& paths, const char* command) {
     std::string written;
     for (const QString& path : paths)

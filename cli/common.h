@@ -61,6 +61,10 @@ bool WriteStdout(const std::string& bytes);
 // as UTF-8.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// The items of question rows as JSON: an array of rows, each an array of
+// {"q": question, "a": answer}.
+void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& rows);
+
 // Prints the paths written, one per line; `command` names the command in a
 // failure's message.
 int PrintPaths(const std::vector<QString>& paths, const char* command);

@@ -447,19 +447,8 @@ int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
         out += ",\"correction\":";
         AppendJsonString(out, sheet.correction);
         if (IsExercise(request.kind)) {
-            out += ",\"level\":" + std::to_string(sheet.level) + ",\"items\":[";
-            for (std::size_t r = 0; r < sheet.items.size(); ++r) {
-                out += r ? ",[" : "[";
-                for (std::size_t i = 0; i < sheet.items[r].size(); ++i) {
-                    out += i ? ",{\"q\":" : "{\"q\":";
-                    AppendJsonString(out, sheet.items[r][i].q);
-                    out += ",\"a\":";
-                    AppendJsonString(out, sheet.items[r][i].a);
-                    out += '}';
-                }
-                out += ']';
-            }
-            out += ']';
+            out += ",\"level\":" + std::to_string(sheet.level) + ",\"items\":";
+            AppendJsonItems(out, sheet.items);
         }
         out += "}\n";
         if (!WriteStdout(out)) {

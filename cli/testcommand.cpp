@@ -546,19 +546,9 @@ std::string JsonLine(const TestVersion& version) {
         AppendPoints(out, part.quarters / 4.0 / std::max(1, part.section.questions));
         out += ",\"instruction\":";
         AppendJsonString(out, part.instruction);
-        out += ",\"items\":[";
-        for (std::size_t r = 0; r < part.items.size(); ++r) {
-            out += r ? ",[" : "[";
-            for (std::size_t i = 0; i < part.items[r].size(); ++i) {
-                out += i ? ",{\"q\":" : "{\"q\":";
-                AppendJsonString(out, part.items[r][i].q);
-                out += ",\"a\":";
-                AppendJsonString(out, part.items[r][i].a);
-                out += '}';
-            }
-            out += ']';
-        }
-        out += "]}";
+        out += ",\"items\":";
+        AppendJsonItems(out, part.items);
+        out += '}';
     }
     out += "]}\n";
     return out;
