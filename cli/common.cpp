@@ -137,6 +137,22 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& rows) {
+    out += '[';
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out += r ? ",[" : "[";
+        for (std::size_t i = 0; i < rows[r].size(); ++i) {
+            out += i ? ",{\"q\":" : "{\"q\":";
+            AppendJsonString(out, rows[r][i].q);
+            out += ",\"a\":";
+            AppendJsonString(out, rows[r][i].a);
+            out += '}';
+        }
+        out += ']';
+    }
+    out += ']';
+}
+
 int PrintPaths(const std::vector<QString>& paths, const char* command) {
     std::string written;
     for (const QString& path : paths)
@@ -158,6 +174,65 @@ int WriteFiles(const std::vector<FileBytes>& files, const char* command) {
     for (const FileBytes& file : files)
         paths.push_back(file.first);
     return PrintPaths(paths, command);
+}
+
+int WriteEach(const std::vector<QString>& paths, const FileWriter& write, const char* command) {
+    const auto complain = [command](const FileError& error) {
+        Complain(QString::fromLatin1(command) + QStringLiteral(": ") + EnglishMessage(error));
+        return kExitFailure;
+    };
+    FileSet set;
+    FileError error;
+    if (!set.begin(paths, &error))
+        return complain(error);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const bool made = write(i, set.file(i));
+        // A file whose bytes did not reach its new file fails the set with
+        // the system's reason, which commit() gives.
+        if (!set.close(i))
+            break;
+        if (!made) {
+            return complain(
+                {QFileInfo(paths[i]).absoluteFilePath(), FileError::Step::Write, kLayoutFailed});
+        }
+    }
+    if (!set.commit(&error))
+        return complain(error);
+    return PrintPaths(paths, command);
+}
+
+QString QuizSizeWarning(const QString& path, std::uint64_t bytes, const char* command) {
+    const auto megabytes = [](std::uint64_t n) {
+        return QString::number(static_cast<double>(n) / (1024.0 * 1024.0), 'f', 1);
+    };
+    return QStringLiteral("%1: warning: %2 is %3 MB, more than the %4 MB a Moodle site usually "
+                          "accepts for one upload; it is written all the same")
+        .arg(QString::fromLatin1(command), path, megabytes(bytes),
+             QString::number(kMoodleUploadLimit / (1024 * 1024)));
+}
+
+int WriteQuizFile(const QString& path, const QuizFormat& format, std::size_t count,
+                  const std::function<QuizVersion(std::size_t i)>& version, const char* command) {
+    std::uint64_t size = 0;
+    const auto put = [&size](ByteSink& sink, std::string_view bytes) {
+        size += bytes.size();
+        return sink.write(bytes);
+    };
+    const int status = WriteEach(
+        {path},
+        [&](std::size_t, ByteSink& sink) {
+            if (!put(sink, format.head))
+                return false;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!put(sink, format.version(version(i))))
+                    return false;
+            }
+            return put(sink, format.tail);
+        },
+        command);
+    if (status == kExitOk && size > kMoodleUploadLimit)
+        Complain(QuizSizeWarning(path, size, command));
+    return status;
 }
 
 Progress TerminalProgress(const char* command) {

@@ -6,12 +6,16 @@
 #include "cli/commands.h"
 #include "output/pdf.h"
 #include "output/savefile.h"
+#include "sheets/quiz.h"
 #include "sheets/sheet.h"
 
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,12 +61,39 @@ bool WriteStdout(const std::string& bytes);
 // as UTF-8.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// The items of question rows as JSON: an array of rows, each an array of
+// {"q": question, "a": answer}.
+void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& rows);
+
 // Prints the paths written, one per line; `command` names the command in a
 // failure's message.
 int PrintPaths(const std::vector<QString>& paths, const char* command);
 
 // Writes the files of the run, all or none, and prints their paths.
 int WriteFiles(const std::vector<FileBytes>& files, const char* command);
+
+// Makes file i of `paths`, streaming its bytes into `sink`; false when it
+// could not be made (or the sink refused a write).
+using FileWriter = std::function<bool(std::size_t i, ByteSink& sink)>;
+
+// The same, each file made when its turn comes, written into its new file
+// and closed before the next is made, so that a run of a thousand files
+// holds one file's bytes at a time and one descriptor. All or none: every
+// name is checked first, and a file that could not be made (a layout that
+// failed) or written fails the run with its name and reason.
+int WriteEach(const std::vector<QString>& paths, const FileWriter& write, const char* command);
+
+// One quiz file of `count` versions in `format`, each version made by
+// version(i) when its turn comes and written before the next is made; as
+// WriteEach. A file larger than kMoodleUploadLimit is written all the
+// same, with a warning on standard error that names its size and the
+// limit.
+int WriteQuizFile(const QString& path, const QuizFormat& format, std::size_t count,
+                  const std::function<QuizVersion(std::size_t i)>& version, const char* command);
+
+// "test: warning: NAME.xml is 515.3 MB, ...": what the command line says of
+// a quiz file larger than a Moodle site usually takes.
+QString QuizSizeWarning(const QString& path, std::uint64_t bytes, const char* command);
 
 // On a terminal, long work says how far it got on standard error; piped or
 // redirected, the command stays silent.

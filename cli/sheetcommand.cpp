@@ -433,9 +433,11 @@ Request ParseRequest(const QStringList& args, bool* help) {
     return request;
 }
 
+// A line per sheet, each written as it is made.
 int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
-    std::string out;
+    bool written = true;
     for (const Sheet& sheet : sheets) {
+        std::string out;
         out += "{\"kind\":";
         AppendJsonString(out, KindName(request.kind));
         out += ",\"ref\":";
@@ -445,23 +447,16 @@ int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
         out += ",\"correction\":";
         AppendJsonString(out, sheet.correction);
         if (IsExercise(request.kind)) {
-            out += ",\"level\":" + std::to_string(sheet.level) + ",\"items\":[";
-            for (std::size_t r = 0; r < sheet.items.size(); ++r) {
-                out += r ? ",[" : "[";
-                for (std::size_t i = 0; i < sheet.items[r].size(); ++i) {
-                    out += i ? ",{\"q\":" : "{\"q\":";
-                    AppendJsonString(out, sheet.items[r][i].q);
-                    out += ",\"a\":";
-                    AppendJsonString(out, sheet.items[r][i].a);
-                    out += '}';
-                }
-                out += ']';
-            }
-            out += ']';
+            out += ",\"level\":" + std::to_string(sheet.level) + ",\"items\":";
+            AppendJsonItems(out, sheet.items);
         }
         out += "}\n";
+        if (!WriteStdout(out)) {
+            written = false;
+            break;
+        }
     }
-    if (!WriteStdout(out) || std::fflush(stdout) != 0) {
+    if (!written || std::fflush(stdout) != 0) {
         Complain(QStringLiteral("sheet: cannot write standard output"));
         return kExitFailure;
     }
@@ -477,21 +472,39 @@ bool HasCorrection(const Request& request) {
     return IsExercise(request.kind);
 }
 
-// For each sheet the file REF + ext of its questions and REF_Cor + ext of its
-// correction (none for the table). Everything is converted first, then
-// written all or none.
-int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
-                   QByteArray (*convert)(const std::string& markup, const SheetStyle& style)) {
-    std::vector<FileBytes> files;
+// For each sheet the path REF + ext of its questions and REF_Cor + ext of
+// its correction (none for the table), with the markup of each.
+struct SheetFiles {
+    std::vector<QString> paths;
+    std::vector<const std::string*> markups;
+};
+
+SheetFiles FilesOf(const Request& request, const std::vector<Sheet>& sheets, const char* ext) {
+    SheetFiles files;
     const QString suffix = QLatin1String(ext);
     for (const Sheet& sheet : sheets) {
         const QString ref = QString::fromStdString(sheet.ref);
-        files.emplace_back(OutPath(request, ref, suffix), convert(sheet.question, request.style));
-        if (HasCorrection(request))
-            files.emplace_back(OutPath(request, ref, QStringLiteral("_Cor") + suffix),
-                               convert(sheet.correction, request.style));
+        files.paths.push_back(OutPath(request, ref, suffix));
+        files.markups.push_back(&sheet.question);
+        if (HasCorrection(request)) {
+            files.paths.push_back(OutPath(request, ref, QStringLiteral("_Cor") + suffix));
+            files.markups.push_back(&sheet.correction);
+        }
     }
-    return WriteFiles(files, "sheet");
+    return files;
+}
+
+// The files of FilesOf, each converted when its turn comes and written
+// before the next, all or none.
+int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
+                   QByteArray (*convert)(const std::string& markup, const SheetStyle& style)) {
+    const SheetFiles files = FilesOf(request, sheets, ext);
+    return WriteEach(
+        files.paths,
+        [&](std::size_t i, ByteSink& sink) {
+            return sink.write(convert(*files.markups[i], request.style));
+        },
+        "sheet");
 }
 
 // Through the document a pane holds and the RTF writer of the window's
@@ -514,71 +527,58 @@ int WriteTxt(const Request& request, const std::vector<Sheet>& sheets) {
 }
 
 // One quiz file for all the sheets of the run, each sheet a category of its
-// own: REF.xml or REF.gift, FIRST-LAST for several.
+// own: REF.xml or REF.gift, FIRST-LAST for several; written sheet by sheet.
 int WriteQuiz(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
-              std::string (*write)(const std::vector<QuizVersion>&)) {
-    std::vector<QuizVersion> quizzes;
-    for (const Sheet& sheet : sheets)
-        quizzes.push_back(QuizOfSheet(sheet, request.settings.instruction));
-    const std::string bytes = write(quizzes);
-    return WriteFiles(
-        {{OutPath(request, QString::fromStdString(BundleName(sheets)), QLatin1String(ext)),
-          QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}},
+              const QuizFormat& format) {
+    return WriteQuizFile(
+        OutPath(request, QString::fromStdString(BundleName(sheets)), QLatin1String(ext)), format,
+        sheets.size(),
+        [&](std::size_t i) { return QuizOfSheet(sheets[i], request.settings.instruction); },
         "sheet");
 }
 
 int WriteMoodle(const Request& request, const std::vector<Sheet>& sheets) {
-    return WriteQuiz(request, sheets, ".xml", MoodleXml);
+    return WriteQuiz(request, sheets, ".xml", MoodleXmlFormat());
 }
 
 int WriteGift(const Request& request, const std::vector<Sheet>& sheets) {
-    return WriteQuiz(request, sheets, ".gift", Gift);
+    return WriteQuiz(request, sheets, ".gift", GiftFormat());
 }
 
 // Through the document a pane holds, as the RTF and PDF formats, on the same
-// pages. Every file is made before any is written, so a run that fails
-// writes none.
+// pages; one document at a time, all or none, so a run that fails writes
+// none.
 int WriteOdt(const Request& request, const std::vector<Sheet>& sheets) {
-    std::vector<std::unique_ptr<QTextDocument>> documents;
-    std::vector<OdtFile> files;
-    for (const Sheet& sheet : sheets) {
-        const QString ref = QString::fromStdString(sheet.ref);
-        documents.push_back(MarkupDocument(sheet.question, request.style));
-        files.push_back({OutPath(request, ref, QStringLiteral(".odt")), documents.back().get()});
-        if (HasCorrection(request)) {
-            documents.push_back(MarkupDocument(sheet.correction, request.style));
-            files.push_back(
-                {OutPath(request, ref, QStringLiteral("_Cor.odt")), documents.back().get()});
-        }
-    }
-    FileError error;
-    if (!WriteOdtFiles(files, &error)) {
-        Complain(QStringLiteral("sheet: ") + EnglishMessage(error));
-        return kExitFailure;
-    }
-    std::vector<QString> paths;
-    for (const OdtFile& file : files)
-        paths.push_back(file.path);
-    return PrintPaths(paths, "sheet");
+    const SheetFiles files = FilesOf(request, sheets, ".odt");
+    return WriteEach(
+        files.paths,
+        [&](std::size_t i, ByteSink& sink) {
+            QByteArray bytes;
+            return RenderOdt(*MarkupDocument(*files.markups[i], request.style), &bytes) &&
+                   sink.write(bytes);
+        },
+        "sheet");
 }
 
 // One PDF per sheet and side; with --bundle one per side holding every sheet,
-// named after the first and last codes. All files are made before any is
-// written, so a run that fails writes none.
+// named after the first and last codes. All or none, so a run that fails
+// writes none.
 int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
-    std::vector<MarkupPdf> files;
-    const auto add = [&](const QString& base, const std::vector<const Sheet*>& group) {
+    std::vector<PdfFile> files;
+    const auto add = [&](const QString& base, std::vector<const Sheet*> group) {
         for (const bool correction : {false, true}) {
             if (correction && !HasCorrection(request))
                 continue;
-            MarkupPdf file;
+            MarkupSource file;
             file.title = base + (correction ? QStringLiteral("_Cor") : QString());
             file.path = OutPath(request, file.title, QStringLiteral(".pdf"));
             file.style = request.style;
             file.duplex = request.duplex;
-            for (const Sheet* sheet : group)
-                file.markups.push_back(correction ? sheet->correction : sheet->question);
-            files.push_back(std::move(file));
+            file.count = group.size();
+            file.markup = [group, correction](std::size_t i) {
+                return correction ? group[i]->correction : group[i]->question;
+            };
+            files.push_back(PdfFileOf(file));
         }
     };
     if (request.bundle) {
@@ -592,12 +592,12 @@ int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
             add(QString::fromStdString(sheet.ref), {&sheet});
     }
     WriteFailure failure;
-    if (!WriteMarkupPdfs(files, &failure, TerminalProgress("sheet"))) {
+    if (!WritePdfFiles(files, &failure, TerminalProgress("sheet"))) {
         Complain(QStringLiteral("sheet: ") + EnglishMessage(failure.file));
         return kExitFailure;
     }
     std::vector<QString> paths;
-    for (const MarkupPdf& file : files)
+    for (const PdfFile& file : files)
         paths.push_back(file.path);
     return PrintPaths(paths, "sheet");
 }

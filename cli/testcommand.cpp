@@ -497,97 +497,140 @@ void AppendPoints(std::string& out, double points) {
     out.append(text, result.ptr);
 }
 
-int WriteJson(const Request&, const std::vector<TestVersion>& versions) {
-    std::string out;
-    for (const TestVersion& version : versions) {
-        out += "{\"ref\":";
-        AppendJsonString(out, version.ref);
-        out += ",\"name\":";
-        if (version.name.empty())
-            out += "null";
-        else
-            AppendJsonString(out, version.name);
-        out += ",\"total\":";
-        AppendPoints(out, version.totalQuarters / 4.0);
-        out += ",\"sections\":[";
-        for (std::size_t s = 0; s < version.sections.size(); ++s) {
-            const VersionSection& part = version.sections[s];
-            out += s ? ",{\"kind\":" : "{\"kind\":";
-            AppendJsonString(out, KindName(part.section.kind));
-            out += ",\"level\":" + std::to_string(part.section.level) + ",\"points\":";
-            AppendPoints(out, part.quarters / 4.0 / std::max(1, part.section.questions));
-            out += ",\"instruction\":";
-            AppendJsonString(out, part.instruction);
-            out += ",\"items\":[";
-            for (std::size_t r = 0; r < part.items.size(); ++r) {
-                out += r ? ",[" : "[";
-                for (std::size_t i = 0; i < part.items[r].size(); ++i) {
-                    out += i ? ",{\"q\":" : "{\"q\":";
-                    AppendJsonString(out, part.items[r][i].q);
-                    out += ",\"a\":";
-                    AppendJsonString(out, part.items[r][i].a);
-                    out += '}';
-                }
-                out += ']';
-            }
-            out += "]}";
-        }
-        out += "]}\n";
+// The versions of the run, each made from its code when its turn comes
+// (GenerateTest gives the same version of a code every time), so that no
+// format holds every version at once.
+class Versions {
+public:
+    Versions(const Request& request, std::vector<std::string> refs)
+        : request_(request), refs_(std::move(refs)) {}
+
+    std::size_t size() const { return refs_.size(); }
+    const std::string& ref(std::size_t i) const { return refs_[i]; }
+
+    // Version i, made anew; may be called from several threads at once.
+    TestVersion make(std::size_t i) const {
+        const std::string name = i < request_.names.size() ? request_.names[i] : std::string();
+        return GenerateTest(request_.plan, refs_[i], name);
     }
-    if (!WriteStdout(out) || std::fflush(stdout) != 0) {
+
+    // Version i, kept until another is asked for: a test and its correction
+    // are written one after the other from one version.
+    const TestVersion& at(std::size_t i) {
+        if (!current_ || currentIndex_ != i) {
+            current_ = make(i);
+            currentIndex_ = i;
+        }
+        return *current_;
+    }
+
+    // The name of the files of every version: "FIRST-LAST", or the one code.
+    std::string bundleName() const {
+        return refs_.size() == 1 ? refs_.front() : refs_.front() + '-' + refs_.back();
+    }
+
+private:
+    const Request& request_;
+    std::vector<std::string> refs_;
+    std::optional<TestVersion> current_;
+    std::size_t currentIndex_ = 0;
+};
+
+// One version as a line of JSON.
+std::string JsonLine(const TestVersion& version) {
+    std::string out;
+    out += "{\"ref\":";
+    AppendJsonString(out, version.ref);
+    out += ",\"name\":";
+    if (version.name.empty())
+        out += "null";
+    else
+        AppendJsonString(out, version.name);
+    out += ",\"total\":";
+    AppendPoints(out, version.totalQuarters / 4.0);
+    out += ",\"sections\":[";
+    for (std::size_t s = 0; s < version.sections.size(); ++s) {
+        const VersionSection& part = version.sections[s];
+        out += s ? ",{\"kind\":" : "{\"kind\":";
+        AppendJsonString(out, KindName(part.section.kind));
+        out += ",\"level\":" + std::to_string(part.section.level) + ",\"points\":";
+        AppendPoints(out, part.quarters / 4.0 / std::max(1, part.section.questions));
+        out += ",\"instruction\":";
+        AppendJsonString(out, part.instruction);
+        out += ",\"items\":";
+        AppendJsonItems(out, part.items);
+        out += '}';
+    }
+    out += "]}\n";
+    return out;
+}
+
+// A line per version, each written as it is made.
+int WriteJson(const Request&, Versions& versions) {
+    bool written = true;
+    for (std::size_t i = 0; i < versions.size() && written; ++i)
+        written = WriteStdout(JsonLine(versions.at(i)));
+    if (!written || std::fflush(stdout) != 0) {
         Complain(QStringLiteral("test: cannot write standard output"));
         return kExitFailure;
     }
     return kExitOk;
 }
 
+// The path of each version's REF + suffix and REF_Cor + suffix, one after
+// the other.
+std::vector<QString> VersionPaths(const Request& request, const Versions& versions,
+                                  const QString& suffix) {
+    std::vector<QString> paths;
+    paths.reserve(2 * versions.size());
+    const QDir dir(request.outDir);
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        const QString ref = QString::fromStdString(versions.ref(i));
+        paths.push_back(QDir::cleanPath(dir.filePath(ref + suffix)));
+        paths.push_back(QDir::cleanPath(dir.filePath(ref + QStringLiteral("_Cor") + suffix)));
+    }
+    return paths;
+}
+
+// The markup of file i of VersionPaths: the test or the correction of its
+// version.
+const std::string& MarkupOfFile(Versions& versions, std::size_t i) {
+    const TestVersion& version = versions.at(i / 2);
+    return i % 2 ? version.correction : version.question;
+}
+
 // Each version's REF.rtf and REF_Cor.rtf, through the document a pane holds
 // and the window's RTF writer, as the sheet command writes sheets; all or
 // none.
-int WriteRtfs(const Request& request, const std::vector<TestVersion>& versions) {
-    std::vector<FileBytes> files;
-    const QDir dir(request.outDir);
-    for (const TestVersion& version : versions) {
-        const QString ref = QString::fromStdString(version.ref);
-        files.emplace_back(QDir::cleanPath(dir.filePath(ref + QStringLiteral(".rtf"))),
-                           WriteRtf(*MarkupDocument(version.question, request.style)));
-        files.emplace_back(QDir::cleanPath(dir.filePath(ref + QStringLiteral("_Cor.rtf"))),
-                           WriteRtf(*MarkupDocument(version.correction, request.style)));
-    }
-    return WriteFiles(files, "test");
+int WriteRtfs(const Request& request, Versions& versions) {
+    return WriteEach(
+        VersionPaths(request, versions, QStringLiteral(".rtf")),
+        [&](std::size_t i, ByteSink& sink) {
+            return sink.write(WriteRtf(*MarkupDocument(MarkupOfFile(versions, i), request.style)));
+        },
+        "test");
 }
 
 // Each version's REF.odt and REF_Cor.odt, as the sheet command writes
 // sheets'; all or none.
-int WriteOdts(const Request& request, const std::vector<TestVersion>& versions) {
-    std::vector<std::unique_ptr<QTextDocument>> documents;
-    std::vector<OdtFile> files;
-    const QDir dir(request.outDir);
-    for (const TestVersion& version : versions) {
-        const QString ref = QString::fromStdString(version.ref);
-        documents.push_back(MarkupDocument(version.question, request.style));
-        files.push_back(
-            {QDir::cleanPath(dir.filePath(ref + QStringLiteral(".odt"))), documents.back().get()});
-        documents.push_back(MarkupDocument(version.correction, request.style));
-        files.push_back({QDir::cleanPath(dir.filePath(ref + QStringLiteral("_Cor.odt"))),
-                         documents.back().get()});
-    }
-    FileError error;
-    if (!WriteOdtFiles(files, &error)) {
-        Complain(QStringLiteral("test: ") + EnglishMessage(error));
-        return kExitFailure;
-    }
-    std::vector<QString> paths;
-    for (const OdtFile& file : files)
-        paths.push_back(file.path);
-    return PrintPaths(paths, "test");
+int WriteOdts(const Request& request, Versions& versions) {
+    return WriteEach(
+        VersionPaths(request, versions, QStringLiteral(".odt")),
+        [&](std::size_t i, ByteSink& sink) {
+            QByteArray bytes;
+            return RenderOdt(*MarkupDocument(MarkupOfFile(versions, i), request.style), &bytes) &&
+                   sink.write(bytes);
+        },
+        "test");
 }
 
-int WritePdfs(const Request& request, const std::vector<TestVersion>& versions) {
-    const TestPdfPaths paths = TestPdfPathsIn(request.outDir, versions);
+int WritePdfs(const Request& request, Versions& versions) {
+    const TestPdfPaths paths = TestPdfPathsIn(request.outDir, versions.bundleName());
     WriteFailure failure;
-    if (!WriteTestPdfs(versions, QString::fromStdString(request.plan.header.title), paths,
-                       request.style, request.duplex, &failure, TerminalProgress("test"))) {
+    if (!WriteTestPdfs(TestVersionSource{versions.size(),
+                                         [&versions](std::size_t i) { return versions.make(i); }},
+                       QString::fromStdString(request.plan.header.title), paths, request.style,
+                       request.duplex, &failure, TerminalProgress("test"))) {
         Complain(QStringLiteral("test: ") + EnglishMessage(failure.file));
         return kExitFailure;
     }
@@ -595,18 +638,15 @@ int WritePdfs(const Request& request, const std::vector<TestVersion>& versions) 
 }
 
 // One quiz file of every version, each a category of its own: NAME.xml or
-// NAME.gift.
-int WriteQuiz(const Request& request, const std::vector<TestVersion>& versions, const char* ext,
-              std::string (*write)(const std::vector<QuizVersion>&)) {
-    std::vector<QuizVersion> quizzes;
-    for (const TestVersion& version : versions)
-        quizzes.push_back(QuizOfTest(version));
-    const std::string bytes = write(quizzes);
+// NAME.gift, written version by version.
+int WriteQuiz(const Request& request, Versions& versions, const char* ext,
+              const QuizFormat& format) {
     const QString path = QDir::cleanPath(
         QDir(request.outDir)
-            .filePath(QString::fromStdString(TestBundleName(versions)) + QLatin1String(ext)));
-    return WriteFiles({{path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}},
-                      "test");
+            .filePath(QString::fromStdString(versions.bundleName()) + QLatin1String(ext)));
+    return WriteQuizFile(
+        path, format, versions.size(),
+        [&versions](std::size_t i) { return QuizOfTest(versions.at(i)); }, "test");
 }
 
 // The codes of the run: the given one, or `count` drawn from the clock.
@@ -641,13 +681,7 @@ int RunTest(const QStringList& args, char* program) {
             UseLayoutResolutionForFonts();
         }
 
-        std::vector<TestVersion> versions;
-        const std::vector<std::string> refs = References(request);
-        versions.reserve(refs.size());
-        for (std::size_t i = 0; i < refs.size(); ++i) {
-            const std::string name = i < request.names.size() ? request.names[i] : std::string();
-            versions.push_back(GenerateTest(request.plan, refs[i], name));
-        }
+        Versions versions(request, References(request));
         switch (request.format) {
         case OutputFormat::Json:
             return WriteJson(request, versions);
@@ -658,9 +692,9 @@ int RunTest(const QStringList& args, char* program) {
         case OutputFormat::Pdf:
             return WritePdfs(request, versions);
         case OutputFormat::Moodle:
-            return WriteQuiz(request, versions, ".xml", MoodleXml);
+            return WriteQuiz(request, versions, ".xml", MoodleXmlFormat());
         case OutputFormat::Gift:
-            return WriteQuiz(request, versions, ".gift", Gift);
+            return WriteQuiz(request, versions, ".gift", GiftFormat());
         }
         return kExitFailure;
     } catch (const UsageError& e) {

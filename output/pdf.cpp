@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <memory>
 
 #include <QSemaphore>
@@ -28,15 +29,16 @@ namespace {
 // resolution, so this changes no line or page break.
 constexpr int kPdfDpi = 1200;
 
-// A PDF document made in memory, one laid-out document after the other.
+// A PDF document, one laid-out document after the other, made into `sink`
+// as it goes, or in memory without one.
 class PdfBuilder {
 public:
-    explicit PdfBuilder(const QString& title)
+    explicit PdfBuilder(const QString& title, ByteSink* sink = nullptr)
         : canvas_(
               QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                           QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
                           QPageLayout::Millimeter),
-              kPdfDpi, title, QStringLiteral("Vexalor")) {
+              kPdfDpi, title, QStringLiteral("Vexalor"), sink) {
         started_ = painter_.begin(&canvas_);
     }
 
@@ -67,9 +69,12 @@ public:
         return true;
     }
 
-    // The whole file.
+    // The file's tail: the whole file is then in the sink.
+    bool finish() { return started_ && painter_.end(); }
+
+    // The whole file, for a builder without a sink.
     bool finish(QByteArray* bytes) {
-        if (!started_ || !painter_.end())
+        if (!finish())
             return false;
         *bytes = canvas_.bytes();
         return !bytes->isEmpty();
@@ -82,24 +87,26 @@ private:
     bool first_ = true;
 };
 
-// Lays out one file in memory; stops between pages once the work is to stop.
-bool RenderFile(const MarkupPdf& file, QByteArray* bytes, PdfWork& work) {
-    if (file.markups.empty())
+// Lays out one file into its sink; stops between pages once the work is to
+// stop.
+bool RenderFile(const MarkupSource& file, ByteSink& sink, PdfWork& work) {
+    if (file.count == 0 || !file.markup)
         return false;
-    PdfBuilder pdf(file.title);
-    for (const std::string& markup : file.markups) {
+    PdfBuilder pdf(file.title, &sink);
+    for (std::size_t i = 0; i < file.count; ++i) {
         if (work.stopped())
             return false;
-        // One document at a time, so a long bundle holds one laid-out copy
-        // in memory, not all of them.
-        const PagedDocument pages(MarkupDocument(markup, file.style), A4PrintableArea());
+        // One document at a time, made when its turn comes, so a long
+        // bundle holds one markup and one laid-out copy in memory, not all
+        // of them.
+        const PagedDocument pages(MarkupDocument(file.markup(i), file.style), A4PrintableArea());
         if (!pdf.add(pages, &work))
             return false;
         if (file.duplex && std::max(1, pages.pageCount()) % 2 == 1 && !pdf.addBlankPage())
             return false;
         work.documentDone();
     }
-    return pdf.finish(bytes);
+    return pdf.finish();
 }
 
 // The threads that lay out pages: a pool of their own, so that the window's
@@ -147,9 +154,15 @@ bool WritePdf(const QString& path, const std::vector<const QTextDocument*>& docs
     return WriteFileAtomically(path, bytes, error);
 }
 
+PdfFile PdfFileOf(const MarkupSource& file) {
+    return {file.path, static_cast<int>(file.count),
+            [file](ByteSink& sink, PdfWork& work) { return RenderFile(file, sink, work); }};
+}
+
 PdfFile PdfFileOf(const MarkupPdf& file) {
-    return {file.path, static_cast<int>(file.markups.size()),
-            [&file](QByteArray* bytes, PdfWork& work) { return RenderFile(file, bytes, work); }};
+    return PdfFileOf(MarkupSource{file.path, file.title, file.style, file.duplex,
+                                  file.markups.size(),
+                                  [&file](std::size_t i) { return file.markups[i]; }});
 }
 
 bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
@@ -163,10 +176,26 @@ bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,
 
 bool WritePdfFiles(const std::vector<PdfFile>& files, WriteFailure* failure,
                    const Progress& progress) {
+    const auto fail = [&](FileError error, bool wasStopped) {
+        if (failure)
+            *failure = {std::move(error), wasStopped};
+        return false;
+    };
+    // Every name is checked before any work is done; each file then goes
+    // into its new file beside its name as its pages are made.
+    std::vector<QString> paths;
+    paths.reserve(files.size());
+    for (const PdfFile& file : files)
+        paths.push_back(file.path);
+    FileSet set;
+    FileError error;
+    if (!set.begin(paths, &error))
+        return fail(std::move(error), false);
+
     struct Result {
-        QByteArray bytes;
         bool ok = false;
         bool failed = false; // failed of itself, not stopped
+        bool written = true; // its bytes reached its new file
     };
     std::vector<Result> results(files.size());
     int total = 0;
@@ -181,8 +210,15 @@ bool WritePdfFiles(const std::vector<PdfFile>& files, WriteFailure* failure,
         PdfWork state(done, stop);
         for (std::size_t i = next++; i < files.size(); i = next++) {
             Result& r = results[i];
-            r.ok = !stop.load() && files[i].render && files[i].render(&r.bytes, state);
-            if (!r.ok && !stop.load()) {
+            try {
+                r.ok = !stop.load() && files[i].render && files[i].render(set.file(i), state);
+            } catch (const std::exception&) {
+                // Nothing may escape a thread of the pool: the file failed.
+                r.ok = false;
+            }
+            // Closed at once, so that a set holds a descriptor per core.
+            r.written = set.close(i);
+            if ((!r.ok || !r.written) && !stop.load()) {
                 r.failed = true;
                 stop = true; // one failed file fails them all: stop early
             }
@@ -210,30 +246,21 @@ bool WritePdfFiles(const std::vector<PdfFile>& files, WriteFailure* failure,
     // Once more at the end, stopped or not: how far the work got.
     if (progress && !progress(done.load(), total))
         stopped = true;
-    const auto fail = [&](FileError error, bool wasStopped) {
-        if (failure)
-            *failure = {std::move(error), wasStopped};
-        return false;
-    };
     if (stopped)
         return fail({}, true);
-    // The file that failed, not one stopped because of it, is the one named.
+    // The file that failed, not one stopped because of it, is the one named:
+    // with the system's reason when its bytes could not be written.
     auto bad =
         std::find_if(results.begin(), results.end(), [](const Result& r) { return r.failed; });
     if (bad == results.end())
         bad = std::find_if(results.begin(), results.end(), [](const Result& r) { return !r.ok; });
-    if (bad != results.end()) {
+    if (bad != results.end() && bad->written) {
         const PdfFile& file = files[static_cast<std::size_t>(bad - results.begin())];
         return fail(
             {QFileInfo(file.path).absoluteFilePath(), FileError::Step::Write, kLayoutFailed},
             false);
     }
-    std::vector<FileBytes> made;
-    made.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        made.emplace_back(files[i].path, std::move(results[i].bytes));
-    FileError error;
-    if (!WriteFilesAtomically(made, &error))
+    if (!set.commit(&error))
         return fail(std::move(error), false);
     return true;
 }

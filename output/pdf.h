@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -73,25 +74,42 @@ private:
     const std::atomic<bool>& stop_;
 };
 
-// One file of a set: `render` makes its bytes in memory, on a thread of the
-// layout pool, and answers false when it failed or stopped. `documents` is
-// what it adds to the progress's total.
+// One file of a set: `render` writes its bytes into `sink` (its new file) as
+// they are made, on a thread of the layout pool, and answers false when it
+// failed or stopped, or the sink refused a write. `documents` is what it
+// adds to the progress's total.
 struct PdfFile {
     QString path;
     int documents = 1;
-    std::function<bool(QByteArray* bytes, PdfWork& work)> render;
+    std::function<bool(ByteSink& sink, PdfWork& work)> render;
 };
 
-// The file of sheets as WriteMarkupPdfs makes it; it refers to `file`, which
-// must outlive it.
+// A file of sheets as MarkupPdf, whose markups are made when their turn
+// comes: markup(i) for each document i of `count`, called once each, in
+// order, on the file's thread. A class of 500 versions then holds one
+// version's markup at a time, not all of them.
+struct MarkupSource {
+    QString path;
+    QString title;
+    SheetStyle style;
+    bool duplex = false;
+    std::size_t count = 0;
+    std::function<std::string(std::size_t i)> markup;
+};
+
+// The file of sheets as WriteMarkupPdfs makes it. The first keeps a copy of
+// `file`; the second refers to `file`, which must outlive it.
+PdfFile PdfFileOf(const MarkupSource& file);
 PdfFile PdfFileOf(const MarkupPdf& file);
 
 // Writes the files, laid out side by side on the machine's cores (a class
 // set is two files, the sheets and their corrections, which two cores make
 // at once), on threads of their own: never the application's pool, which
-// the window's painting may need meanwhile. Every file is made in memory
-// first and only written, all or nothing (WriteFilesAtomically), once all
-// are complete, so a failure, or `progress` asking to stop, writes nothing.
+// the window's painting may need meanwhile. All or nothing (a FileSet):
+// every name is checked first, each file goes into a new file beside its
+// name as it is made, and all are put in place only once all are complete,
+// so a failure, or `progress` asking to stop, writes nothing; a file that
+// could not be written is named with the system's reason.
 // `progress` is called on the calling thread about every 25 ms while the
 // work lasts, so it may run a progress dialog; work stops within a page of
 // the answer false, and is then not asked again. It is called once more at

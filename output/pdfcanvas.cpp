@@ -41,6 +41,9 @@ constexpr int kCompressionLevel = Z_BEST_SPEED;
 // at most, out of sight on any printer.
 constexpr double kLeeway = 0.25;
 
+// What a canvas with a sink gathers before it writes: a few pages.
+constexpr qsizetype kFlushBytes = 64 * 1024;
+
 // `v` with at most `decimals` decimals, trailing zeros dropped, then a blank.
 void Number(std::string& out, double v, int decimals = 2) {
     char buffer[48];
@@ -199,13 +202,13 @@ const FontProgram* ProgramOf(QFontEngine* engine) {
 class PdfEngine : public QPaintEngine {
 public:
     PdfEngine(const QPageLayout& layout, int resolution, const QString& title,
-              const QString& creator)
+              const QString& creator, ByteSink* sink)
         : QPaintEngine(QPaintEngine::AllFeatures &
                        ~(QPaintEngine::PorterDuff | QPaintEngine::PerspectiveTransform |
                          QPaintEngine::ObjectBoundingModeGradients |
                          QPaintEngine::ConicalGradientFill | QPaintEngine::LinearGradientFill |
                          QPaintEngine::RadialGradientFill)),
-          layout_(layout), resolution_(resolution), title_(title), creator_(creator) {
+          layout_(layout), resolution_(resolution), title_(title), creator_(creator), sink_(sink) {
         paintRect_ = layout.paintRectPixels(resolution);
         full_ = layout.fullRectPoints();
         const qreal scale = 72.0 / resolution;
@@ -230,19 +233,20 @@ public:
             return false;
         finishPage();
         writeTail();
+        flush();
         finished_ = true;
-        return true;
+        return !failed_;
     }
 
     bool newPage() {
-        if (!isActive() || finished_)
+        if (!isActive() || finished_ || failed_)
             return false;
         finishPage();
         startPage();
         return true;
     }
 
-    QByteArray bytes() const { return finished_ ? out_ : QByteArray(); }
+    QByteArray bytes() const { return finished_ && !sink_ ? out_ : QByteArray(); }
 
     Type type() const override { return QPaintEngine::User; }
 
@@ -469,8 +473,23 @@ private:
         return static_cast<int>(offsets_.size()) - 1;
     }
 
+    // Where the next byte goes in the file.
+    qint64 offset() const { return flushed_ + out_.size(); }
+
+    // Hands what was made so far to the sink, if the canvas has one (kept
+    // otherwise: then it is the whole file). The buffer keeps its room for
+    // the next pages.
+    void flush() {
+        if (!sink_ || out_.isEmpty())
+            return;
+        if (!failed_ && !sink_->write(out_))
+            failed_ = true;
+        flushed_ += out_.size();
+        out_.resize(0);
+    }
+
     void beginObject(int object) {
-        offsets_[static_cast<std::size_t>(object)] = out_.size();
+        offsets_[static_cast<std::size_t>(object)] = offset();
         out_ += QByteArray::number(object) + " 0 obj\n";
     }
 
@@ -521,6 +540,10 @@ private:
                                  std::to_string(full_.height()) + "] >>";
         writeObject(page, dictionary);
         pages_.push_back(page);
+        // Pages go to the sink in pieces of some size: one write a page
+        // would be thousands of system calls for a class's file.
+        if (out_.size() >= kFlushBytes)
+            flush();
     }
 
     // The drawing state a run of drawing needs, opened at its first drawing:
@@ -897,7 +920,7 @@ private:
                                " /CreationDate (D:" + date.toStdString() + "Z) >>");
         writeObject(catalog_,
                     "<< /Type /Catalog /Pages " + std::to_string(pagesObject_) + " 0 R >>");
-        const qsizetype xref = out_.size();
+        const qint64 xref = offset();
         out_ += "xref\n0 " + QByteArray::number(static_cast<qint64>(offsets_.size())) +
                 "\n0000000000 65535 f \n";
         char line[24];
@@ -920,7 +943,10 @@ private:
     QRect full_;
     QTransform pageMatrix_;
 
-    QByteArray out_;
+    ByteSink* const sink_; // null: the file is kept in out_
+    QByteArray out_;       // what the sink has not had yet
+    qint64 flushed_ = 0;   // what it had
+    bool failed_ = false;  // the sink refused a write
     std::vector<qint64> offsets_{0};
     int info_ = 0, catalog_ = 0, pagesObject_ = 0, resources_ = 0;
     std::vector<int> pages_;
@@ -944,8 +970,8 @@ private:
 };
 
 PdfCanvas::PdfCanvas(const QPageLayout& layout, int resolution, const QString& title,
-                     const QString& creator)
-    : engine_(std::make_unique<PdfEngine>(layout, resolution, title, creator)) {}
+                     const QString& creator, ByteSink* sink)
+    : engine_(std::make_unique<PdfEngine>(layout, resolution, title, creator, sink)) {}
 
 PdfCanvas::~PdfCanvas() = default;
 

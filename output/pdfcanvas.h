@@ -6,6 +6,8 @@
 // point.
 #pragma once
 
+#include "output/savefile.h"
+
 #include <QByteArray>
 #include <QPageLayout>
 #include <QPaintDevice>
@@ -21,15 +23,22 @@ class PdfCanvas : public QPaintDevice {
 public:
     // Pages of `layout` (its margins are the device's edges, as a printer's
     // are), at `resolution` dots per inch; the file's title and creator.
+    // With a `sink`, the file goes there as it is made, a few finished
+    // pages at a time, then its tail when the painter ends, so that a file
+    // of thousands of pages needs no more memory than a few of them; the
+    // sink must outlive the painting. Without one it is kept for bytes().
     PdfCanvas(const QPageLayout& layout, int resolution, const QString& title,
-              const QString& creator);
+              const QString& creator, ByteSink* sink = nullptr);
     ~PdfCanvas() override;
 
     QPaintEngine* paintEngine() const override;
     // Ends the page being painted and starts the next; false when no painter
-    // is active on the canvas.
+    // is active on the canvas, or when the sink refused a write (the file is
+    // lost: no more pages need painting). The painter's end() is false then
+    // too.
     bool newPage();
-    // The whole file, once the painter on it has ended; empty before.
+    // The whole file, once the painter on it has ended, for a canvas
+    // without a sink; empty before, and with a sink.
     QByteArray bytes() const;
 
 protected:

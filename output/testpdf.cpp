@@ -118,14 +118,15 @@ public:
           title_(title.trimmed().isEmpty() ? QStringLiteral("Grille de correction")
                                            : title + QStringLiteral(" - Grille de correction")) {}
 
-    bool render(QByteArray* bytes, const std::function<bool()>& stopped) {
+    // Into `sink`, or in memory into `bytes` without one.
+    bool render(ByteSink* sink, QByteArray* bytes, const std::function<bool()>& stopped) {
         if (versions_.empty())
             return false;
         PdfCanvas writer(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                         QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
                         QPageLayout::Millimeter),
-            static_cast<int>(kGridDpi), title_, QStringLiteral("Vexalor"));
+            static_cast<int>(kGridDpi), title_, QStringLiteral("Vexalor"), sink);
         device_ = &writer;
         page_ = QSizeF(writer.width(), writer.height());
         measure();
@@ -147,6 +148,8 @@ public:
         }
         if (!painter.end())
             return false;
+        if (sink)
+            return true;
         *bytes = writer.bytes();
         return !bytes->isEmpty();
     }
@@ -602,63 +605,118 @@ private:
     mutable std::map<std::pair<int, bool>, Face> faces_;
 };
 
-bool RenderGrid(const std::vector<TestVersion>& versions, const QString& title, QByteArray* bytes,
-                const std::function<bool()>& stopped) {
-    QByteArray made;
-    GridRenderer grid(versions, title);
-    if (!grid.render(&made, stopped))
-        return false;
-    *bytes = std::move(made);
-    return true;
+// The grid of every version made by `source`: their answers, without the
+// markup of their documents, which the grid does not need.
+bool RenderGrid(const TestVersionSource& source, const QString& title, ByteSink& sink,
+                PdfWork& work) {
+    std::vector<TestVersion> versions;
+    versions.reserve(source.count);
+    for (std::size_t i = 0; i < source.count; ++i) {
+        if (work.stopped())
+            return false;
+        TestVersion version = source.make(i);
+        // What the grid does not read goes, with its room (an emptied
+        // string keeps it): the documents and the questions.
+        std::string().swap(version.question);
+        std::string().swap(version.correction);
+        for (VersionSection& part : version.sections) {
+            for (std::vector<Item>& row : part.items) {
+                for (Item& item : row)
+                    std::string().swap(item.q);
+            }
+        }
+        versions.push_back(std::move(version));
+    }
+    return GridRenderer(versions, title).render(&sink, nullptr, [&work] { return work.stopped(); });
 }
 
-} // namespace
-
-TestPdfPaths TestPdfPathsIn(const QString& folder, const std::vector<TestVersion>& versions) {
-    const QString name = FromUtf8(TestBundleName(versions));
-    const QDir dir(folder);
-    return {QDir::cleanPath(dir.filePath(name + QStringLiteral(".pdf"))),
-            QDir::cleanPath(dir.filePath(name + QStringLiteral("_Cor.pdf"))),
-            QDir::cleanPath(dir.filePath(name + QStringLiteral("_Grille.pdf")))};
-}
-
-bool RenderGridPdf(const std::vector<TestVersion>& versions, const QString& title,
-                   QByteArray* bytes) {
-    return RenderGrid(versions, title, bytes, {});
-}
-
-bool WriteTestPdfs(const std::vector<TestVersion>& versions, const QString& title,
-                   const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
-                   WriteFailure* failure, const Progress& progress) {
-    if (versions.empty()) {
+// The three files of `count` versions: the markup of each one's test or
+// correction, made when its turn comes, and the grid.
+bool WriteTestFiles(std::size_t count,
+                    const std::function<std::string(std::size_t i, bool correction)>& markup,
+                    const std::function<bool(ByteSink& sink, PdfWork& work)>& grid,
+                    const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
+                    WriteFailure* failure, const Progress& progress) {
+    if (count == 0) {
         if (failure)
             *failure = {
                 {QFileInfo(paths.test).absoluteFilePath(), FileError::Step::Write, kLayoutFailed},
                 false};
         return false;
     }
-    MarkupPdf tests;
-    MarkupPdf corrections;
-    for (MarkupPdf* file : {&tests, &corrections}) {
-        const bool correction = file == &corrections;
-        file->path = correction ? paths.correction : paths.test;
-        file->title = QFileInfo(file->path).completeBaseName();
-        file->style = style;
-        file->duplex = duplex;
-        file->markups.reserve(versions.size());
-        for (const TestVersion& version : versions)
-            file->markups.push_back(correction ? version.correction : version.question);
+    std::vector<PdfFile> files;
+    for (const bool correction : {false, true}) {
+        MarkupSource file;
+        file.path = correction ? paths.correction : paths.test;
+        file.title = QFileInfo(file.path).completeBaseName();
+        file.style = style;
+        file.duplex = duplex;
+        file.count = count;
+        file.markup = [&markup, correction](std::size_t i) { return markup(i, correction); };
+        files.push_back(PdfFileOf(file));
     }
-    PdfFile grid;
-    grid.path = paths.grid;
-    grid.render = [&](QByteArray* bytes, PdfWork& work) {
-        if (!RenderGrid(versions, title, bytes, [&work] { return work.stopped(); }))
+    PdfFile gridFile;
+    gridFile.path = paths.grid;
+    gridFile.render = [&grid](ByteSink& sink, PdfWork& work) {
+        if (!grid(sink, work))
             return false;
         work.documentDone();
         return true;
     };
     // The grid, quick to make, last: a core done with its file takes it.
-    return WritePdfFiles({PdfFileOf(tests), PdfFileOf(corrections), grid}, failure, progress);
+    files.push_back(std::move(gridFile));
+    return WritePdfFiles(files, failure, progress);
+}
+
+TestPdfPaths PathsIn(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    return {QDir::cleanPath(dir.filePath(name + QStringLiteral(".pdf"))),
+            QDir::cleanPath(dir.filePath(name + QStringLiteral("_Cor.pdf"))),
+            QDir::cleanPath(dir.filePath(name + QStringLiteral("_Grille.pdf")))};
+}
+
+} // namespace
+
+TestPdfPaths TestPdfPathsIn(const QString& folder, const std::vector<TestVersion>& versions) {
+    return PathsIn(folder, FromUtf8(TestBundleName(versions)));
+}
+
+TestPdfPaths TestPdfPathsIn(const QString& folder, std::string_view name) {
+    return PathsIn(folder, FromUtf8(name));
+}
+
+bool RenderGridPdf(const std::vector<TestVersion>& versions, const QString& title,
+                   QByteArray* bytes) {
+    return GridRenderer(versions, title).render(nullptr, bytes, {});
+}
+
+bool WriteTestPdfs(const TestVersionSource& versions, const QString& title,
+                   const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
+                   WriteFailure* failure, const Progress& progress) {
+    return WriteTestFiles(
+        versions.make ? versions.count : 0,
+        [&versions](std::size_t i, bool correction) {
+            TestVersion version = versions.make(i);
+            return correction ? std::move(version.correction) : std::move(version.question);
+        },
+        [&](ByteSink& sink, PdfWork& work) { return RenderGrid(versions, title, sink, work); },
+        paths, style, duplex, failure, progress);
+}
+
+bool WriteTestPdfs(const std::vector<TestVersion>& versions, const QString& title,
+                   const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
+                   WriteFailure* failure, const Progress& progress) {
+    return WriteTestFiles(
+        versions.size(),
+        [&versions](std::size_t i, bool correction) {
+            return correction ? versions[i].correction : versions[i].question;
+        },
+        [&](ByteSink& sink, PdfWork& work) {
+            return GridRenderer(versions, title).render(&sink, nullptr, [&work] {
+                return work.stopped();
+            });
+        },
+        paths, style, duplex, failure, progress);
 }
 
 } // namespace vx

@@ -10,6 +10,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -22,6 +25,8 @@ struct TestPdfPaths {
     QString grid;
 };
 TestPdfPaths TestPdfPathsIn(const QString& folder, const std::vector<TestVersion>& versions);
+// The same for versions whose TestBundleName is `name`.
+TestPdfPaths TestPdfPathsIn(const QString& folder, std::string_view name);
 
 // The marking grid of the versions as a PDF, in memory: A4 landscape, a row
 // per version (its number, its pupil's name when the versions have names,
@@ -40,6 +45,21 @@ bool RenderGridPdf(const std::vector<TestVersion>& versions, const QString& titl
 // sets: `progress` counts the documents laid out (the grid counts as one)
 // and may stop the work, which then writes nothing.
 bool WriteTestPdfs(const std::vector<TestVersion>& versions, const QString& title,
+                   const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
+                   WriteFailure* failure, const Progress& progress = {});
+
+// The versions of a test made when their turn comes: make(i) gives version
+// i of `count`, the same version each time it is asked, from any thread.
+// The files of 500 versions then hold one version's markup at a time on
+// each of their threads, and the answers of all for the grid.
+struct TestVersionSource {
+    std::size_t count = 0;
+    std::function<TestVersion(std::size_t i)> make;
+};
+
+// WriteTestPdfs for versions made by `versions`, each three times: for the
+// tests, for the corrections and for the grid.
+bool WriteTestPdfs(const TestVersionSource& versions, const QString& title,
                    const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
                    WriteFailure* failure, const Progress& progress = {});
 

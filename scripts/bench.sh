@@ -8,6 +8,9 @@
 # read "not measured", bench/RESULTS.md is left as it was and the status is
 # not 0.
 #   BENCH_REPETITIONS   repetitions of each benchmark (default 5)
+#   BENCH_MEMORY_REPETITIONS   runs of each format at 500 versions of a large
+#                       test (default 1: a run takes up to a minute, and its
+#                       peak memory barely varies)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -114,6 +117,35 @@ if ! fig[test500_run]=$(peer_line "$cli" test --section puiss1:2:4:1 --section r
   failures=$((failures + 1))
 fi
 
+# Peak memory of 500 versions of a large test, eight sections of 40
+# questions, in every format: each is written as a stream, version by
+# version, so that it stays flat whatever the count.
+formats=(pdf odt rtf json moodle gift)
+large=()
+for section in puiss1:1 puiss2:2 regles:3 decomp:2 p10nb:1 nbp10:3 puiss1:3 regles:1; do
+  large+=(--section "$section:40:1")
+done
+memory_reps=${BENCH_MEMORY_REPETITIONS:-1}
+for format in "${formats[@]}"; do
+  out=()
+  if [ "$format" != json ]; then # json goes to standard output
+    mkdir -p "$work/out_large"
+    out=(--out "$work/out_large")
+  fi
+  # The quiz of Moodle XML is larger than a Moodle upload: its warning is
+  # expected, and kept out of the report.
+  if line=$(python3 "$root/bench/run_time.py" "$memory_reps" "$cli" test "${large[@]}" \
+      --count 500 --format "$format" "${out[@]}" 2> "$work/large_err.txt"); then
+    fig[large_$format]=$(awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
+                                print v["wall_ms"], v["cpu_ms"], v["rss_mb"] }' <<< "$line")
+  else
+    echo "bench.sh: vexalor-cli failed on 500 versions of a large test as $format:" >&2
+    tail -n 20 "$work/large_err.txt" >&2
+    failures=$((failures + 1))
+  fi
+  rm -rf "$work/out_large"
+done
+
 # Every figure, measured or not, in a fixed order: key, label, goal, unit.
 table=$(awk -F, '
   function ms(v, unit) { return unit == "us" ? v / 1000 : unit == "ns" ? v / 1e6 : unit == "s" ? v * 1000 : v }
@@ -194,6 +226,10 @@ extra=$(
   row "one sheet and its correction as PDF: wall time / pdflatex's" "$(ratio one 1)" "" 0.1
   row "vexalor-cli: 500 versions of the test, wall time (kernel's count)" "$(field test500_run 1)" ms 3000
   row "vexalor-cli: 500 versions of the test, peak resident memory" "$(field test500_run 3)" MB 150
+  for format in "${formats[@]}"; do
+    row "vexalor-cli: 500 versions of 8 sections of 40 questions as $format, peak resident memory" \
+      "$(field "large_$format" 3)" MB 200
+  done
 )
 table+=$'\n'"$extra"
 missing=$(grep -c '| not measured |$' <<< "$table" || true)

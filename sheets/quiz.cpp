@@ -284,64 +284,90 @@ QuizVersion QuizOfTest(const TestVersion& version) {
     return quiz;
 }
 
-std::string MoodleXml(const std::vector<QuizVersion>& versions) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
-    for (const QuizVersion& version : versions) {
-        xml += "  <question type=\"category\">\n    <category><text>$course$/" +
-               EscapeXml(version.category) + "</text></category>\n  </question>\n";
-        for (const QuizQuestion& q : version.questions) {
-            const std::optional<std::string> number = NumericAnswer(q.answer);
-            xml += number ? "  <question type=\"numerical\">\n"
-                          : "  <question type=\"shortanswer\">\n";
-            xml += "    <name><text>" + EscapeXml(q.name) + "</text></name>\n";
-            xml += "    <questiontext format=\"html\"><text>" + EscapeXml(q.html) +
-                   "</text></questiontext>\n";
-            xml += "    <generalfeedback format=\"html\"><text></text></generalfeedback>\n";
-            xml += "    <defaultgrade>" + Grade(q.grade) + "</defaultgrade>\n";
-            xml += "    <penalty>0.3333333</penalty>\n    <hidden>0</hidden>\n";
-            if (number) {
+namespace {
+
+constexpr std::string_view kMoodleXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+constexpr std::string_view kMoodleXmlTail = "</quiz>\n";
+
+} // namespace
+
+std::string MoodleXmlVersion(const QuizVersion& version) {
+    std::string xml;
+    xml += "  <question type=\"category\">\n    <category><text>$course$/" +
+           EscapeXml(version.category) + "</text></category>\n  </question>\n";
+    for (const QuizQuestion& q : version.questions) {
+        const std::optional<std::string> number = NumericAnswer(q.answer);
+        xml += number ? "  <question type=\"numerical\">\n" : "  <question type=\"shortanswer\">\n";
+        xml += "    <name><text>" + EscapeXml(q.name) + "</text></name>\n";
+        xml += "    <questiontext format=\"html\"><text>" + EscapeXml(q.html) +
+               "</text></questiontext>\n";
+        xml += "    <generalfeedback format=\"html\"><text></text></generalfeedback>\n";
+        xml += "    <defaultgrade>" + Grade(q.grade) + "</defaultgrade>\n";
+        xml += "    <penalty>0.3333333</penalty>\n    <hidden>0</hidden>\n";
+        if (number) {
+            xml += "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" + *number +
+                   "</text><feedback format=\"html\"><text></text></feedback>"
+                   "<tolerance>0</tolerance></answer>\n";
+            xml += "    <unitgradingtype>0</unitgradingtype>\n"
+                   "    <unitpenalty>0.1000000</unitpenalty>\n"
+                   "    <showunits>3</showunits>\n    <unitsleft>0</unitsleft>\n";
+        } else {
+            xml += "    <usecase>0</usecase>\n";
+            for (const std::string& form : AcceptedForms(q.answer)) {
                 xml += "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" +
-                       *number +
-                       "</text><feedback format=\"html\"><text></text></feedback>"
-                       "<tolerance>0</tolerance></answer>\n";
-                xml += "    <unitgradingtype>0</unitgradingtype>\n"
-                       "    <unitpenalty>0.1000000</unitpenalty>\n"
-                       "    <showunits>3</showunits>\n    <unitsleft>0</unitsleft>\n";
-            } else {
-                xml += "    <usecase>0</usecase>\n";
-                for (const std::string& form : AcceptedForms(q.answer)) {
-                    xml += "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" +
-                           EscapeXml(LiteralAnswer(form)) +
-                           "</text><feedback format=\"html\"><text></text></feedback></answer>\n";
-                }
+                       EscapeXml(LiteralAnswer(form)) +
+                       "</text><feedback format=\"html\"><text></text></feedback></answer>\n";
             }
-            xml += "  </question>\n";
         }
+        xml += "  </question>\n";
     }
-    xml += "</quiz>\n";
     return xml;
 }
 
-std::string Gift(const std::vector<QuizVersion>& versions) {
+std::string GiftVersion(const QuizVersion& version) {
     std::string gift;
-    for (const QuizVersion& version : versions) {
-        gift += "$CATEGORY: $course$/" + version.category + "\n\n";
-        for (const QuizQuestion& q : version.questions) {
-            gift += "::" + EscapeGift(q.name) + "::[html]" + EscapeGift(q.html) + "{";
-            if (const std::optional<std::string> number = NumericAnswer(q.answer)) {
-                gift += "#" + *number + ":0";
-            } else {
-                bool first = true;
-                for (const std::string& form : AcceptedForms(q.answer)) {
-                    gift += first ? "=" : " =";
-                    gift += EscapeGift(LiteralAnswer(form));
-                    first = false;
-                }
+    gift += "$CATEGORY: $course$/" + version.category + "\n\n";
+    for (const QuizQuestion& q : version.questions) {
+        gift += "::" + EscapeGift(q.name) + "::[html]" + EscapeGift(q.html) + "{";
+        if (const std::optional<std::string> number = NumericAnswer(q.answer)) {
+            gift += "#" + *number + ":0";
+        } else {
+            bool first = true;
+            for (const std::string& form : AcceptedForms(q.answer)) {
+                gift += first ? "=" : " =";
+                gift += EscapeGift(LiteralAnswer(form));
+                first = false;
             }
-            gift += "}\n\n";
         }
+        gift += "}\n\n";
     }
     return gift;
+}
+
+const QuizFormat& MoodleXmlFormat() {
+    static constexpr QuizFormat format{kMoodleXmlHead, MoodleXmlVersion, kMoodleXmlTail};
+    return format;
+}
+
+const QuizFormat& GiftFormat() {
+    static constexpr QuizFormat format{{}, GiftVersion, {}};
+    return format;
+}
+
+std::string QuizFile(const QuizFormat& format, const std::vector<QuizVersion>& versions) {
+    std::string out(format.head);
+    for (const QuizVersion& version : versions)
+        out += format.version(version);
+    out += format.tail;
+    return out;
+}
+
+std::string MoodleXml(const std::vector<QuizVersion>& versions) {
+    return QuizFile(MoodleXmlFormat(), versions);
+}
+
+std::string Gift(const std::vector<QuizVersion>& versions) {
+    return QuizFile(GiftFormat(), versions);
 }
 
 } // namespace vx

@@ -13,6 +13,7 @@
 #include "sheets/evaluation.h"
 #include "sheets/sheet.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,5 +61,26 @@ std::string MoodleXml(const std::vector<QuizVersion>& versions);
 // The versions in GIFT: for each version "$CATEGORY: ..." and its
 // questions, "::NAME::[html]TEXT{...}", GIFT's special characters escaped.
 std::string Gift(const std::vector<QuizVersion>& versions);
+
+// A quiz file as it can be written version by version, so that the quiz of
+// 500 versions is never whole in memory: its head, each version's part one
+// after the other, then its tail; MoodleXml and Gift are these pieces
+// joined.
+struct QuizFormat {
+    std::string_view head;
+    std::string (*version)(const QuizVersion& version);
+    std::string_view tail;
+};
+const QuizFormat& MoodleXmlFormat();
+const QuizFormat& GiftFormat(); // no head, no tail
+
+// One version's part of each format.
+std::string MoodleXmlVersion(const QuizVersion& version);
+std::string GiftVersion(const QuizVersion& version);
+
+// A quiz file larger than this is more than a Moodle site usually takes in
+// one upload: its file pickers' usual limit, 100 MB as Moodle counts (in
+// units of 1 024 × 1 024 bytes).
+inline constexpr std::uint64_t kMoodleUploadLimit = 100ull * 1024 * 1024;
 
 } // namespace vx

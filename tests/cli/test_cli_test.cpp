@@ -6,6 +6,7 @@
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "sheets/evaluation.h"
+#include "sheets/quiz.h"
 #include "tests/core/item_checks.h"
 #include "tests/support/ci_skip.h"
 
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -412,6 +417,71 @@ TEST(CliTest, AFileThatCannotBeWrittenWritesNone) {
         EXPECT_EQ(FilesIn(tmp.path()), before);
         EXPECT_EQ(ReadFile(tmp.filePath(ref + ".pdf")), "old test");
     }
+}
+
+// A quiz is written version by version: the file holds, byte for byte, the
+// quiz of its versions made whole (MoodleXml, Gift), every version once and
+// in the order of the run, and a file of this size comes with no warning.
+TEST(CliTest, QuizFilesHoldEveryVersionInTurn) {
+    struct Case {
+        const char* format;
+        const char* ext;
+        const char* category; // where the file names a version's code
+        std::string (*whole)(const std::vector<vx::QuizVersion>&);
+    };
+    const Case cases[] = {
+        {"moodle", ".xml", "<text>\\$course\\$/Vexalor/([^<]+)</text>", vx::MoodleXml},
+        {"gift", ".gift", "^\\$CATEGORY: \\$course\\$/Vexalor/(\\S+)$", vx::Gift},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        QTemporaryDir tmp;
+        const CliResult r = RunCli({"test", "--section", "regles:3:4:1", "--section", "p10nb:1:3:2",
+                                    "--count", "7", "--format", c.format, "--out", tmp.path()});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        const QStringList paths = Lines(r.out);
+        ASSERT_EQ(paths.size(), 1);
+        const QByteArray bytes = ReadFile(paths[0]);
+        std::vector<std::string> refs;
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(c.category, QRegularExpression::MultilineOption)
+                .globalMatch(QString::fromUtf8(bytes));
+        while (it.hasNext())
+            refs.push_back(it.next().captured(1).toStdString());
+        ASSERT_EQ(refs.size(), 7u);
+        EXPECT_EQ(QFileInfo(paths[0]).fileName().toStdString(),
+                  refs.front() + "-" + refs.back() + c.ext);
+        std::vector<vx::QuizVersion> versions;
+        for (const std::string& ref : refs) {
+            const std::optional<vx::ParsedTestReference> parsed = vx::ParseTestReference(ref);
+            ASSERT_TRUE(parsed) << ref;
+            versions.push_back(vx::QuizOfTest(vx::GenerateTest(vx::PlanOfReference(*parsed), ref)));
+        }
+        EXPECT_EQ(bytes.toStdString(), c.whole(versions));
+    }
+}
+
+// A quiz file larger than a Moodle site usually takes in one upload is
+// written all the same, with a warning that names it, its size and the
+// limit.
+TEST(CliTest, AQuizTooLargeForMoodleIsWrittenWithAWarning) {
+    QTemporaryDir tmp;
+    QStringList args = {"test", "--count", "120", "--format", "moodle", "--out", tmp.path()};
+    for (const char* section : {"puiss1:1", "puiss2:2", "regles:3", "decomp:2", "p10nb:1",
+                                "nbp10:3", "puiss1:3", "regles:1"})
+        args << "--section" << QString::fromLatin1(section) + ":40:1";
+    const CliResult r = RunCli(args);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList paths = Lines(r.out);
+    ASSERT_EQ(paths.size(), 1);
+    const qint64 size = QFileInfo(paths[0]).size();
+    ASSERT_GT(size, 100 << 20);
+    const QString megabytes = QString::number(static_cast<double>(size) / (1 << 20), 'f', 1);
+    EXPECT_EQ(QString::fromLocal8Bit(r.err),
+              "vexalor-cli: test: warning: " + paths[0] + " is " + megabytes +
+                  " MB, more than the 100 MB a Moodle site usually accepts for one upload; it is "
+                  "written all the same\n");
 }
 
 TEST(CliTest, HelpListsTheOptions) {

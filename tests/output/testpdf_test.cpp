@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -371,6 +373,63 @@ TEST(WriteTestPdfs, AllOrNothing) {
     QByteArray grid;
     EXPECT_FALSE(RenderGridPdf({}, QStringLiteral("t"), &grid));
     EXPECT_TRUE(grid.isEmpty());
+}
+
+// The file's date is the clock's: the same file made a second later differs
+// there alone.
+QByteArray Undated(QByteArray pdf) {
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:\\d{14}Z\\)"));
+    return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
+}
+
+// Versions made when their turn comes give the files the versions in
+// memory give, and those are, byte for byte, what the in-memory layout
+// makes of the same documents and grid; every version is made for each of
+// the three files, none twice for one.
+TEST(WriteTestPdfs, VersionsMadeInTurnGiveTheFilesMadeInMemory) {
+    const std::vector<TestVersion> versions =
+        Versions({Section(Kind::Regles, kLevelDeep, 12), Section(Kind::NbP10, kLevelEasy, 6, 6)}, 5,
+                 48, {"Ana", "Boris", "Chloé", "Driss", "Éva"});
+    QTemporaryDir dir;
+    const TestPdfPaths paths = TestPdfPathsIn(dir.path(), versions);
+    EXPECT_EQ(paths.test, TestPdfPathsIn(dir.path(), TestBundleName(versions)).test);
+    std::vector<std::atomic<int>> made(versions.size());
+    const TestVersionSource source{versions.size(), [&](std::size_t i) {
+                                       ++made[i];
+                                       return versions[i];
+                                   }};
+    WriteFailure failure;
+    ASSERT_TRUE(
+        WriteTestPdfs(source, QStringLiteral("Bilan"), paths, SheetStyle{}, false, &failure))
+        << EnglishMessage(failure.file).toStdString();
+    for (const std::atomic<int>& count : made)
+        EXPECT_EQ(count.load(), 3);
+
+    for (const bool correction : {false, true}) {
+        SCOPED_TRACE(correction ? "corrections" : "tests");
+        std::vector<std::unique_ptr<QTextDocument>> documents;
+        std::vector<const QTextDocument*> docs;
+        for (const TestVersion& version : versions) {
+            documents.push_back(MarkupDocument(correction ? version.correction : version.question));
+            docs.push_back(documents.back().get());
+        }
+        const QString path = correction ? paths.correction : paths.test;
+        QByteArray expected;
+        ASSERT_TRUE(RenderPdf(docs, QFileInfo(path).completeBaseName(), &expected));
+        EXPECT_EQ(Undated(Read(path)), Undated(expected));
+    }
+    QByteArray grid;
+    ASSERT_TRUE(RenderGridPdf(versions, QStringLiteral("Bilan"), &grid));
+    EXPECT_EQ(Undated(Read(paths.grid)), Undated(grid));
+
+    QTemporaryDir again;
+    const TestPdfPaths inMemory = TestPdfPathsIn(again.path(), versions);
+    ASSERT_TRUE(
+        WriteTestPdfs(versions, QStringLiteral("Bilan"), inMemory, SheetStyle{}, false, &failure));
+    for (const auto& [a, b] : {std::pair{paths.test, inMemory.test},
+                               {paths.correction, inMemory.correction},
+                               {paths.grid, inMemory.grid}})
+        EXPECT_EQ(Undated(Read(a)), Undated(Read(b))) << a.toStdString();
 }
 
 TEST(WriteTestPdfs, FullDiskLeavesEveryFileAsItWas) {
