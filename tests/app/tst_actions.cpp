@@ -902,6 +902,51 @@ private slots:
         QCOMPARE(busy, 0);
     }
 
+    // The folder of a class set is checked before any version is drawn or
+    // laid out: one that is missing, or a file in its place, is said at once
+    // with the window's file message, and nothing is laid out.
+    void classSetsCheckTheirFolderFirst_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "absent"
+                                 << "le dossier n'existe pas";
+        QTest::newRow("a file") << "bloque"
+                                << "un élément du chemin n'est pas un dossier";
+    }
+    void classSetsCheckTheirFolderFirst() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QFile blocker(dir->filePath(QStringLiteral("bloque")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString folder = dir->filePath(name);
+        const QString said =
+            QStringLiteral("Impossible de créer le fichier %1\nRaison : %2.").arg(folder, reason);
+
+        control<NumberField>("spMaxQuest")->setValue(40);
+        control<QPushButton>("btnPuiss1")->click();
+        number = 30;
+        pdfName = folder + QStringLiteral("/classe.pdf");
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+        QCOMPARE(errors, QStringList{said});
+        QCOMPARE(progressCalls, 0);
+
+        errors.clear();
+        inEvaluation = [&](EvaluationDialog& d) {
+            d.findChild<QSpinBox*>(QStringLiteral("spEvalVersions"))->setValue(28);
+            d.findChild<QLineEdit*>(QStringLiteral("edtDossier"))->setText(folder);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(errors, QStringList{said});
+        QVERIFY(evaluationStayedOpen);
+        QVERIFY(testVersions.empty());
+        QCOMPARE(progressCalls, 0);
+        // Nothing made, the missing folder neither.
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{"bloque"});
+    }
+
     void saveAndPrintShortcutsFollowTheirButtons() {
         int saves = 0;
         window->services().saveFileName = [&saves](QWidget*, const QString&) {
@@ -1060,12 +1105,9 @@ private slots:
             Click(d, "btnEcrire");
         };
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].startsWith(QStringLiteral("Impossible de créer le fichier ") +
-                                      blocker.fileName() + QLatin1Char('/')) &&
-                     errors[0].endsWith(QStringLiteral("un élément du chemin n'est pas un "
-                                                       "dossier.")),
-                 qPrintable(errors[0]));
+        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1\nRaison : "
+                                                    "un élément du chemin n'est pas un dossier.")
+                                         .arg(blocker.fileName())});
         QVERIFY(evaluationStayedOpen);
 
         vx::TestComposition none;
