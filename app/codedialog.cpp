@@ -1,5 +1,7 @@
 #include "app/codedialog.h"
 
+#include "output/utf8.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +62,11 @@ QString CodeFaultMessage(const QString& typed, vx::ReferenceFault fault) {
         .arg(QString::fromStdString(vx::TestReference(test, "070319")));
 }
 
+QString TestCodeFaultMessage(const QString& typed, const vx::TestReferenceFault& fault) {
+    return QStringLiteral("« %1 » n'est pas un code d'évaluation.\n%2.")
+        .arg(QuotedTyped(typed), vx::FromUtf8(vx::FrenchTestReferenceFault(fault)));
+}
+
 CodeDialog::CodeDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgCode"));
     setWindowTitle(QStringLiteral("Refaire une feuille"));
@@ -110,14 +117,17 @@ void CodeDialog::accept() {
         std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), &fault);
     // A sheet's code, else a graded test's.
     testReference_.reset();
+    vx::TestReferenceFault testFault;
     if (!reference_)
         testReference_ = vx::ParseTestReference(
-            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), &testFault);
     if (reference_ || testReference_) {
         QDialog::accept();
         return;
     }
-    lblErreur->setText(CodeFaultMessage(typed, fault));
+    lblErreur->setText(testFault.part == vx::TestReferenceFault::Part::NotACode
+                           ? CodeFaultMessage(typed, fault)
+                           : TestCodeFaultMessage(typed, testFault));
     lblErreur->show();
     edtCode->selectAll();
     edtCode->setFocus();

@@ -1,7 +1,8 @@
 // "Refaire une feuille depuis son code…": asks for the code printed on a
 // sheet. A text that is no code is said so inside the dialog, which stays
 // open with that text selected: one key replaces a pasted page, and a slip
-// is mended without typing the code again.
+// is mended without typing the code again. A test's code with one part
+// wrong is said so with that part.
 #pragma once
 
 #include "sheets/evaluation.h"
@@ -48,3 +49,6 @@ QString QuotedTyped(const QString& text);
 
 // What a message says of a text that ParseReference refused for `fault`.
 QString CodeFaultMessage(const QString& typed, vx::ReferenceFault fault);
+
+// What it says of a graded test's code with a part wrong: which one.
+QString TestCodeFaultMessage(const QString& typed, const vx::TestReferenceFault& fault);

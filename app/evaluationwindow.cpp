@@ -4,6 +4,7 @@
 #include "app/evaluationdialog.h"
 #include "app/mainwindow.h"
 #include "app/notice.h"
+#include "output/savefile.h"
 #include "output/utf8.h"
 #include "ui_mainwindow.h"
 
@@ -93,6 +94,13 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     if (!composedTest(composition, parent, &test, &names))
         return false;
     const QString folder = composition.folder.isEmpty() ? QDir::currentPath() : composition.folder;
+    // Said before the versions are drawn and laid out, which for a class
+    // takes seconds to minutes.
+    vx::FileError folderError;
+    if (!vx::CheckFolder(folder, false, &folderError)) {
+        services_.showError(parent, vx::FrenchMessage(folderError));
+        return false;
+    }
     const int count = static_cast<int>(names.names.size());
     std::vector<vx::TestVersion> versions;
     std::vector<std::string> codes;

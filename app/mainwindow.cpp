@@ -1075,6 +1075,13 @@ void TfrmVexalor::actVersionsTriggered() {
         this, QString::fromStdString(vx::BundleName(sheets)) + QStringLiteral(".pdf"));
     if (fileName.isEmpty())
         return;
+    // Said before the versions are laid out, which for a class takes
+    // seconds to minutes.
+    vx::FileError folderError;
+    if (!vx::CheckFolder(QFileInfo(fileName).absolutePath(), false, &folderError)) {
+        services_.showError(this, vx::FrenchMessage(folderError));
+        return;
+    }
     // The same files as the command line's bundle: the question sheets, then
     // their corrections in the same order, each sheet from a new page.
     vx::MarkupPdf questions;

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -144,6 +145,9 @@ QString TestUsage() {
            OptionHelp(QStringLiteral("-h, --help"), QStringLiteral("show this help")) +
            QStringLiteral(
                "\n"
+               "The header's options (--title, --class, --date, --duration, --calculator)\n"
+               "go with pdf, rtf and odt: json, moodle and gift write the items without it;\n"
+               "--scale goes with every format but gift, which holds no marks.\n"
                "Files of the same names are replaced, all of them or none: when one cannot\n"
                "be written, every file stays as it was. The paths written are printed one\n"
                "per line.\n"
@@ -306,6 +310,55 @@ std::pair<int, std::string> ParseInstruction(const QString& value, int sections)
     return {section, value.mid(colon + 1).toStdString()};
 }
 
+bool LaysOutPages(OutputFormat format) {
+    return NeedsGui(format);
+}
+
+// GIFT has no place for a question's mark; Moodle XML and JSON do.
+bool HoldsMarks(OutputFormat format) {
+    return format != OutputFormat::Gift;
+}
+
+// The options that some formats have no use for: taken with another, they
+// would be silently dropped.
+struct FormatOption {
+    const char* option;
+    bool (*usedBy)(OutputFormat);
+    const char* formats; // those that use it
+    const char* lack;    // what the others lack
+};
+constexpr std::array<FormatOption, 7> kFormatOptions = {{
+    {"title", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
+    {"class", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
+    {"date", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
+    {"duration", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
+    {"calculator", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
+    {"large", LaysOutPages, "pdf, rtf or odt", "writes the items, which have no print size"},
+    {"scale", HoldsMarks, "pdf, rtf, odt, json or moodle", "holds no marks"},
+}};
+
+void RefuseUnusedOptions(const QCommandLineParser& parser, OutputFormat format,
+                         const QString& formatName) {
+    for (const FormatOption& o : kFormatOptions) {
+        if (parser.isSet(QLatin1String(o.option)) && !o.usedBy(format)) {
+            throw UsageError{QStringLiteral("--%1: only with --format %2; --format %3 %4")
+                                 .arg(QLatin1String(o.option), QLatin1String(o.formats), formatName,
+                                      QLatin1String(o.lack))};
+        }
+    }
+}
+
+QString ShortfallMessage(int scale, const ScaleShortfall& shortfall) {
+    const QString head = QStringLiteral("--scale: the total %1 gives no point to section %2")
+                             .arg(scale)
+                             .arg(shortfall.section);
+    if (shortfall.leastScale > 0)
+        return head + QStringLiteral(": at least %1").arg(shortfall.leastScale);
+    return head + QStringLiteral(", nor does any total up to %1: give it more points, or leave "
+                                 "--scale out")
+                      .arg(kScaleRange.max);
+}
+
 Request ParseRequest(const QStringList& args, bool* help) {
     QCommandLineParser parser;
     const auto valued = [](const char* name, const char* valueName) {
@@ -364,12 +417,18 @@ Request ParseRequest(const QStringList& args, bool* help) {
                                      .arg(QLatin1String(other))};
             }
         }
-        request.ref = ParseTestReference(text.toStdString());
+        TestReferenceFault fault;
+        request.ref = ParseTestReference(text.toStdString(), &fault);
         if (!request.ref) {
             if (const std::optional<ParsedReference> sheet = ParseReference(text.toStdString())) {
                 throw UsageError{QStringLiteral("--ref: %1 is the code of a sheet, not of a "
                                                 "test (see vexalor-cli sheet --ref)")
                                      .arg(FromView(sheet->ref))};
+            }
+            if (fault.part != TestReferenceFault::Part::NotACode) {
+                throw UsageError{
+                    QStringLiteral("--ref: '%1': %2")
+                        .arg(text, QString::fromStdString(EnglishTestReferenceFault(fault)))};
             }
             throw UsageError{QStringLiteral("--ref: expected a test's code as printed on it "
                                             "(P1S10x1RA5x2_070319), got '%1'")
@@ -459,15 +518,8 @@ Request ParseRequest(const QStringList& args, bool* help) {
         }
         request.duplex = true;
     }
-    if (parser.isSet(QStringLiteral("large"))) {
-        if (!NeedsGui(request.format)) {
-            throw UsageError{
-                QStringLiteral("--large: only with --format pdf, rtf or odt; --format %1 "
-                               "writes the items, which have no print size")
-                    .arg(formatName)};
-        }
-        request.style.large = true;
-    }
+    RefuseUnusedOptions(parser, request.format, formatName);
+    request.style.large = parser.isSet(QStringLiteral("large"));
     if (parser.isSet(QStringLiteral("out"))) {
         if (!WritesFiles(request.format)) {
             throw UsageError{QStringLiteral("--out: only with a format that writes files; "
@@ -478,6 +530,8 @@ Request ParseRequest(const QStringList& args, bool* help) {
         if (request.outDir.isEmpty())
             throw UsageError{QStringLiteral("--out: expected a folder, got an empty name")};
     }
+    if (const std::optional<ScaleShortfall> shortfall = SectionWithoutPoints(plan))
+        throw UsageError{ShortfallMessage(plan.header.scale, *shortfall)};
     // The options are checked one by one above; what the core refuses
     // besides is said in its words.
     if (const std::string fault = TestPlanFault(plan); !fault.empty())

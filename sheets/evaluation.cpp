@@ -213,6 +213,46 @@ struct LineName {
 
 } // namespace
 
+namespace {
+
+// The first section without a quarter of a point (from 1), or 0.
+int StarvedSection(const TestPlan& plan) {
+    const std::vector<int> quarters = SectionQuarters(plan);
+    const auto none = std::find(quarters.begin(), quarters.end(), 0);
+    return none == quarters.end() ? 0 : static_cast<int>(none - quarters.begin()) + 1;
+}
+
+std::string ShortfallFault(int scale, const ScaleShortfall& shortfall) {
+    const std::string head = "Ramenée sur " + std::to_string(scale) +
+                             ", la note ne donne aucun point à l'exercice " +
+                             std::to_string(shortfall.section);
+    if (shortfall.leastScale > 0)
+        return head + " : il faudrait la ramener sur " + std::to_string(shortfall.leastScale) +
+               " au moins, ou donner plus de points à cet exercice.";
+    return head + " : donnez plus de points à cet exercice, ou gardez la somme des points.";
+}
+
+} // namespace
+
+std::optional<ScaleShortfall> SectionWithoutPoints(const TestPlan& plan) {
+    if (plan.header.scale <= 0)
+        return std::nullopt;
+    const int section = StarvedSection(plan);
+    if (section == 0)
+        return std::nullopt;
+    // Largest remainders may give a section its quarter at one total and
+    // not at the next: the least total is the one from which all do.
+    ScaleShortfall shortfall{section, 0};
+    TestPlan scaled = plan;
+    for (int total = kScaleRange.max; total >= kScaleRange.min; --total) {
+        scaled.header.scale = total;
+        if (StarvedSection(scaled) != 0)
+            break;
+        shortfall.leastScale = total;
+    }
+    return shortfall;
+}
+
 std::string TestPlanFault(const TestPlan& plan) {
     std::string fault = SectionsFault(plan.sections);
     if (!fault.empty())
@@ -220,6 +260,8 @@ std::string TestPlanFault(const TestPlan& plan) {
     if (plan.header.scale != 0 &&
         (plan.header.scale < kScaleRange.min || plan.header.scale > kScaleRange.max))
         return "La note se ramène sur 1 à 100 points.";
+    if (const std::optional<ScaleShortfall> shortfall = SectionWithoutPoints(plan))
+        return ShortfallFault(plan.header.scale, *shortfall);
     if (plan.spacing < kSpacingRange.min || plan.spacing > kSpacingRange.max)
         return "De 0 à 5 lignes vides après chaque question.";
     if (plan.separator < kSeparatorRange.min || plan.separator > kSeparatorRange.max)
@@ -331,91 +373,293 @@ std::vector<std::string> DrawTestReferences(std::span<const TestSection> section
     return refs;
 }
 
-std::optional<ParsedTestReference> ParseTestReference(std::string_view code) {
-    while (!code.empty() && (code.back() == ' ' || code.back() == '\t'))
-        code.remove_suffix(1);
-    std::string text;
-    for (const char c : code)
-        text += Upper(c);
+namespace {
+
+using Part = TestReferenceFault::Part;
+
+// At most this many characters of a part are quoted: a pasted page stays a
+// few words in a message.
+constexpr std::size_t kQuotedCharacters = 12;
+
+// text[from, to) as a message quotes it: whole characters, at most
+// kQuotedCharacters of them and then "…".
+std::string Excerpt(std::string_view text, std::size_t from, std::size_t to) {
+    to = std::min(to, text.size());
+    std::size_t end = from;
+    std::size_t characters = 0;
+    while (end < to && characters < kQuotedCharacters) {
+        ++end;
+        while (end < text.size() && IsUtf8Continuation(static_cast<unsigned char>(text[end])))
+            ++end;
+        ++characters;
+    }
+    std::string excerpt(text.substr(from, end - from));
+    if (end < to)
+        excerpt += "…";
+    return excerpt;
+}
+
+std::size_t DigitsEnd(std::string_view text, std::size_t i) {
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    return i;
+}
+
+bool IsAlphanumeric(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'Z');
+}
+
+// Whether the text holds a section's "QUESTIONSxPOINTS" ("4X1"), as no
+// sheet's code does: only then is a fault in it told part by part, not as
+// a text that is no code.
+bool LooksLikeSections(std::string_view text) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == 'X' && IsDigit(text[i - 1]) && IsDigit(text[i + 1]))
+            return true;
+    }
+    return false;
+}
+
+const KindLetters* LongestKindAt(std::string_view text, std::size_t i) {
+    const KindLetters* kind = nullptr;
+    for (const KindLetters& k : kKindLetters) {
+        if (text.compare(i, k.letters.size(), k.letters) == 0 &&
+            (!kind || k.letters.size() > kind->letters.size()))
+            kind = &k;
+    }
+    return kind;
+}
+
+// The letters typed for a kind that is none: up to its questions, without
+// a level's letter ("Z" of "ZS4X1", "P3" of "P3A2X1").
+std::string UnknownKind(std::string_view text, std::size_t i) {
+    std::size_t end = i;
+    while (end < text.size() && IsAlphanumeric(text[end])) {
+        const std::size_t digits = DigitsEnd(text, end);
+        if (digits > end && digits < text.size() && text[digits] == 'X')
+            break;
+        ++end;
+    }
+    if (end - i > 1 && kLevelLetters.find(text[end - 1]) != std::string_view::npos)
+        --end;
+    return Excerpt(text, i, std::max(end, i + 1));
+}
+
+// Points per question from text[i] on, in quarters ("1", "2.5", "0,25",
+// "1.50"), or 0 when they are not whole quarters; i moves past them.
+int ReadQuarters(std::string_view text, std::size_t& i) {
+    const std::size_t start = i;
+    i = DigitsEnd(text, i);
+    const bool whole = i - start <= 2;
+    int quarters = whole ? std::stoi(std::string(text.substr(start, i - start))) * 4 : 0;
+    if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && IsDigit(text[i + 1])) {
+        ++i;
+        const std::size_t fractionStart = i;
+        while (i < text.size() && IsDigit(text[i]) && i - fractionStart < 3)
+            ++i;
+        std::string fraction(text.substr(fractionStart, i - fractionStart));
+        while (fraction.size() > 1 && fraction.back() == '0')
+            fraction.pop_back();
+        static constexpr std::array<std::string_view, 4> kQuarters = {"0", "25", "5", "75"};
+        const auto* q = std::find(kQuarters.begin(), kQuarters.end(), fraction);
+        if (q == kQuarters.end())
+            return 0;
+        quarters += static_cast<int>(q - kQuarters.begin());
+    }
+    return whole ? quarters : 0;
+}
+
+// Section k of a code from text[i] on: its kind's letters, its level's
+// letter, "QUESTIONSxPOINTS"; i moves past it. On the first part that is
+// wrong, nothing, and `fault` says which.
+std::optional<TestSection> ReadSection(std::string_view text, std::size_t& i, int k,
+                                       TestReferenceFault* fault) {
+    const auto fail = [&](Part part, std::size_t from, std::size_t to) {
+        *fault = {part, k, part == Part::Kind ? UnknownKind(text, from) : Excerpt(text, from, to)};
+        return std::nullopt;
+    };
+    const KindLetters* kind = LongestKindAt(text, i);
+    if (!kind)
+        return fail(Part::Kind, i, i);
+    i += kind->letters.size();
+    TestSection section;
+    section.kind = kind->kind;
+    const std::size_t level = i < text.size() ? kLevelLetters.find(text[i]) : std::string::npos;
+    if (level == std::string::npos)
+        return fail(Part::Level, i, i + 1);
+    section.level = kLevelRange.min + static_cast<int>(level);
+    const std::size_t numbers = ++i;
+    i = DigitsEnd(text, i);
+    if (i == numbers || i >= text.size() || text[i] != 'X')
+        return fail(Part::Shape, numbers, i + 1);
+    section.questions =
+        i - numbers > 2 ? 0 : std::stoi(std::string(text.substr(numbers, i - numbers)));
+    if (section.questions < kQuestionsRange.min || section.questions > kQuestionsRange.max)
+        return fail(Part::Questions, numbers, i);
+    const std::size_t points = ++i;
+    if (DigitsEnd(text, i) == i)
+        return fail(Part::Shape, numbers, i + 1);
+    section.quarters = ReadQuarters(text, i);
+    if (section.quarters < kQuartersRange.min || section.quarters > kQuartersRange.max)
+        return fail(Part::Points, points, i);
+    return section;
+}
+
+// Reads a code as ParseTestReference takes it, text in capitals: its
+// sections one after the other, then "_" and six digits. On the first part
+// that is wrong, in the order they are typed, nothing, and `fault` says
+// which.
+std::optional<ParsedTestReference> ReadTestReference(std::string_view text,
+                                                     TestReferenceFault* fault) {
     std::size_t i = 0;
     const auto skipSeparators = [&] {
         while (i < text.size() && (text[i] == ' ' || text[i] == '-' || text[i] == '\t'))
             ++i;
     };
-    skipSeparators();
     ParsedTestReference parsed;
     for (;;) {
         skipSeparators();
-        if (i < text.size() && (text[i] == '_' || IsDigit(text[i])))
+        if (i >= text.size() || text[i] == '_' || IsDigit(text[i]))
             break;
-        // A kind's letters.
-        const KindLetters* kind = nullptr;
-        for (const KindLetters& k : kKindLetters) {
-            if (text.compare(i, k.letters.size(), k.letters) == 0 &&
-                (!kind || k.letters.size() > kind->letters.size()))
-                kind = &k;
+        const std::optional<TestSection> section =
+            ReadSection(text, i, static_cast<int>(parsed.sections.size()) + 1, fault);
+        if (!section)
+            return std::nullopt;
+        parsed.sections.push_back(*section);
+        if (static_cast<int>(parsed.sections.size()) > kMaxSections) {
+            *fault = {Part::Sections, 0, {}};
+            return std::nullopt;
         }
-        if (!kind)
-            return std::nullopt;
-        i += kind->letters.size();
-        TestSection section;
-        section.kind = kind->kind;
-        const std::size_t level = i < text.size() ? kLevelLetters.find(text[i]) : std::string::npos;
-        if (level == std::string::npos)
-            return std::nullopt;
-        section.level = kLevelRange.min + static_cast<int>(level);
-        ++i;
-        // Its questions.
-        std::size_t start = i;
-        while (i < text.size() && IsDigit(text[i]) && i - start < 3)
-            ++i;
-        if (i == start || i - start > 2 || i >= text.size() || text[i] != 'X')
-            return std::nullopt;
-        section.questions = std::stoi(text.substr(start, i - start));
-        ++i;
-        // Its points per question, whole quarters.
-        start = i;
-        while (i < text.size() && IsDigit(text[i]) && i - start < 3)
-            ++i;
-        if (i == start || i - start > 2)
-            return std::nullopt;
-        int quarters = std::stoi(text.substr(start, i - start)) * 4;
-        if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && IsDigit(text[i + 1])) {
-            ++i;
-            start = i;
-            while (i < text.size() && IsDigit(text[i]) && i - start < 3)
-                ++i;
-            std::string fraction = text.substr(start, i - start);
-            while (fraction.size() > 1 && fraction.back() == '0')
-                fraction.pop_back();
-            if (fraction == "25")
-                quarters += 1;
-            else if (fraction == "5")
-                quarters += 2;
-            else if (fraction == "75")
-                quarters += 3;
-            else if (fraction != "0")
-                return std::nullopt;
-        }
-        section.quarters = quarters;
-        parsed.sections.push_back(section);
-        if (static_cast<int>(parsed.sections.size()) > kMaxSections)
-            return std::nullopt;
+    }
+    // Digits alone are a sheet's code without its prefix, or nothing.
+    if (parsed.sections.empty()) {
+        *fault = {};
+        return std::nullopt;
     }
     if (i < text.size() && text[i] == '_')
         ++i;
     skipSeparators();
-    if (text.size() - i != 6)
+    if (text.size() - i != 6 || DigitsEnd(text, i) != text.size()) {
+        *fault = {Part::Digits, 0, Excerpt(text, i, text.size())};
         return std::nullopt;
-    for (std::size_t k = i; k < text.size(); ++k) {
-        if (!IsDigit(text[k]))
-            return std::nullopt;
     }
-    if (!SectionsFault(parsed.sections).empty())
-        return std::nullopt;
-    parsed.digits = text.substr(i);
+    parsed.digits = std::string(text.substr(i));
     parsed.ref = TestReference(parsed.sections, parsed.digits);
     return parsed;
+}
+
+} // namespace
+
+std::optional<ParsedTestReference> ParseTestReference(std::string_view code,
+                                                      TestReferenceFault* fault) {
+    while (!code.empty() && (code.back() == ' ' || code.back() == '\t'))
+        code.remove_suffix(1);
+    std::string text;
+    for (const char c : code)
+        text += Upper(c);
+    TestReferenceFault found;
+    std::optional<ParsedTestReference> parsed = ReadTestReference(text, &found);
+    if (!parsed && fault)
+        *fault = LooksLikeSections(text) ? found : TestReferenceFault{};
+    return parsed;
+}
+
+namespace {
+
+// What each part of a code that is wrong is said to be, in the command
+// line's English and the window's French: "{k}" the section, "{t}" the part
+// as typed, "{got}" it quoted or "nothing", "{kinds}" the kinds' letters,
+// the others the ranges.
+struct FaultWords {
+    Part part;
+    std::string_view english;
+    std::string_view french;
+};
+constexpr std::array<FaultWords, 7> kFaultWords = {{
+    {Part::Kind, "section {k}: no kind is written {got}; the kinds are {kinds}",
+     "Exercice {k} : aucun type d'exercice ne s'écrit {got} ; les types sont {kinds}"},
+    {Part::Level, "section {k}: the level is {levels}, got {got}",
+     "Exercice {k} : le niveau s'écrit {levels}, et non {got}"},
+    {Part::Shape,
+     "section {k}: expected QUESTIONSxPOINTS after the level's letter (10x1), got {got}",
+     "Exercice {k} : après la lettre du niveau viennent les questions, « x » et les points (10x1), "
+     "et non {got}"},
+    {Part::Questions, "section {k}: {t} questions, {qmin} to {qmax}",
+     "Exercice {k} : {t} questions, de {qmin} à {qmax}"},
+    {Part::Points, "section {k}: {t} points per question, {pmin} to {pmax} in quarters of a point",
+     "Exercice {k} : {t} points par question, de {pmin} à {pmax} par quarts de point"},
+    {Part::Sections, "at most {most} sections", "Une évaluation a au plus {most} exercices"},
+    {Part::Digits, "expected six digits after the sections, got {got}",
+     "Six chiffres suivent les exercices, et non {got}"},
+}};
+
+void ReplaceAll(std::string& text, std::string_view key, std::string_view value) {
+    for (std::size_t at = text.find(key); at != std::string::npos;
+         at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+}
+
+// "A, B and C".
+std::string Listed(const std::vector<std::string>& items, std::string_view conjunction) {
+    std::string list;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0)
+            list += k + 1 == items.size() ? " " + std::string(conjunction) + " " : ", ";
+        list += items[k];
+    }
+    return list;
+}
+
+std::string KindLettersList(std::string_view conjunction) {
+    std::vector<std::string> letters;
+    for (const KindLetters& k : kKindLetters)
+        letters.emplace_back(k.letters);
+    return Listed(letters, conjunction);
+}
+
+// "F (Facile), S (Standard) or A (Approfondi)".
+std::string LevelLettersList(std::string_view conjunction) {
+    std::vector<std::string> levels;
+    for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
+        levels.push_back(
+            std::string(1, kLevelLetters[static_cast<std::size_t>(level - kLevelRange.min)]) +
+            " (" + std::string(LevelName(level)) + ")");
+    }
+    return Listed(levels, conjunction);
+}
+
+std::string FaultText(const TestReferenceFault& fault, bool french) {
+    for (const FaultWords& words : kFaultWords) {
+        if (words.part != fault.part)
+            continue;
+        std::string text(french ? words.french : words.english);
+        const std::string got = fault.typed.empty() ? (french ? "rien" : "nothing")
+                                : french            ? "« " + fault.typed + " »"
+                                                    : "'" + fault.typed + "'";
+        ReplaceAll(text, "{k}", std::to_string(fault.section));
+        ReplaceAll(text, "{t}", fault.typed);
+        ReplaceAll(text, "{got}", got);
+        ReplaceAll(text, "{kinds}", KindLettersList(french ? "et" : "and"));
+        ReplaceAll(text, "{levels}", LevelLettersList(french ? "ou" : "or"));
+        const Notation notation = french ? Notation::French : Notation::Point;
+        ReplaceAll(text, "{qmin}", std::to_string(kQuestionsRange.min));
+        ReplaceAll(text, "{qmax}", std::to_string(kQuestionsRange.max));
+        ReplaceAll(text, "{pmin}", PointsText(kQuartersRange.min, notation));
+        ReplaceAll(text, "{pmax}", PointsText(kQuartersRange.max, notation));
+        ReplaceAll(text, "{most}", std::to_string(kMaxSections));
+        return text;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string EnglishTestReferenceFault(const TestReferenceFault& fault) {
+    return FaultText(fault, false);
+}
+
+std::string FrenchTestReferenceFault(const TestReferenceFault& fault) {
+    return FaultText(fault, true);
 }
 
 TestPlan PlanOfReference(const ParsedTestReference& parsed, const TestPlan& texts) {

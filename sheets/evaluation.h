@@ -77,8 +77,19 @@ struct TestPlan {
 // Why a test cannot be made, in one line of French for the window (the
 // command line has its own words for its options): no section, more than
 // kMaxSections, the table of primes, a level, a count or points out of
-// range. Empty when the test can be made.
+// range, a total that leaves a section without a point (ScaleShortfall).
+// Empty when the test can be made.
 std::string TestPlanFault(const TestPlan& plan);
+
+// A section that the header's total leaves without a quarter of a point
+// (eight sections on 1 point: four get nothing), the first such, from 1,
+// and the least total from which every total up to kScaleRange.max gives
+// each section a quarter at least; 0 when none does.
+struct ScaleShortfall {
+    int section = 0;
+    int leastScale = 0;
+};
+std::optional<ScaleShortfall> SectionWithoutPoints(const TestPlan& plan);
 
 // Each section's points after scaling, in quarters of a point: a section's
 // questions times its points, or, when the header scales, those shares of
@@ -112,16 +123,44 @@ std::string DrawTestReference(std::span<const TestSection> sections, Rng& sessio
 std::vector<std::string> DrawTestReferences(std::span<const TestSection> sections, int count,
                                             Rng& session);
 
+// Why a text is no test's code: the first part that is wrong, in the order
+// they are typed, so that a message can say which to mend.
+struct TestReferenceFault {
+    enum class Part {
+        NotACode,  // nothing like a section's "4x1" in it: no test's code at all
+        Kind,      // letters of no kind
+        Level,     // a level's letter other than F, S or A
+        Shape,     // no "QUESTIONSxPOINTS" after the level's letter
+        Questions, // questions outside kQuestionsRange
+        Points,    // points per question outside 0.25 to 10, or not in quarters
+        Sections,  // more than kMaxSections
+        Digits,    // not six digits after the sections
+    };
+    Part part = Part::NotACode;
+    int section = 0;   // from 1, for Kind to Points
+    std::string typed; // the part as typed, in capitals, cut to a few characters
+    bool operator==(const TestReferenceFault&) const = default;
+};
+
 // A code as a teacher types it: letter case forgiven, blanks and hyphens
 // between the sections or before the digits ignored, a decimal comma taken
 // for the point. Nothing when the text is no test's code (or one beyond
-// kMaxSections, the ranges, or an unknown kind).
+// kMaxSections, the ranges, or an unknown kind); `fault` (if given) then
+// says why.
 struct ParsedTestReference {
     std::vector<TestSection> sections; // instructions empty
     std::string digits;
     std::string ref; // as the program writes it
 };
-std::optional<ParsedTestReference> ParseTestReference(std::string_view code);
+std::optional<ParsedTestReference> ParseTestReference(std::string_view code,
+                                                      TestReferenceFault* fault = nullptr);
+
+// What is wrong in a code, in one line: in English for the command line
+// ("section 2: 99 questions, 1 to 40"), in French for the window
+// ("Exercice 2 : 99 questions, de 1 à 40"). Empty for NotACode, which each
+// says in its own way.
+std::string EnglishTestReferenceFault(const TestReferenceFault& fault);
+std::string FrenchTestReferenceFault(const TestReferenceFault& fault);
 
 // A test of the sections of a code, the rest of `texts` (header,
 // instructions of the sections in order where they have one, notation,

@@ -1,5 +1,7 @@
 #include "sheets/quiz.h"
 
+#include "toolkit/text.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -67,11 +69,30 @@ bool IsDigit(char32_t c) {
     return c >= U'0' && c <= U'9';
 }
 
+// What XML 1.0 allows in a document: a control character other than the
+// tab and the line ends, or U+FFFE and U+FFFF, makes the whole file
+// unreadable to Moodle's parser.
+bool IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+
+// The text with XML's markup characters escaped, what XML forbids left out
+// and a byte that is no UTF-8 as U+FFFD, as a text editor shows it.
 std::string EscapeXml(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (const char c : s) {
-        switch (c) {
+    for (std::size_t i = 0; i < s.size();) {
+        const Utf8Char ch = DecodeUtf8(s, i);
+        const std::string_view bytes = s.substr(i, ch.len);
+        i += ch.len;
+        if (!ch.valid) {
+            out += kReplacement;
+            continue;
+        }
+        switch (ch.cp) {
         case '&':
             out += "&amp;";
             break;
@@ -85,10 +106,31 @@ std::string EscapeXml(std::string_view s) {
             out += "&quot;";
             break;
         default:
-            out += c;
+            if (IsXmlChar(ch.cp))
+                out += bytes;
         }
     }
     return out;
+}
+
+// An instruction as a question's HTML on one line, as the sheet prints it:
+// each run of line ends typed or pasted into it one blank. A line end left
+// in would part a GIFT question at a blank line, and a <br> would give the
+// question a layout its sheet never has.
+std::string InstructionHtml(std::string_view instruction) {
+    std::string line;
+    line.reserve(instruction.size());
+    for (std::size_t i = 0; i < instruction.size(); ++i) {
+        if (instruction[i] != '\n' && instruction[i] != '\r') {
+            line += instruction[i];
+            continue;
+        }
+        while (i + 1 < instruction.size() &&
+               (instruction[i + 1] == '\n' || instruction[i + 1] == '\r'))
+            ++i;
+        line += ' ';
+    }
+    return EscapeXml(line);
 }
 
 // GIFT's special characters, each behind a backslash.
@@ -131,7 +173,7 @@ std::string ItemLetter(std::size_t i) {
 
 void AddRows(QuizVersion& quiz, const std::string& prefix, std::string_view instruction,
              const std::vector<std::vector<Item>>& rows, double rowGrade) {
-    const std::string lead = EscapeXml(instruction) + " : ";
+    const std::string lead = InstructionHtml(instruction) + " : ";
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto& row = rows[r];
         for (std::size_t i = 0; i < row.size(); ++i) {

@@ -22,8 +22,10 @@
 namespace vx {
 
 struct QuizQuestion {
-    std::string name;   // "P1_070319 3b"
-    std::string html;   // the question's text: its instruction and the item, exponents in <sup>
+    std::string name; // "P1_070319 3b"
+    // The question's text: its instruction on one line and the item,
+    // exponents in <sup>.
+    std::string html;
     std::string answer; // the item's answer as printed
     double grade = 1;   // the question's default mark
 };
@@ -55,7 +57,9 @@ std::optional<std::string> NumericAnswer(std::string_view answer);
 std::vector<std::string> AcceptedForms(std::string_view answer);
 
 // The versions in Moodle XML: <quiz>, then for each version a category
-// question and its questions. UTF-8.
+// question and its questions. UTF-8; what XML 1.0 forbids (control
+// characters, U+FFFE, U+FFFF) is left out of every text, and a byte that is
+// no UTF-8 written U+FFFD.
 std::string MoodleXml(const std::vector<QuizVersion>& versions);
 
 // The versions in GIFT: for each version "$CATEGORY: ..." and its

@@ -411,6 +411,35 @@ private slots:
         QCOMPARE(window->currentRef(), QStringLiteral("P2_123456"));
     }
 
+    // A graded test's code with one part wrong says which part, in the
+    // dialog, which stays open with the text selected as for any refusal.
+    void refusedTestCodesSayWhichPart() {
+        const QString nine = QStringLiteral("P1S1x1").repeated(9) + QStringLiteral("_070319");
+        texts << "P1S4x1RS99x1_070319" << nine << "p1s4x1 zs4x1 070319"
+              << "P1S4x1RS4x1,3_070319"
+              << "P1S4x1_07031";
+        keys(Qt::CTRL | Qt::Key_R);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(refusals.size(), 5);
+        QCOMPARE(refusals[0], QStringLiteral("« P1S4x1RS99x1_070319 » n'est pas un code "
+                                             "d'évaluation.\nExercice 2 : 99 questions, de 1 à "
+                                             "40."));
+        QCOMPARE(refusals[1], QStringLiteral("« ") + nine.left(40) +
+                                  QStringLiteral("… » n'est pas un code d'évaluation.\nUne "
+                                                 "évaluation a au plus 8 exercices."));
+        QVERIFY2(refusals[2].endsWith(QStringLiteral("Exercice 2 : aucun type d'exercice ne "
+                                                     "s'écrit « Z » ; les types sont P1, P2, R, "
+                                                     "D, PN et NP.")),
+                 qPrintable(refusals[2]));
+        QVERIFY2(refusals[3].endsWith(QStringLiteral("Exercice 2 : 1,3 points par question, de "
+                                                     "0,25 à 10 par quarts de point.")),
+                 qPrintable(refusals[3]));
+        QVERIFY2(refusals[4].endsWith(QStringLiteral("Six chiffres suivent les exercices, et non "
+                                                     "« 07031 ».")),
+                 qPrintable(refusals[4]));
+        QVERIFY(window->currentRef().isEmpty());
+    }
+
     void codeDialogTakesNoBlankText() {
         CodeDialog dialog;
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edtCode"));
@@ -880,6 +909,51 @@ private slots:
         QCOMPARE(busy, 0);
     }
 
+    // The folder of a class set is checked before any version is drawn or
+    // laid out: one that is missing, or a file in its place, is said at once
+    // with the window's file message, and nothing is laid out.
+    void classSetsCheckTheirFolderFirst_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "absent"
+                                 << "le dossier n'existe pas";
+        QTest::newRow("a file") << "bloque"
+                                << "un élément du chemin n'est pas un dossier";
+    }
+    void classSetsCheckTheirFolderFirst() {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QFile blocker(dir->filePath(QStringLiteral("bloque")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString folder = dir->filePath(name);
+        const QString said =
+            QStringLiteral("Impossible de créer le fichier %1\nRaison : %2.").arg(folder, reason);
+
+        control<NumberField>("spMaxQuest")->setValue(40);
+        control<QPushButton>("btnPuiss1")->click();
+        number = 30;
+        pdfName = folder + QStringLiteral("/classe.pdf");
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+        QCOMPARE(errors, QStringList{said});
+        QCOMPARE(progressCalls, 0);
+
+        errors.clear();
+        inEvaluation = [&](EvaluationDialog& d) {
+            d.findChild<QSpinBox*>(QStringLiteral("spEvalVersions"))->setValue(28);
+            d.findChild<QLineEdit*>(QStringLiteral("edtDossier"))->setText(folder);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(errors, QStringList{said});
+        QVERIFY(evaluationStayedOpen);
+        QVERIFY(testVersions.empty());
+        QCOMPARE(progressCalls, 0);
+        // Nothing made, the missing folder neither.
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{"bloque"});
+    }
+
     void saveAndPrintShortcutsFollowTheirButtons() {
         int saves = 0;
         window->services().saveFileName = [&saves](QWidget*, const QString&) {
@@ -1166,12 +1240,9 @@ private slots:
             Click(d, "btnEcrire");
         };
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].startsWith(QStringLiteral("Impossible de créer le fichier ") +
-                                      blocker.fileName() + QLatin1Char('/')) &&
-                     errors[0].endsWith(QStringLiteral("un élément du chemin n'est pas un "
-                                                       "dossier.")),
-                 qPrintable(errors[0]));
+        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1\nRaison : "
+                                                    "un élément du chemin n'est pas un dossier.")
+                                         .arg(blocker.fileName())});
         QVERIFY(evaluationStayedOpen);
 
         vx::TestComposition none;
@@ -1183,6 +1254,20 @@ private slots:
                                 vx::TestOf(none, vx::Notation::French, vx::kSpacingRange.value,
                                            vx::kSeparatorRange.value))));
         QVERIFY(!errors[1].isEmpty());
+
+        // On 20 points, eight sections of which one is a quarter of a point
+        // beside 1 600 quarters each: that one would print "(0 point)".
+        vx::TestComposition starved;
+        starved.test.sections.assign(7, vx::TestSection{vx::Kind::Regles, 2, 40, 40, {}});
+        starved.test.sections.push_back(vx::TestSection{vx::Kind::Puiss1, 2, 1, 1, {}});
+        starved.test.header.scale = 20;
+        starved.folder = dir->path();
+        QVERIFY(!window->writeEvaluation(starved, window.get()));
+        QCOMPARE(errors.size(), 3);
+        QVERIFY2(errors[2].startsWith(QStringLiteral("Ramenée sur 20, la note ne donne aucun point "
+                                                     "à l'exercice 8")),
+                 qPrintable(errors[2]));
+        QVERIFY(testVersions.empty());
         QCOMPARE(pdfsWritten(), QStringList());
     }
 

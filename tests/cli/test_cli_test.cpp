@@ -102,6 +102,10 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         nine << "--section"
              << "puiss2";
     const QString ref = "P1S5x1_070319";
+    QStringList eightEqual;
+    for (int i = 0; i < 8; ++i)
+        eightEqual << "--section"
+                   << "puiss1:2:1:1";
     const Case cases[] = {
         {{}, "--section"},
         {{"--section", "frob"}, "frob"},
@@ -145,6 +149,27 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"--ref", "X1S5x1_070319"}, "--ref"},
         {{"--ref", "P1S5x1.3_070319"}, "--ref"},
         {{"--ref", "P1S41x1_070319"}, "--ref"},
+        // A code with one part wrong says which.
+        {{"--ref", "P1S4x1RS99x1_070319"},
+         "--ref: 'P1S4x1RS99x1_070319': section 2: 99 questions, 1 to 40"},
+        {{"--ref", QString("P1S1x1").repeated(9) + "_070319"}, "at most 8 sections"},
+        {{"--ref", "P1S4x1 zs4x1 070319"}, "section 2: no kind is written 'Z'"},
+        {{"--ref", "P1Q4x1_070319"}, "section 1: the level is F (Facile), S (Standard) or A"},
+        {{"--ref", "P1S4x11_070319"}, "section 1: 11 points per question, 0.25 to 10"},
+        {{"--ref", "P1S4x1.3_070319"}, "section 1: 1.3 points per question"},
+        {{"--ref", "P1S4x1-07031"}, "six digits after the sections, got '07031'"},
+        // A total that leaves a section without a point.
+        {eightEqual + QStringList{"--scale", "1"},
+         "--scale: the total 1 gives no point to section 5: at least 2"},
+        // Options that the format has no place for.
+        {p1 + QStringList{"--format", "json", "--title", "Bilan"},
+         "--title: only with --format pdf, rtf or odt; --format json"},
+        {p1 + QStringList{"--format", "moodle", "--class", "4B"}, "--class"},
+        {p1 + QStringList{"--format", "gift", "--date", "lundi"}, "--date"},
+        {p1 + QStringList{"--format", "json", "--duration", "1 h"}, "--duration"},
+        {p1 + QStringList{"--format", "moodle", "--calculator", "yes"},
+         "--calculator: only with --format pdf, rtf or odt; --format moodle"},
+        {p1 + QStringList{"--format", "gift", "--scale", "20"}, "--format gift holds no marks"},
         {{"--ref", ref, "--section", "puiss1"}, "--section"},
         {{"--ref", ref, "--count", "2"}, "--count"},
         {{"--ref", ref, "--names", good}, "--names"},

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,6 +86,77 @@ TEST(TestCodes, WrittenShortAndReadBackLeniently) {
     EXPECT_FALSE(ParseTestReference(TestReference(std::vector<TestSection>(9, longest), "123456")));
     // No sheet's code reads as a test's, nor the reverse.
     EXPECT_FALSE(ParseReference(ref));
+}
+
+// A code with one part wrong says which, in the order the parts are typed;
+// a text with nothing like a section in it is no test's code at all.
+TEST(TestCodes, AWrongCodeSaysWhichPart) {
+    using Part = TestReferenceFault::Part;
+    struct Case {
+        std::string typed;
+        TestReferenceFault fault;
+        std::string english; // empty: not looked at
+    };
+    std::string nine;
+    for (int k = 0; k < 9; ++k)
+        nine += "P1S4x1";
+    const std::string page(2000, 'e');
+    const std::vector<Case> cases = {
+        {"P1S4x1RS99x1_070319", {Part::Questions, 2, "99"}, "section 2: 99 questions, 1 to 40"},
+        {"p1s0x1_070319", {Part::Questions, 1, "0"}, ""},
+        {"P1S100x1_070319", {Part::Questions, 1, "100"}, ""},
+        {nine + "_070319", {Part::Sections, 0, ""}, "at most 8 sections"},
+        {"P1S4x1ZS4x1_070319",
+         {Part::Kind, 2, "Z"},
+         "section 2: no kind is written 'Z'; the kinds are P1, P2, R, D, PN and NP"},
+        {"P3A2x1_070319", {Part::Kind, 1, "P3"}, ""},
+        {"P1S4x1 ÉS4x1_070319", {Part::Kind, 2, "É"}, ""},
+        {"P1X4x1_070319",
+         {Part::Level, 1, "X"},
+         "section 1: the level is F (Facile), S (Standard) or A (Approfondi), got 'X'"},
+        {"P1S4x1P2", {Part::Level, 2, ""}, ""},
+        {"P1S4RS4x1_070319",
+         {Part::Shape, 1, "4R"},
+         "section 1: expected QUESTIONSxPOINTS after the level's letter (10x1), got '4R'"},
+        {"P1S4xRS4x1_070319", {Part::Shape, 1, "4XR"}, ""},
+        {"P1S4x12_070319",
+         {Part::Points, 1, "12"},
+         "section 1: 12 points per question, 0.25 to 10 in quarters of a point"},
+        {"P1S4x0_070319", {Part::Points, 1, "0"}, ""},
+        {"P1S4x1,3_070319", {Part::Points, 1, "1,3"}, ""},
+        {"P1S4x10.25_070319", {Part::Points, 1, "10.25"}, ""},
+        {"P1S4x1RS4x1_07031",
+         {Part::Digits, 0, "07031"},
+         "expected six digits after the sections, got '07031'"},
+        {"P1S4x1", {Part::Digits, 0, ""}, "expected six digits after the sections, got nothing"},
+        {"P1S4x1_07O319", {Part::Digits, 0, "07O319"}, ""},
+        // Points run into the digits.
+        {"P1S4x1070319", {Part::Points, 1, "1070319"}, ""},
+        // A pasted page is quoted by its first characters.
+        {"P1S4x1 " + page, {Part::Kind, 2, "EEEEEEEEEEEE…"}, ""},
+        {"P1S4x1_ÉÉÉÉÉÉÉÉÉÉÉÉÉÉ", {Part::Digits, 0, "ÉÉÉÉÉÉÉÉÉÉÉÉ…"}, ""},
+        // No section: no test's code, whatever else it is.
+        {"P1_070319", {}, ""},
+        {"_070319", {}, ""},
+        {"Évaluation", {}, ""},
+        {"", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TestReferenceFault fault{Part::Digits, 9, "before"};
+        EXPECT_FALSE(ParseTestReference(c.typed, &fault));
+        EXPECT_EQ(fault, c.fault) << fault.section << " " << fault.typed;
+        if (!c.english.empty()) {
+            EXPECT_EQ(EnglishTestReferenceFault(fault), c.english);
+        }
+        EXPECT_EQ(FrenchTestReferenceFault(fault).empty(), c.fault.part == Part::NotACode);
+    }
+    TestReferenceFault fault;
+    ParseTestReference("P1S4x1RS99x1_070319", &fault);
+    EXPECT_EQ(FrenchTestReferenceFault(fault), "Exercice 2 : 99 questions, de 1 à 40");
+    ParseTestReference("P1S4x1RS4x1,3_070319", &fault);
+    EXPECT_EQ(FrenchTestReferenceFault(fault),
+              "Exercice 2 : 1,3 points par question, de 0,25 à 10 par quarts de point");
 }
 
 TEST(TestItems, RightAndMadeAgainFromTheirCodeOnly) {
@@ -224,6 +296,56 @@ TEST(TestPoints, ScaledToAWholeTotal) {
     EXPECT_EQ(PointsText(1, Notation::French), "0,25");
     EXPECT_EQ(PointsText(27 / 4.0 / 8, Notation::French), "0,84");
     EXPECT_EQ(PointsText(0.5, Notation::Point), "0.5");
+}
+
+// A total too small for the sections is refused before anything is made:
+// a section printed "(0 point)" could not be marked.
+TEST(TestPoints, NoSectionScaledToNothing) {
+    struct Case {
+        std::vector<TestSection> sections;
+        int scale;
+        std::optional<ScaleShortfall> shortfall;
+    };
+    const std::vector<TestSection> eight(8, Section(Kind::Puiss1, 2, 1, 4));
+    std::vector<TestSection> oneTiny(7, Section(Kind::Regles, 2, 40, 40));
+    oneTiny.push_back(Section(Kind::Puiss1, 2, 1, 1));
+    // 40, 1 and 3 quarters: on 5 points the second section gets the quarter
+    // left over, on 6 the others take both, and from 7 on it has its own.
+    const std::vector<TestSection> uneven = {Section(Kind::Puiss1, 2, 40, 1),
+                                             Section(Kind::Puiss2, 2, 1, 1),
+                                             Section(Kind::Regles, 2, 1, 3)};
+    const std::vector<Case> cases = {
+        {eight, 1, ScaleShortfall{5, 2}},    {eight, 2, std::nullopt},   {eight, 0, std::nullopt},
+        {oneTiny, 20, ScaleShortfall{8, 0}}, {oneTiny, 0, std::nullopt}, {uneven, 5, std::nullopt},
+        {uneven, 6, ScaleShortfall{2, 7}},   {uneven, 7, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TestPlan plan = PlanOf(c.sections);
+        plan.header.scale = c.scale;
+        SCOPED_TRACE(::testing::Message() << c.sections.size() << " sections on " << c.scale);
+        const std::optional<ScaleShortfall> shortfall = SectionWithoutPoints(plan);
+        ASSERT_EQ(shortfall.has_value(), c.shortfall.has_value());
+        const std::vector<int> quarters = SectionQuarters(plan);
+        if (!shortfall) {
+            EXPECT_EQ(std::count(quarters.begin(), quarters.end(), 0), 0);
+            EXPECT_EQ(TestPlanFault(plan), "");
+            continue;
+        }
+        EXPECT_EQ(shortfall->section, c.shortfall->section);
+        EXPECT_EQ(shortfall->leastScale, c.shortfall->leastScale);
+        EXPECT_EQ(quarters[static_cast<std::size_t>(shortfall->section - 1)], 0);
+        EXPECT_THROW(GenerateTest(plan, TestReference(plan.sections, "070319")),
+                     std::invalid_argument);
+    }
+    TestPlan plan = PlanOf(eight);
+    plan.header.scale = 1;
+    EXPECT_EQ(TestPlanFault(plan),
+              "Ramenée sur 1, la note ne donne aucun point à l'exercice 5 : il "
+              "faudrait la ramener sur 2 au moins, ou donner plus de points à "
+              "cet exercice.");
+    plan = PlanOf(oneTiny);
+    plan.header.scale = 20;
+    EXPECT_THAT(TestPlanFault(plan), HasSubstr("l'exercice 8 : donnez plus de points"));
 }
 
 // What the bytes of a list give, whatever program reads them: its names, or

@@ -94,5 +94,71 @@ TEST(QuizFiles, OneQuestionPerItemInACategoryPerVersion) {
     EXPECT_THAT(MoodleXml({quiz}), HasSubstr("<text>c\\*d#e=f:g~h\\i</text>"));
 }
 
+// What reaches a quiz file from outside (an instruction pasted or read from
+// the settings) on one line and with nothing XML 1.0 forbids: a control
+// character, U+FFFE or U+FFFF makes Moodle refuse the whole file, and a line
+// end parts a GIFT question in two.
+TEST(QuizFiles, InstructionsOnOneLineWithWhatXmlAllows) {
+    struct Case {
+        std::string instruction;
+        std::string html; // of the question before " : "
+    };
+    const std::vector<Case> cases = {
+        {"Calculer\nsans\r\nla calculatrice\n\npuis vérifier",
+         "Calculer sans la calculatrice puis vérifier"},
+        {"\rCalculer\r", " Calculer "},
+        {"Cal\x01"
+         "cu\x08l\x0B"
+         "e\x0C\x1F"
+         "r\tvite",
+         "Calculer\tvite"},
+        {std::string("A\0B", 3), "AB"},
+        // U+FFFE and U+FFFF left out, U+FFFD kept.
+        {"A\xEF\xBF\xBE\xEF\xBF\xBF"
+         "B\xEF\xBF\xBD",
+         "AB\xEF\xBF\xBD"},
+        // Bytes that are no UTF-8, a lone surrogate among them: U+FFFD each.
+        {"A\xFF\xED\xA0\x80"
+         "B",
+         "A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+         "B"},
+        {"x < y & \"z\" \xF0\x9F\x98\x80", "x &lt; y &amp; &quot;z&quot; \xF0\x9F\x98\x80"},
+    };
+    Sheet sheet;
+    sheet.ref = "P1_070319";
+    sheet.items = {{{"7⁴", "2 401"}, {"2⁻³", "1/8"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instruction);
+        const QuizVersion quiz = QuizOfSheet(sheet, c.instruction);
+        EXPECT_EQ(quiz.questions[0].html, c.html + " : 7<sup>4</sup>");
+        EXPECT_THAT(Gift({quiz}),
+                    HasSubstr("::P1_070319 1b::[html]" + c.html + " \\: 2<sup>-3</sup>{=1/8}\n\n"));
+    }
+    TestVersion test;
+    test.ref = "P1S1x1_070319";
+    test.sections.resize(1);
+    test.sections[0].quarters = 4;
+    test.sections[0].instruction = "Calculer\r\n\x02vite";
+    test.sections[0].items = {{{"7⁴", "2 401"}}};
+    EXPECT_EQ(QuizOfTest(test).questions[0].html, "Calculer vite : 7<sup>4</sup>");
+}
+
+// Every other text of the XML too: names, categories and answers.
+TEST(QuizFiles, MoodleXmlHoldsNoCharacterXmlForbids) {
+    QuizVersion quiz;
+    quiz.category = "Vexalor/P1\x01_070319";
+    quiz.questions.push_back({"P1\x1F 1a", "7\x0C", "a\x7F\x02\xEF\xBF\xBF", 1});
+    const std::string xml = MoodleXml({quiz});
+    EXPECT_THAT(xml, HasSubstr("<text>$course$/Vexalor/P1_070319</text>"));
+    EXPECT_THAT(xml, HasSubstr("<name><text>P1 1a</text></name>"));
+    EXPECT_THAT(xml, HasSubstr("<questiontext format=\"html\"><text>7</text>"));
+    EXPECT_THAT(xml, HasSubstr("<text>a\x7F</text>")); // DEL is a character of XML 1.0
+    for (const char c : xml) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 || c == '\n') << static_cast<int>(byte);
+    }
+    EXPECT_THAT(xml, Not(HasSubstr("\xEF\xBF\xBF")));
+}
+
 } // namespace
 } // namespace vx

@@ -3,7 +3,8 @@
 kind and level and for tests, with readers of its own (quiz_readers.py), and
 checks them against the items the same command gives as JSON: one question
 per item in a category per version, each marked right for the answer as
-printed and the forms a pupil types, wrong for another answer.
+printed and the forms a pupil types, wrong for another answer; and the same
+with instructions that hold control characters or pasted lines.
 
 Usage: check_quiz.py VEXALOR_CLI SCRATCH_FOLDER
 """
@@ -13,8 +14,9 @@ import os
 import re
 import subprocess
 import sys
+import xml.etree.ElementTree as ElementTree
 
-from quiz_readers import marks, parse_gift, parse_moodle_xml
+from quiz_readers import GiftError, marks, parse_gift, parse_moodle_xml
 
 KINDS = ["puiss1", "puiss2", "regles", "decomp", "p10nb", "nbp10"]
 SUPERSCRIPTS = dict(zip("⁰¹²³⁴⁵⁶⁷⁸⁹⁻⁺⁽⁾", "0123456789-+()"))
@@ -101,6 +103,74 @@ def read_written(cli_output):
         return f.read()
 
 
+def shown(html_text):
+    """The text as a browser shows HTML: each run of white space one blank."""
+    return re.sub(r"\s+", " ", html_text)
+
+
+def one_question_text(label, questions, instruction):
+    """Every question's text is the instruction on one line, then the item."""
+    for q in questions:
+        if not shown(q.text).startswith(instruction + " : "):
+            failures.append(f"{label} {q.name}: text {q.text[:60]!r}")
+
+
+def read_quiz(label, reader, cli_output):
+    """The questions of the file written, or none and a fault when the
+    reader refuses it."""
+    try:
+        return reader(read_written(cli_output))
+    except (ElementTree.ParseError, GiftError) as e:
+        failures.append(f"{label}: unreadable: {e}")
+        return None
+
+
+def check_instructions(cli, scratch):
+    """Instructions as typed or pasted: every control character, and line
+    ends that GIFT would take for the end of a question."""
+    sheet = ["sheet", "--ref", "P1_070319", "--questions", "2"]
+    expected = [("P1_070319", sheet_items(json.loads(run(cli, *sheet, "--format", "json"))))]
+    # XML 1.0 takes the tab and the line ends and no other control character,
+    # and U+FFFE and U+FFFF are no characters.
+    for c in [chr(n) for n in range(1, 0x20)] + ["\ufffe", "\uffff"]:
+        label = f"instruction with U+{ord(c):04X}"
+        out = run(cli, *sheet, "--instruction", f"Calculer{c}vite", "--format", "moodle",
+                  "--out", scratch)
+        questions = read_quiz(label, parse_moodle_xml, out)
+        if questions is None:
+            continue
+        check(label, questions, expected)
+        one_question_text(label, questions, "Calculer vite" if c in "\t\n\r" else "Calculervite")
+
+    # Pasted lines: one question per item all the same.
+    pasted = "Calculer\nsans\r\nla calculatrice\n\npuis vérifier"
+    one_line = "Calculer sans la calculatrice puis vérifier"
+    for fmt, reader in (("gift", parse_gift), ("moodle", parse_moodle_xml)):
+        label = f"pasted instruction {fmt}"
+        out = run(cli, *sheet, "--instruction", pasted, "--format", fmt, "--out", scratch)
+        questions = read_quiz(label, reader, out)
+        if questions is None:
+            continue
+        check(label, questions, expected)
+        one_question_text(label, questions, one_line)
+
+    # A test's sections, every control character in one instruction.
+    controls = "".join(chr(n) for n in range(1, 0x20)) + "\ufffe"
+    texts = ["--instruction", "1:" + pasted, "--instruction", f"2:Simplifier{controls}vite"]
+    version = json.loads(run(cli, "test", "--section", "puiss1:1:1", "--section", "regles:2:2",
+                             *texts, "--format", "json"))
+    firsts = len(test_items({"sections": version["sections"][:1]}))
+    for fmt, reader in (("gift", parse_gift), ("moodle", parse_moodle_xml)):
+        label = f"test instructions {fmt}"
+        out = run(cli, "test", "--ref", version["ref"], *texts, "--format", fmt, "--out", scratch)
+        questions = read_quiz(label, reader, out)
+        if questions is None:
+            continue
+        check(label, questions, [(version["ref"], test_items(version))])
+        one_question_text(label, questions[:firsts], one_line)
+        one_question_text(label, questions[firsts:], "Simplifier vite")
+
+
 def main():
     cli, scratch = sys.argv[1], sys.argv[2]
     os.makedirs(scratch, exist_ok=True)
@@ -134,6 +204,8 @@ def main():
             total = sum(q.grade for q in questions) / len(versions)
             if abs(total - versions[0]["total"]) > 1e-6:
                 failures.append(f"test moodle: marks add up to {total}, not {versions[0]['total']}")
+
+    check_instructions(cli, scratch)
 
     # One file for a set of versions: every version's category in it.
     out = run(cli, "sheet", "regles", "--count", "4", "--format", "gift", "--out", scratch)
