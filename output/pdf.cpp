@@ -181,7 +181,13 @@ bool WritePdfFiles(const std::vector<PdfFile>& files, WriteFailure* failure,
         PdfWork state(done, stop);
         for (std::size_t i = next++; i < files.size(); i = next++) {
             Result& r = results[i];
-            r.ok = !stop.load() && files[i].render && files[i].render(&r.bytes, state);
+            // Nothing may leave a pool thread: a file whose making throws
+            // (out of memory, a font that cannot be read) fails as laid out.
+            try {
+                r.ok = !stop.load() && files[i].render && files[i].render(&r.bytes, state);
+            } catch (...) {
+                r.ok = false;
+            }
             if (!r.ok && !stop.load()) {
                 r.failed = true;
                 stop = true; // one failed file fails them all: stop early
