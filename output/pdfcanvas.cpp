@@ -257,10 +257,15 @@ bool Overridden(const QTextItemInt& ti) {
 bool CopiesAs(std::vector<QString>& known, glyph_t glyph, QStringView text) {
     if (glyph >= known.size())
         return false;
-    if (known[glyph].isEmpty())
-        known[glyph] = text.toString();
-    return known[glyph] == text;
+    QString& copies = known[glyph];
+    if (copies.isEmpty())
+        copies = text.toString();
+    return copies.size() == text.size() &&
+           (text.size() == 1 ? copies.front() == text.front() : copies == text);
 }
+
+// The runs of one text item: most items are a single run.
+using TextRuns = QVarLengthArray<TextRun, 2>;
 
 // The item's glyphs, the `drawn` ones as getGlyphPositions gives them (in
 // the layout's order, less those not printed, with the kashidas that
@@ -271,30 +276,30 @@ bool CopiesAs(std::vector<QString>& known, glyph_t glyph, QStringView text) {
 // the text (a ligature, a letter and its marks shaped into one glyph or
 // more, a glyph drawn for other text before, a zero-width glyph, the rest
 // of a cluster that another font began) carries its text in a marked run.
-std::vector<TextRun> RunsOf(const QTextItemInt& ti, qsizetype drawn, std::vector<QString>& known) {
+TextRuns RunsOf(const QTextItemInt& ti, qsizetype drawn, std::vector<QString>& known) {
     const QGlyphLayout& layout = ti.glyphs;
     const int count = layout.numGlyphs;
     if (!ti.chars)
         return {{drawn, false, {}}}; // glyphs of no text (a glyph run): the map's
     // Drawn otherwise than foreseen: the item's whole text on all of it.
     const auto whole = [&] {
-        return std::vector<TextRun>{{drawn, true, QString(ti.chars, std::max(ti.num_chars, 0))}};
+        return TextRuns{{drawn, true, QString(ti.chars, std::max(ti.num_chars, 0))}};
     };
-    if (Overridden(ti))
+    if (Overridden(ti) || ti.num_chars <= 0 || !ti.logClusters)
         return whole();
-    std::vector<int> draws(static_cast<std::size_t>(count));
-    qsizetype total = 0;
     const bool rtl = ti.flags & QTextItem::RightToLeft;
-    for (int g = 0; g < count; ++g) {
-        draws[g] = layout.attributes[g].dontPrint
-                       ? 0
-                       : 1 + (rtl ? static_cast<int>(layout.justifications[g].nKashidas) : 0);
-        total += draws[g];
-    }
-    if (total != drawn)
-        return whole();
-    std::vector<TextRun> runs;
-    const auto add = [&runs](qsizetype glyphs, bool marked, QStringView text) {
+    const auto drawnBetween = [&](int from, int to) {
+        qsizetype n = 0;
+        for (int g = from; g < to; ++g) {
+            if (!layout.attributes[g].dontPrint)
+                n += 1 + (rtl ? static_cast<int>(layout.justifications[g].nKashidas) : 0);
+        }
+        return n;
+    };
+    TextRuns runs;
+    qsizetype total = 0;
+    const auto add = [&](qsizetype glyphs, bool marked, QStringView text) {
+        total += glyphs;
         if (glyphs == 0)
             return;
         if (runs.empty() || runs.back().marked != marked)
@@ -302,12 +307,6 @@ std::vector<TextRun> RunsOf(const QTextItemInt& ti, qsizetype drawn, std::vector
         runs.back().glyphs += glyphs;
         if (marked)
             runs.back().text += text;
-    };
-    const auto drawnBetween = [&draws](int from, int to) {
-        qsizetype n = 0;
-        for (int g = from; g < to; ++g)
-            n += draws[static_cast<std::size_t>(g)];
-        return n;
     };
     // The clusters count glyphs from the start of the run of text the item
     // was cut from (by font, when a fallback font draws part of it), and
@@ -317,30 +316,30 @@ std::vector<TextRun> RunsOf(const QTextItemInt& ti, qsizetype drawn, std::vector
     while (first < count && !layout.attributes[first].clusterStart)
         ++first;
     add(drawnBetween(0, first), true, {});
-    if (ti.num_chars <= 0 || !ti.logClusters) {
-        add(drawnBetween(first, count), true, {});
-        return runs.empty() ? whole() : runs;
-    }
     const int offset = ti.logClusters[0] - first;
-    for (int c = 0, before = 0; c < ti.num_chars; ++c) {
-        const int g = ti.logClusters[c] - offset;
-        if (g < before || g >= count || !layout.attributes[g].clusterStart)
-            return whole();
-        before = g;
-    }
     for (int c = 0; c < ti.num_chars;) {
         const int g = ti.logClusters[c] - offset;
         int end = c + 1;
         while (end < ti.num_chars && ti.logClusters[end] - offset == g)
             ++end;
         const int next = end < ti.num_chars ? ti.logClusters[end] - offset : count;
+        if (next <= g || next > count || !layout.attributes[g].clusterStart)
+            return whole();
         const QStringView text(ti.chars + c, end - c);
-        const bool alone = next - g == 1 && draws[static_cast<std::size_t>(g)] == 1 &&
-                           layout.advances[g].value() != 0 && OneCharacter(ti.chars + c, end - c);
-        add(drawnBetween(g, next), !(alone && CopiesAs(known, layout.glyphs[g], text)), text);
+        const bool plain = next - g == 1 && !layout.attributes[g].dontPrint &&
+                           !(rtl && layout.justifications[g].nKashidas) &&
+                           layout.advances[g].value() != 0 && OneCharacter(ti.chars + c, end - c) &&
+                           CopiesAs(known, layout.glyphs[g], text);
+        if (plain && !runs.empty() && !runs.back().marked) {
+            // The common case: one more glyph that copies as its character.
+            ++runs.back().glyphs;
+            ++total;
+        } else {
+            add(drawnBetween(g, next), !plain, text);
+        }
         c = end;
     }
-    return runs.empty() ? whole() : runs;
+    return total == drawn ? runs : whole();
 }
 
 } // namespace
@@ -540,7 +539,7 @@ public:
         }
         for (const glyph_t g : glyphs)
             font->shown[g] = true;
-        const std::vector<TextRun> runs = RunsOf(ti, glyphs.size(), font->text);
+        const TextRuns runs = RunsOf(ti, glyphs.size(), font->text);
         openSegment();
         setFill(pen_.brush().color());
         const qreal size = fe->fontDef.pixelSize;
@@ -562,7 +561,7 @@ public:
                 content_ += "] TJ\n";
             inArray = inString = false;
         };
-        std::size_t run = 0;
+        qsizetype run = 0;
         qsizetype runEnd = runs[0].glyphs;
         beginRun(runs[0]);
         double x = 0, y = 0;

@@ -29,7 +29,8 @@ public:
     // Ends the page being painted and starts the next; false when no painter
     // is active on the canvas.
     bool newPage();
-    // The whole file, once the painter on it has ended; empty before.
+    // The whole file, once the painter on it has ended; empty before, and
+    // when the file could not be made (the painter's end() said false).
     QByteArray bytes() const;
 
 protected:

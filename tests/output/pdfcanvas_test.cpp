@@ -187,10 +187,12 @@ void ExpectAlike(const Painting& paint, const QPageLayout& layout = SheetPage())
             const auto& a = words[w];
             const auto& e = expected[p].words[w];
             ASSERT_EQ(a.text, e.text);
-            if (!std::isnan(a.x0))
+            if (!std::isnan(a.x0)) {
                 EXPECT_NEAR(a.x0, e.x0, 0.02) << a.text.toStdString();
-            if (!std::isnan(a.x1))
+            }
+            if (!std::isnan(a.x1)) {
                 EXPECT_NEAR(a.x1, e.x1, 0.02) << a.text.toStdString();
+            }
             EXPECT_NEAR(a.y0, e.y0, 0.02) << a.text.toStdString();
             EXPECT_NEAR(a.y1, e.y1, 0.02) << a.text.toStdString();
         }
