@@ -210,10 +210,11 @@ bool WritePdfFiles(const std::vector<PdfFile>& files, WriteFailure* failure,
         PdfWork state(done, stop);
         for (std::size_t i = next++; i < files.size(); i = next++) {
             Result& r = results[i];
+            // Nothing may leave a pool thread: a file whose making throws
+            // (out of memory, a font that cannot be read) fails as laid out.
             try {
                 r.ok = !stop.load() && files[i].render && files[i].render(set.file(i), state);
-            } catch (const std::exception&) {
-                // Nothing may escape a thread of the pool: the file failed.
+            } catch (...) {
                 r.ok = false;
             }
             // Closed at once, so that a set holds a descriptor per core.

@@ -9,6 +9,8 @@
 #include <QtGui/private/qtextengine_p.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -25,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -84,8 +87,7 @@ std::string Deflate(const char* data, std::size_t size) {
     return out;
 }
 
-// A font as the files embed it, read once for the whole process: every
-// class set uses the same few fonts.
+// A font as the files embed it, read once (ProgramOf says for how long).
 struct FontProgram {
     TrueTypeFont font;
     std::string name; // PostScript name, safe as a PDF name
@@ -155,46 +157,192 @@ GlyphOutline OutlineOf(QFontEngine* engine, glyph_t glyph) {
     return outline;
 }
 
-// The font of `engine`, or null when its glyphs cannot be embedded (no
-// TrueType outlines, a licence that forbids it, no file to tell it by):
-// they are then drawn as outlines.
-const FontProgram* ProgramOf(QFontEngine* engine) {
+std::string SfntTable(QFontEngine* engine, const char* tag) {
+    const uint t = (uint(uchar(tag[0])) << 24) | (uint(uchar(tag[1])) << 16) |
+                   (uint(uchar(tag[2])) << 8) | uint(uchar(tag[3]));
+    const QByteArray table = engine->getSfntTable(t);
+    return std::string(table.constData(), static_cast<std::size_t>(table.size()));
+}
+
+// The font of `engine`, or null when its glyphs cannot be embedded (neither
+// TrueType outlines nor outlines the engine gives, or a licence that
+// forbids it): they are then drawn as outlines.
+std::unique_ptr<FontProgram> ReadProgram(QFontEngine* engine) {
+    if (!EmbeddingAllowed(SfntTable(engine, "OS/2")))
+        return nullptr;
+    std::optional<TrueTypeFont> font =
+        ReadTrueType([engine](const char* tag) { return SfntTable(engine, tag); });
+    const int em = engine->emSquareSize().toInt();
+    const bool outlined =
+        !font && engine->type() == QFontEngine::Freetype && em > 0 && em <= kMaxUnitsPerEm;
+    if (!font && !outlined)
+        return nullptr;
+    auto program = std::make_unique<FontProgram>();
+    if (font) {
+        program->font = std::move(*font);
+        program->unitsPerEm = program->font.unitsPerEm;
+    } else {
+        program->outlined = true;
+        program->unitsPerEm = em;
+    }
+    for (const char c : engine->properties().postscriptName) {
+        const bool plain = c > ' ' && c < 127 && !std::strchr("()<>[]{}/%#", c);
+        program->name += plain ? c : '_';
+    }
+    if (program->name.empty())
+        program->name = "Font";
+    return program;
+}
+
+// A font's source as programs are told apart: its file and face, with the
+// file's size and time, so that a font file replaced while the program
+// runs is read again.
+using FontKey = std::tuple<QByteArray, int, qint64, qint64>;
+using Programs = std::map<FontKey, std::unique_ptr<FontProgram>>;
+
+const FontProgram* Cached(Programs& programs, const FontKey& key, QFontEngine* engine) {
+    auto it = programs.find(key);
+    if (it == programs.end())
+        it = programs.emplace(key, ReadProgram(engine)).first;
+    return it->second.get();
+}
+
+// The font of `engine`, as ReadProgram reads it. A font file's is read once
+// for the whole process: every class set uses the same few fonts. A font
+// of no file (loaded from memory: Qt gives its name to the next one once it
+// is removed) is read once for each PDF file, in `local`.
+const FontProgram* ProgramOf(QFontEngine* engine, Programs& local) {
     const QFontEngine::FaceId face = engine->faceId();
     if (face.filename.isEmpty() && face.uuid.isEmpty())
         return nullptr;
+    const QFileInfo file(QFile::decodeName(face.filename));
+    if (face.filename.isEmpty() || !file.isFile())
+        return Cached(
+            local, {face.filename.isEmpty() ? face.uuid : face.filename, face.index, 0, 0}, engine);
     static std::mutex mutex;
-    static std::map<std::pair<QByteArray, int>, std::unique_ptr<FontProgram>> programs;
-    const std::pair<QByteArray, int> key{face.filename.isEmpty() ? face.uuid : face.filename,
-                                         face.index};
+    static Programs programs;
     const std::lock_guard<std::mutex> lock(mutex);
-    if (const auto it = programs.find(key); it != programs.end())
-        return it->second.get();
-    std::unique_ptr<FontProgram> program;
-    std::optional<TrueTypeFont> font = ReadTrueType([engine](const char* tag) {
-        const uint t = (uint(uchar(tag[0])) << 24) | (uint(uchar(tag[1])) << 16) |
-                       (uint(uchar(tag[2])) << 8) | uint(uchar(tag[3]));
-        const QByteArray table = engine->getSfntTable(t);
-        return std::string(table.constData(), static_cast<std::size_t>(table.size()));
-    });
-    const bool outlined =
-        !font && engine->type() == QFontEngine::Freetype && engine->emSquareSize().toInt() > 0;
-    if (outlined || (font && font->embeddable)) {
-        program = std::make_unique<FontProgram>();
-        if (font) {
-            program->font = std::move(*font);
-            program->unitsPerEm = program->font.unitsPerEm;
-        } else {
-            program->outlined = true;
-            program->unitsPerEm = engine->emSquareSize().toInt();
-        }
-        for (const char c : engine->properties().postscriptName) {
-            const bool plain = c > ' ' && c < 127 && !std::strchr("()<>[]{}/%#", c);
-            program->name += plain ? c : '_';
-        }
-        if (program->name.empty())
-            program->name = "Font";
+    return Cached(programs,
+                  {face.filename, face.index, file.size(), file.lastModified().toMSecsSinceEpoch()},
+                  engine);
+}
+
+// A stretch of a text item's glyphs, as drawn, and how they copy as text:
+// through the font's ToUnicode map, or, marked, as the text they carry.
+struct TextRun {
+    qsizetype glyphs = 0;
+    bool marked = false;
+    QString text;
+};
+
+// One character: a code unit, or a pair of surrogates.
+bool OneCharacter(const QChar* chars, int count) {
+    return count == 1 ? !chars[0].isSurrogate()
+                      : count == 2 && chars[0].isHighSurrogate() && chars[1].isLowSurrogate();
+}
+
+// The item is drawn right to left without a character that reads so (an
+// override's doing): a reader would put its glyphs, as placed, back in the
+// wrong order.
+bool Overridden(const QTextItemInt& ti) {
+    if (!(ti.flags & QTextItem::RightToLeft))
+        return false;
+    for (int c = 0; c < ti.num_chars; ++c) {
+        const QChar::Direction d = ti.chars[c].direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return false;
     }
-    return (programs[key] = std::move(program)).get();
+    return true;
+}
+
+// `glyph` copies as `text` through the map `known` (glyph to text): it does
+// already, or it has no text there yet and is given this one.
+bool CopiesAs(std::vector<QString>& known, glyph_t glyph, QStringView text) {
+    if (glyph >= known.size())
+        return false;
+    QString& copies = known[glyph];
+    if (copies.isEmpty())
+        copies = text.toString();
+    return copies.size() == text.size() &&
+           (text.size() == 1 ? copies.front() == text.front() : copies == text);
+}
+
+// The runs of one text item: most items are a single run.
+using TextRuns = QVarLengthArray<TextRun, 2>;
+
+// The item's glyphs, the `drawn` ones as getGlyphPositions gives them (in
+// the layout's order, less those not printed, with the kashidas that
+// stretch right-to-left text), in runs that copy as the item's text. A
+// glyph copies through the font's map where it alone stands for one
+// character with an advance of its own, and the map holds that character
+// for it (it is the first it stands for in the file); any other cluster of
+// the text (a ligature, a letter and its marks shaped into one glyph or
+// more, a glyph drawn for other text before, a zero-width glyph, the rest
+// of a cluster that another font began) carries its text in a marked run.
+TextRuns RunsOf(const QTextItemInt& ti, qsizetype drawn, std::vector<QString>& known) {
+    const QGlyphLayout& layout = ti.glyphs;
+    const int count = layout.numGlyphs;
+    if (!ti.chars)
+        return {{drawn, false, {}}}; // glyphs of no text (a glyph run): the map's
+    // Drawn otherwise than foreseen: the item's whole text on all of it.
+    const auto whole = [&] {
+        return TextRuns{{drawn, true, QString(ti.chars, std::max(ti.num_chars, 0))}};
+    };
+    if (Overridden(ti) || ti.num_chars <= 0 || !ti.logClusters)
+        return whole();
+    const bool rtl = ti.flags & QTextItem::RightToLeft;
+    const auto drawnBetween = [&](int from, int to) {
+        qsizetype n = 0;
+        for (int g = from; g < to; ++g) {
+            if (!layout.attributes[g].dontPrint)
+                n += 1 + (rtl ? static_cast<int>(layout.justifications[g].nKashidas) : 0);
+        }
+        return n;
+    };
+    TextRuns runs;
+    qsizetype total = 0;
+    const auto add = [&](qsizetype glyphs, bool marked, QStringView text) {
+        total += glyphs;
+        if (glyphs == 0)
+            return;
+        if (runs.empty() || runs.back().marked != marked)
+            runs.push_back({0, marked, {}});
+        runs.back().glyphs += glyphs;
+        if (marked)
+            runs.back().text += text;
+    };
+    // The clusters count glyphs from the start of the run of text the item
+    // was cut from (by font, when a fallback font draws part of it), and
+    // glyphs before the item's first cluster end one begun in the item
+    // before: they copy as nothing more.
+    int first = 0;
+    while (first < count && !layout.attributes[first].clusterStart)
+        ++first;
+    add(drawnBetween(0, first), true, {});
+    const int offset = ti.logClusters[0] - first;
+    for (int c = 0; c < ti.num_chars;) {
+        const int g = ti.logClusters[c] - offset;
+        int end = c + 1;
+        while (end < ti.num_chars && ti.logClusters[end] - offset == g)
+            ++end;
+        const int next = end < ti.num_chars ? ti.logClusters[end] - offset : count;
+        if (next <= g || next > count || !layout.attributes[g].clusterStart)
+            return whole();
+        const QStringView text(ti.chars + c, end - c);
+        const bool plain = next - g == 1 && !layout.attributes[g].dontPrint &&
+                           !(rtl && layout.justifications[g].nKashidas) &&
+                           layout.advances[g].value() != 0 && OneCharacter(ti.chars + c, end - c) &&
+                           CopiesAs(known, layout.glyphs[g], text);
+        if (plain && !runs.empty() && !runs.back().marked) {
+            // The common case: one more glyph that copies as its character.
+            ++runs.back().glyphs;
+            ++total;
+        } else {
+            add(drawnBetween(g, next), !plain, text);
+        }
+        c = end;
+    }
+    return total == drawn ? runs : whole();
 }
 
 } // namespace
@@ -232,7 +380,10 @@ public:
         if (finished_)
             return false;
         finishPage();
-        writeTail();
+        // A font that cannot be written leaves no file; a sink that
+        // refused a write none either.
+        if (!writeTail())
+            failed_ = true;
         flush();
         finished_ = true;
         return !failed_;
@@ -246,7 +397,7 @@ public:
         return true;
     }
 
-    QByteArray bytes() const { return finished_ && !sink_ ? out_ : QByteArray(); }
+    QByteArray bytes() const { return finished_ && !sink_ && !failed_ ? out_ : QByteArray(); }
 
     Type type() const override { return QPaintEngine::User; }
 
@@ -381,17 +532,21 @@ public:
         if (!fe || ti.glyphs.numGlyphs == 0)
             return;
         FileFont* font = fontOf(fe);
-        if (!font) {
-            QPaintEngine::drawTextItem(p, textItem);
-            return;
-        }
         QVarLengthArray<glyph_t> glyphs;
         QVarLengthArray<QFixedPoint> positions;
         fe->getGlyphPositions(ti.glyphs, QTransform::fromTranslate(p.x(), p.y()), ti.flags, glyphs,
                               positions);
         if (glyphs.isEmpty())
             return;
-        noteText(*font, ti);
+        if (!font || !font->canShow(glyphs.constData(), glyphs.size())) {
+            // A font that cannot be embedded: its glyphs are filled as
+            // outlines, from the font engine, in the text's colour.
+            QPaintEngine::drawTextItem(p, textItem);
+            return;
+        }
+        for (const glyph_t g : glyphs)
+            font->shown[g] = true;
+        const TextRuns runs = RunsOf(ti, glyphs.size(), font->text);
         openSegment();
         setFill(pen_.brush().color());
         const qreal size = fe->fontDef.pixelSize;
@@ -406,22 +561,34 @@ public:
         const double skew = (synthesized & QFontEngine::SynthesizedItalic) ? 0.2 : 0;
         const double perUnit = size / font->program->unitsPerEm;
         bool inArray = false, inString = false;
+        const auto closeArray = [&] {
+            if (inString)
+                content_ += '>';
+            if (inArray)
+                content_ += "] TJ\n";
+            inArray = inString = false;
+        };
+        qsizetype run = 0;
+        qsizetype runEnd = runs[0].glyphs;
+        beginRun(runs[0]);
         double x = 0, y = 0;
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
             const double gx = positions[i].x.toReal();
             const double gy = positions[i].y.toReal();
+            if (i == runEnd && run + 1 < runs.size()) {
+                closeArray();
+                endRun(runs[run]);
+                runEnd += runs[++run].glyphs;
+                beginRun(runs[run]);
+            }
             if (i == 0 || gy != y) {
-                if (inString)
-                    content_ += '>';
-                if (inArray)
-                    content_ += "] TJ\n";
+                closeArray();
                 content_ += "1 0 ";
                 Number(content_, skew);
                 content_ += "-1 ";
                 Number(content_, gx);
                 Number(content_, gy);
-                content_ += "Tm [<";
-                inArray = inString = true;
+                content_ += "Tm ";
                 x = gx;
                 y = gy;
             } else if (std::abs(gx - x) > kLeeway) {
@@ -431,18 +598,26 @@ public:
                 // drift apart by a hair per glyph: set right once it shows.
                 if (inString)
                     content_ += "> ";
+                if (!inArray)
+                    content_ += '[';
+                inArray = true;
+                inString = false;
                 Number(content_, -(gx - x) * 1000 / size, 2);
-                content_ += '<';
-                inString = true;
                 x = gx;
             }
+            if (!inArray)
+                content_ += '[';
+            if (!inString)
+                content_ += '<';
+            inArray = inString = true;
             Hex4(content_, glyphs[i]);
             x += font->advance(glyphs[i]) * perUnit;
         }
-        content_ += ">] TJ";
+        closeArray();
+        endRun(runs[run]);
         if (synthesized & QFontEngine::SynthesizedBold)
-            content_ += " 0 Tr";
-        content_ += " ET\n";
+            content_ += "0 Tr ";
+        content_ += "ET\n";
     }
 
 private:
@@ -450,23 +625,49 @@ private:
         const FontProgram* program = nullptr;
         int index = 0;  // its name in the pages: /F<index>
         int object = 0; // its font dictionary
-        // Each glyph shown, by number, and the text it stands for.
+        // Each glyph shown, by number, and the text it copies as by the
+        // ToUnicode map, both as long as the font has glyphs.
         std::vector<bool> shown;
         std::vector<QString> text;
         // A font of outlines: the engine they come from, each glyph's.
         QFontEngine* engine = nullptr;
         std::map<std::uint32_t, GlyphOutline> outlines;
 
-        // The advance of `glyph` in the font's units.
-        int advance(std::uint32_t glyph) {
-            if (!program->outlined)
-                return program->font.advance(glyph);
+        // The outline of `glyph` in a font of outlines, read once.
+        const GlyphOutline& outline(std::uint32_t glyph) {
             auto it = outlines.find(glyph);
             if (it == outlines.end())
                 it = outlines.emplace(glyph, OutlineOf(engine, glyph)).first;
-            return it->second.advance;
+            return it->second;
+        }
+
+        // The advance of `glyph` in the font's units.
+        int advance(std::uint32_t glyph) {
+            return program->outlined ? outline(glyph).advance : program->font.advance(glyph);
+        }
+
+        // The glyphs are the font's own and, in a font of outlines, fit
+        // TrueType.
+        bool canShow(const glyph_t* glyphs, qsizetype count) {
+            for (qsizetype i = 0; i < count; ++i) {
+                if (glyphs[i] >= shown.size() ||
+                    (program->outlined && !FitsTrueType(outline(glyphs[i]))))
+                    return false;
+            }
+            return true;
         }
     };
+
+    // Marks the glyphs of a run as carrying their own text, when they do.
+    void beginRun(const TextRun& run) {
+        if (run.marked)
+            content_ += "/Span <</ActualText " + Text(run.text) + ">> BDC\n";
+    }
+
+    void endRun(const TextRun& run) {
+        if (run.marked)
+            content_ += "EMC\n";
+    }
 
     int reserve() {
         offsets_.push_back(0);
@@ -702,13 +903,14 @@ private:
         if (const auto it = byEngine_.find(engine); it != byEngine_.end())
             return it->second;
         FileFont* font = nullptr;
-        if (const FontProgram* program = ProgramOf(engine)) {
+        if (const FontProgram* program = ProgramOf(engine, programs_)) {
             auto [it, added] = fonts_.try_emplace(program);
             font = &it->second;
             if (added) {
                 font->program = program;
-                const int glyphs =
-                    program->outlined ? engine->glyphCount() : program->font.numGlyphs;
+                const int glyphs = program->outlined
+                                       ? std::min<int>(engine->glyphCount(), kMaxGlyphs)
+                                       : program->font.numGlyphs;
                 font->shown.resize(static_cast<std::size_t>(std::max(glyphs, 0)));
                 font->text.resize(static_cast<std::size_t>(std::max(glyphs, 0)));
                 if (program->outlined)
@@ -720,38 +922,6 @@ private:
         }
         byEngine_[engine] = font;
         return font;
-    }
-
-    // What each glyph of the item stands for, for searching and copying the
-    // text: the characters of its cluster, on the cluster's first glyph.
-    void noteText(FileFont& font, const QTextItemInt& ti) {
-        if (!ti.chars || !ti.logClusters)
-            return;
-        // The clusters count glyphs from the start of the whole run of text,
-        // of which the item may be a part.
-        const int first = ti.num_chars > 0 ? ti.logClusters[0] : 0;
-        for (int c = 0; c < ti.num_chars;) {
-            const int glyph = ti.logClusters[c] - first;
-            int end = c + 1;
-            while (end < ti.num_chars && ti.logClusters[end] == glyph)
-                ++end;
-            if (glyph >= 0 && glyph < ti.glyphs.numGlyphs) {
-                const std::uint32_t id = ti.glyphs.glyphs[glyph];
-                if (id >= font.text.size())
-                    font.text.resize(id + 1);
-                if (font.text[id].isEmpty())
-                    font.text[id] = QString(ti.chars + c, end - c);
-            }
-            c = end;
-        }
-        // Glyphs of no character of their own (the rest of a cluster) are
-        // shown all the same.
-        for (int g = 0; g < ti.glyphs.numGlyphs; ++g) {
-            const std::uint32_t id = ti.glyphs.glyphs[g];
-            if (id >= font.shown.size())
-                font.shown.resize(id + 1);
-            font.shown[id] = true;
-        }
     }
 
     int writeImage(const QImage& image) {
@@ -784,7 +954,9 @@ private:
         return static_cast<int>(images_.size());
     }
 
-    void writeFont(FileFont& font) {
+    // The font's objects; false, with nothing written, when its program
+    // cannot be made (which the glyphs it was given to show rule out).
+    bool writeFont(FileFont& font) {
         std::vector<std::uint32_t> glyphs;
         for (std::size_t g = 0; g < font.shown.size(); ++g) {
             if (font.shown[g])
@@ -793,17 +965,18 @@ private:
         std::optional<TrueTypeFont> made;
         if (font.program->outlined) {
             std::vector<GlyphOutline> outlines;
-            for (const std::uint32_t g : glyphs) {
-                font.advance(g);
-                outlines.push_back(font.outlines.at(g));
-            }
+            for (const std::uint32_t g : glyphs)
+                outlines.push_back(font.outline(g));
             const QFontEngine::Properties p = font.engine->properties();
             made = TrueTypeFromOutlines(font.program->unitsPerEm, p.ascent.toInt(),
                                         -p.descent.toInt(), outlines);
-            if (!made) // too large for TrueType: an empty font, the text still searchable
-                made = TrueTypeFromOutlines(font.program->unitsPerEm, 0, 0, {});
+            if (!made)
+                return false;
         }
         const TrueTypeFont& program = made ? *made : font.program->font;
+        const std::optional<std::string> subset = SubsetTrueType(program, glyphs);
+        if (!subset)
+            return false;
         // A subset's name starts with six capitals of its own.
         std::uint32_t hash = 2166136261u;
         for (const std::uint32_t g : glyphs)
@@ -852,8 +1025,7 @@ private:
         writeObject(descriptor, "<< /Type /FontDescriptor /FontName /" + name +
                                     " /Flags 4 /FontBBox [" + box + "] " + metrics +
                                     "/StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>");
-        const std::string subset = SubsetTrueType(program, glyphs);
-        writeStream(file, subset, " /Length1 " + std::to_string(subset.size()));
+        writeStream(file, *subset, " /Length1 " + std::to_string(subset->size()));
 
         std::string cmap =
             "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -880,25 +1052,27 @@ private:
         }
         cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
         writeStream(unicode, cmap);
+        return true;
     }
 
+    // A text string: UTF-16 big-endian with its mark, in hexadecimal, so
+    // that no byte of it (a line end, a parenthesis, a backslash) can be
+    // read as anything but itself.
     static std::string Text(const QString& text) {
-        // UTF-16 big-endian with its mark, escaped as a literal string.
-        std::string s = "(\xFE\xFF";
-        for (const QChar c : text) {
-            for (const char byte :
-                 {static_cast<char>(c.unicode() >> 8), static_cast<char>(c.unicode() & 0xFF)}) {
-                if (byte == '(' || byte == ')' || byte == '\\')
-                    s += '\\';
-                s += byte;
-            }
-        }
-        return s + ')';
+        std::string s = "<FEFF";
+        s.reserve(5 + 4 * static_cast<std::size_t>(text.size()) + 1);
+        for (const QChar c : text)
+            Hex4(s, c.unicode());
+        return s + '>';
     }
 
-    void writeTail() {
-        for (FileFont* font : fontOrder_)
-            writeFont(*font);
+    // The fonts, resources, page tree, information, catalogue and cross
+    // references; false when a font could not be written.
+    bool writeTail() {
+        for (FileFont* font : fontOrder_) {
+            if (!writeFont(*font))
+                return false;
+        }
         std::string resources = "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
         for (const FileFont* font : fontOrder_)
             resources +=
@@ -933,6 +1107,7 @@ private:
                 " /Root " + QByteArray::number(catalog_) + " 0 R /Info " +
                 QByteArray::number(info_) + " 0 R >>\nstartxref\n" +
                 QByteArray::number(static_cast<qint64>(xref)) + "\n%%EOF\n";
+        return true;
     }
 
     const QPageLayout layout_;
@@ -946,7 +1121,9 @@ private:
     ByteSink* const sink_; // null: the file is kept in out_
     QByteArray out_;       // what the sink has not had yet
     qint64 flushed_ = 0;   // what it had
-    bool failed_ = false;  // the sink refused a write
+    // The sink refused a write, or a font could not be written: there is
+    // no file.
+    bool failed_ = false;
     std::vector<qint64> offsets_{0};
     int info_ = 0, catalog_ = 0, pagesObject_ = 0, resources_ = 0;
     std::vector<int> pages_;
@@ -964,6 +1141,7 @@ private:
     qreal lineWidth_ = -1;
     int cap_ = -1, join_ = -1;
 
+    Programs programs_; // of the fonts of no file
     std::unordered_map<const FontProgram*, FileFont> fonts_;
     std::vector<FileFont*> fontOrder_;
     std::unordered_map<QFontEngine*, FileFont*> byEngine_;

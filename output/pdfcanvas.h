@@ -38,7 +38,8 @@ public:
     // too.
     bool newPage();
     // The whole file, once the painter on it has ended, for a canvas
-    // without a sink; empty before, and with a sink.
+    // without a sink; empty before, with a sink, and when the file could
+    // not be made (the painter's end() said false).
     QByteArray bytes() const;
 
 protected:

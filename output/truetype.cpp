@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <utility>
 
 namespace vx {
 
@@ -53,44 +54,53 @@ std::uint32_t Checksum(const std::string& data) {
     return sum;
 }
 
-// Where glyph `g`'s outline lies in 'glyf'.
+// Where glyph `g`'s outline lies in 'glyf'; nothing when 'loca' puts it
+// outside the table, or holds no entry for it.
 struct Extent {
     std::size_t start = 0;
     std::size_t end = 0;
 };
 
-Extent GlyphExtent(const TrueTypeFont& font, std::uint32_t g) {
+std::optional<Extent> GlyphExtent(const TrueTypeFont& font, std::uint32_t g) {
     if (g >= static_cast<std::uint32_t>(font.numGlyphs))
-        return {};
-    std::size_t start, end;
+        return std::nullopt;
+    const std::size_t width = font.longOffsets ? 4 : 2;
+    if ((static_cast<std::size_t>(g) + 2) * width > font.loca.size())
+        return std::nullopt;
+    Extent e;
     if (font.longOffsets) {
-        start = U32(font.loca, g * 4);
-        end = U32(font.loca, g * 4 + 4);
+        e.start = U32(font.loca, g * 4);
+        e.end = U32(font.loca, g * 4 + 4);
     } else {
-        start = U16(font.loca, g * 2) * 2;
-        end = U16(font.loca, g * 2 + 2) * 2;
+        e.start = static_cast<std::size_t>(U16(font.loca, g * 2)) * 2;
+        e.end = static_cast<std::size_t>(U16(font.loca, g * 2 + 2)) * 2;
     }
-    if (end < start || end > font.glyf.size())
-        return {};
-    return {start, end};
+    if (e.end < e.start || e.end > font.glyf.size() || (e.end > e.start && e.end - e.start < 10))
+        return std::nullopt;
+    return e;
 }
 
-// The glyphs a composite glyph is made of.
-void AddComponents(const TrueTypeFont& font, std::uint32_t g, std::set<std::uint32_t>& into,
-                   int depth) {
-    const Extent e = GlyphExtent(font, g);
-    if (depth > 16 || e.end - e.start < 10 || S16(font.glyf, e.start) >= 0)
-        return;
+// Composite glyphs deeper than this are refused, as font renderers refuse
+// them; a glyph made of itself is such a one.
+constexpr int kMaxComponentDepth = 16;
+
+// The glyphs composite glyph `g` is made of, each given to `component`
+// (nothing for a simple or empty glyph); false when a component record runs
+// past the glyph's outline or names a glyph the font does not have.
+bool ForEachComponent(const TrueTypeFont& font, const Extent& e,
+                      const std::function<bool(std::uint32_t)>& component) {
+    if (e.end == e.start || S16(font.glyf, e.start) >= 0)
+        return true;
     constexpr std::uint32_t kWords = 0x1, kScale = 0x8, kMore = 0x20, kXYScale = 0x40,
                             kTwoByTwo = 0x80;
     std::size_t at = e.start + 10;
     for (;;) {
         if (at + 4 > e.end)
-            return;
+            return false;
         const std::uint32_t flags = U16(font.glyf, at);
-        const std::uint32_t component = U16(font.glyf, at + 2);
-        if (into.insert(component).second)
-            AddComponents(font, component, into, depth + 1);
+        const std::uint32_t glyph = U16(font.glyf, at + 2);
+        if (glyph >= static_cast<std::uint32_t>(font.numGlyphs) || !component(glyph))
+            return false;
         at += 4 + ((flags & kWords) ? 4 : 2);
         if (flags & kScale)
             at += 2;
@@ -98,12 +108,62 @@ void AddComponents(const TrueTypeFont& font, std::uint32_t g, std::set<std::uint
             at += 4;
         else if (flags & kTwoByTwo)
             at += 8;
+        if (at > e.end)
+            return false;
         if (!(flags & kMore))
-            return;
+            return true;
     }
 }
 
+// Adds `g` and the glyphs it is made of to `into`; false when any of them
+// cannot be read.
+bool AddGlyph(const TrueTypeFont& font, std::uint32_t g, std::set<std::uint32_t>& into, int depth) {
+    const std::optional<Extent> e = GlyphExtent(font, g);
+    if (!e || depth > kMaxComponentDepth)
+        return false;
+    if (!into.insert(g).second)
+        return true;
+    return ForEachComponent(font, *e, [&](std::uint32_t component) {
+        return AddGlyph(font, component, into, depth + 1);
+    });
+}
+
+// Every glyph's outline lies within 'glyf' and every composite glyph is made
+// of glyphs the font has, at most kMaxComponentDepth deep.
+bool GlyphsHoldTogether(const TrueTypeFont& font) {
+    constexpr int kTooDeep = kMaxComponentDepth + 1;
+    constexpr int kUnknown = -1;
+    // Each glyph's depth of composition, once known: a composite is one
+    // deeper than its deepest component. The walk goes no deeper than the
+    // limit, so that a long chain of composites cannot exhaust the stack.
+    std::vector<int> depth(static_cast<std::size_t>(font.numGlyphs), kUnknown);
+    const std::function<int(std::uint32_t, int)> depthOf = [&](std::uint32_t g, int level) {
+        if (depth[g] != kUnknown)
+            return depth[g];
+        const std::optional<Extent> e = GlyphExtent(font, g);
+        if (!e || level > kMaxComponentDepth)
+            return kTooDeep;
+        int deepest = -1;
+        const bool read = ForEachComponent(font, *e, [&](std::uint32_t component) {
+            deepest = std::max(deepest, depthOf(component, level + 1));
+            return deepest < kMaxComponentDepth;
+        });
+        depth[g] = read ? deepest + 1 : kTooDeep;
+        return depth[g];
+    };
+    for (std::uint32_t g = 0; g < static_cast<std::uint32_t>(font.numGlyphs); ++g) {
+        if (depthOf(g, 0) > kMaxComponentDepth)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool EmbeddingAllowed(const std::string& os2) {
+    // Restricted licence embedding: the font may not leave the machine.
+    return os2.size() < 10 || (U16(os2, 8) & 0x000F) != 0x0002;
+}
 
 int TrueTypeFont::advance(std::uint32_t glyph) const {
     if (numberOfHMetrics <= 0)
@@ -146,26 +206,50 @@ std::optional<TrueTypeFont> ReadTrueType(const std::function<std::string(const c
     f.descent = S16(f.hhea, 6);
     f.capHeight = f.ascent;
     if (const std::string os2 = table("OS/2"); os2.size() >= 10) {
-        // Restricted licence embedding: the font may not leave the machine.
-        f.embeddable = (U16(os2, 8) & 0x000F) != 0x0002;
+        f.embeddable = EmbeddingAllowed(os2);
         if (U16(os2, 0) >= 2 && os2.size() >= 90)
             f.capHeight = S16(os2, 88);
     }
     if (const std::string post = table("post"); post.size() >= 8)
         f.italicAngle = static_cast<std::int32_t>(U32(post, 4)) / 65536.0;
+    if (!GlyphsHoldTogether(f))
+        return std::nullopt;
     return f;
+}
+
+bool FitsTrueType(const GlyphOutline& glyph) {
+    const auto fits = [](long long v) { return v >= -32768 && v <= 32767; };
+    if (glyph.glyph >= kMaxGlyphs || glyph.advance < 0 || !fits(glyph.advance))
+        return false;
+    // Each point is written as its step from the one before, the number of
+    // the last point of each contour in 16 bits.
+    long long x = 0, y = 0;
+    std::size_t points = 0, contours = 0;
+    for (const auto& contour : glyph.contours) {
+        points += contour.size();
+        contours += contour.empty() ? 0 : 1;
+        if (points > 0xFFFF || contours > 0x7FFF)
+            return false;
+        for (const GlyphOutline::Point& p : contour) {
+            if (!fits(p.x) || !fits(p.y) || !fits(p.x - x) || !fits(p.y - y))
+                return false;
+            x = p.x;
+            y = p.y;
+        }
+    }
+    return true;
 }
 
 std::optional<TrueTypeFont> TrueTypeFromOutlines(int unitsPerEm, int ascent, int descent,
                                                  const std::vector<GlyphOutline>& glyphs) {
-    if (unitsPerEm <= 0 || unitsPerEm > 16384)
+    if (unitsPerEm <= 0 || unitsPerEm > kMaxUnitsPerEm)
         return std::nullopt;
     std::uint32_t count = 1;
-    for (const GlyphOutline& g : glyphs)
+    for (const GlyphOutline& g : glyphs) {
+        if (!FitsTrueType(g))
+            return std::nullopt;
         count = std::max(count, g.glyph + 1);
-    if (count > 0xFFFF)
-        return std::nullopt;
-    const auto fits = [](int v) { return v >= -32768 && v <= 32767; };
+    }
     std::vector<const GlyphOutline*> byNumber(count, nullptr);
     for (const GlyphOutline& g : glyphs)
         byNumber[g.glyph] = &g;
@@ -184,16 +268,12 @@ std::optional<TrueTypeFont> TrueTypeFromOutlines(int unitsPerEm, int ascent, int
         Append32(f.loca, static_cast<std::uint32_t>(f.glyf.size()));
         const GlyphOutline* g = byNumber[n];
         const int advance = g ? g->advance : 0;
-        if (!fits(advance) || advance < 0)
-            return std::nullopt;
         maxAdvance = std::max(maxAdvance, advance);
         int xMin = 0, yMin = 0, xMax = 0, yMax = 0, points = 0;
         bool first = true;
         if (g) {
             for (const auto& contour : g->contours) {
                 for (const GlyphOutline::Point& p : contour) {
-                    if (!fits(p.x) || !fits(p.y))
-                        return std::nullopt;
                     xMin = first ? p.x : std::min(xMin, p.x);
                     xMax = first ? p.x : std::max(xMax, p.x);
                     yMin = first ? p.y : std::min(yMin, p.y);
@@ -232,10 +312,8 @@ std::optional<TrueTypeFont> TrueTypeFromOutlines(int unitsPerEm, int ascent, int
             for (const auto* contour : contours) {
                 for (const GlyphOutline::Point& p : *contour) {
                     const int v = vertical ? p.y : p.x;
-                    const int delta = v - last;
-                    if (!fits(delta))
-                        return std::nullopt;
-                    Append16(glyph, static_cast<std::uint32_t>(static_cast<std::uint16_t>(delta)));
+                    Append16(glyph,
+                             static_cast<std::uint32_t>(static_cast<std::uint16_t>(v - last)));
                     last = v;
                 }
             }
@@ -290,11 +368,17 @@ std::optional<TrueTypeFont> TrueTypeFromOutlines(int unitsPerEm, int ascent, int
     return f;
 }
 
-std::string SubsetTrueType(const TrueTypeFont& font, std::vector<std::uint32_t> glyphs) {
-    std::set<std::uint32_t> keep{0};
+std::optional<std::string> SubsetTrueType(const TrueTypeFont& font,
+                                          std::vector<std::uint32_t> glyphs) {
+    if (font.numberOfHMetrics <= 0 || font.head.size() < 54 || font.hhea.size() < 36 ||
+        font.maxp.size() < 6)
+        return std::nullopt;
+    std::set<std::uint32_t> keep;
+    if (!AddGlyph(font, 0, keep, 0))
+        return std::nullopt;
     for (const std::uint32_t g : glyphs) {
-        if (g < static_cast<std::uint32_t>(font.numGlyphs) && keep.insert(g).second)
-            AddComponents(font, g, keep, 0);
+        if (g < static_cast<std::uint32_t>(font.numGlyphs) && !AddGlyph(font, g, keep, 0))
+            return std::nullopt;
     }
     // Glyphs beyond the last one shown are left out altogether; the others
     // keep their numbers, with no outline when not shown.
@@ -303,18 +387,21 @@ std::string SubsetTrueType(const TrueTypeFont& font, std::vector<std::uint32_t> 
     for (std::uint32_t g = 0; g < count; ++g) {
         Append32(loca, static_cast<std::uint32_t>(glyf.size()));
         if (keep.count(g)) {
-            const Extent e = GlyphExtent(font, g);
-            glyf.append(font.glyf, e.start, e.end - e.start);
+            if (const std::optional<Extent> e = GlyphExtent(font, g))
+                glyf.append(font.glyf, e->start, e->end - e->start);
             glyf.append((4 - glyf.size() % 4) % 4, '\0');
         }
     }
     Append32(loca, static_cast<std::uint32_t>(glyf.size()));
 
+    // The long metrics of the glyphs kept, then, past the font's long
+    // metrics, each glyph's left side bearing alone.
     const std::uint32_t metrics =
         std::min(count, static_cast<std::uint32_t>(font.numberOfHMetrics));
-    std::string hmtx = font.hmtx.substr(0, metrics * 4);
-    for (std::uint32_t g = metrics; g < count; ++g)
-        hmtx.append(font.hmtx, font.numberOfHMetrics * 4 + (g - font.numberOfHMetrics) * 2, 2);
+    const std::size_t hmtxSize = std::size_t{metrics} * 4 + std::size_t{count - metrics} * 2;
+    if (hmtxSize > font.hmtx.size())
+        return std::nullopt;
+    const std::string hmtx = font.hmtx.substr(0, hmtxSize);
     std::string head = font.head;
     Put16(head, 50, 1); // long offsets in 'loca'
     head.replace(8, 4, 4, '\0');
@@ -369,7 +456,7 @@ std::string SubsetTrueType(const TrueTypeFont& font, std::vector<std::uint32_t> 
     for (int k = 0; k < 4; ++k)
         out[headAt + 8 + static_cast<std::size_t>(k)] =
             static_cast<char>((adjustment >> (24 - 8 * k)) & 0xFF);
-    return out;
+    return std::optional<std::string>(std::move(out));
 }
 
 } // namespace vx

@@ -37,6 +37,7 @@ namespace vx {
 namespace {
 
 using test_support::PdfPage;
+using test_support::PdfWord;
 using test_support::PdfWords;
 
 constexpr int kDpi = 1200;
@@ -139,6 +140,26 @@ bool HavePoppler() {
            !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
 }
 
+// Qt's writer copies a no-break space as a plain one, at which pdftotext
+// ends a word; the canvas copies it as itself. The canvas's words are cut
+// there to be compared, their edges inside the word left unknown (NaN).
+std::vector<PdfWord> CutAtNoBreakSpaces(const std::vector<PdfWord>& words) {
+    std::vector<PdfWord> cut;
+    for (const PdfWord& word : words) {
+        const QStringList pieces = word.text.split(QChar(0x00A0), Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            PdfWord piece = word;
+            piece.text = pieces[i];
+            if (i > 0)
+                piece.x0 = std::nan("");
+            if (i + 1 < pieces.size())
+                piece.x1 = std::nan("");
+            cut.push_back(piece);
+        }
+    }
+    return cut;
+}
+
 // Paints with both and compares what poppler reads and sees.
 void ExpectAlike(const Painting& paint, const QPageLayout& layout = SheetPage()) {
     QTemporaryDir dir;
@@ -160,13 +181,18 @@ void ExpectAlike(const Painting& paint, const QPageLayout& layout = SheetPage())
         SCOPED_TRACE(testing::Message() << "page " << p + 1);
         EXPECT_EQ(actual[p].width, expected[p].width);
         EXPECT_EQ(actual[p].height, expected[p].height);
-        ASSERT_EQ(actual[p].words.size(), expected[p].words.size());
+        const std::vector<PdfWord> words = CutAtNoBreakSpaces(actual[p].words);
+        ASSERT_EQ(words.size(), expected[p].words.size());
         for (std::size_t w = 0; w < expected[p].words.size(); ++w) {
-            const auto& a = actual[p].words[w];
+            const auto& a = words[w];
             const auto& e = expected[p].words[w];
             ASSERT_EQ(a.text, e.text);
-            EXPECT_NEAR(a.x0, e.x0, 0.02) << a.text.toStdString();
-            EXPECT_NEAR(a.x1, e.x1, 0.02) << a.text.toStdString();
+            if (!std::isnan(a.x0)) {
+                EXPECT_NEAR(a.x0, e.x0, 0.02) << a.text.toStdString();
+            }
+            if (!std::isnan(a.x1)) {
+                EXPECT_NEAR(a.x1, e.x1, 0.02) << a.text.toStdString();
+            }
             EXPECT_NEAR(a.y0, e.y0, 0.02) << a.text.toStdString();
             EXPECT_NEAR(a.y1, e.y1, 0.02) << a.text.toStdString();
         }
