@@ -271,13 +271,12 @@ TEST(PdfFonts, TextInAFontThatCannotBeEmbeddedIsShown) {
 // and nothing is written.
 TEST(PdfFonts, AFileWhoseMakingThrowsFailsAsLaidOut) {
     QTemporaryDir dir;
-    const PdfFile sound{dir.filePath(QStringLiteral("a.pdf")), 1, [](QByteArray* bytes, PdfWork&) {
-                            *bytes = "%PDF-1.4\n";
-                            return true;
+    const PdfFile sound{dir.filePath(QStringLiteral("a.pdf")), 1, [](ByteSink& sink, PdfWork&) {
+                            return sink.write(std::string_view("%PDF-1.4\n"));
                         }};
     const PdfFile throwing{
         dir.filePath(QStringLiteral("b.pdf")), 1,
-        [](QByteArray*, PdfWork&) -> bool { throw std::out_of_range("a font past its tables"); }};
+        [](ByteSink&, PdfWork&) -> bool { throw std::out_of_range("a font past its tables"); }};
     WriteFailure failure;
     EXPECT_FALSE(WritePdfFiles({sound, throwing}, &failure));
     EXPECT_EQ(failure.file.code, kLayoutFailed);
