@@ -8,7 +8,8 @@
 #                            file of the committed seed corpus of every
 #                            target, then a fixed number of runs from a
 #                            fixed seed, starting from that corpus alone
-#                            (about a minute per target).
+#                            (about a minute per target, the targets
+#                            side by side, one a core).
 #   scripts/fuzz.sh          open-ended exploration, for long runs by hand:
 #                            a random seed, FUZZ_SECONDS per target (default
 #                            600), growing a work corpus in build/fuzz/corpus/.
@@ -98,29 +99,59 @@ if [ "$mode" = gate ]; then
   fi
 fi
 
+# The gate's work on one target: its seed corpus replayed, then its fixed
+# runs. Its lines go to standard output, said together once it is done.
+gate_target() {
+  local name=$1 corpus=$2 runs=$3
+  local fuzzer="$build/tests/fuzz/fuzz_$name" seeds="tests/fuzz/corpus/$corpus"
+  local prefix="-artifact_prefix=$build/artifacts/$name-"
+  echo "== fuzz_$name: the seed corpus, then $runs runs from seed $gate_seed"
+  # Each committed input on its own, whole (no length cap), crashes found
+  # earlier included.
+  local files
+  mapfile -t files < <(find "$seeds" -type f | sort)
+  run "$name" "${#files[@]} corpus files" "$build/fuzz_$name.replay.log" \
+    env -i "${environment[@]}" "$fuzzer" "${limits[@]}" "$prefix" "${files[@]}" || return 1
+  # New inputs go to an emptied folder, never to a corpus left by other
+  # runs: the fuzzing starts from the committed corpus alone.
+  local work="$build/gate/$name"
+  rm -rf "$work"
+  mkdir -p "$work"
+  local status=0
+  run "$name" "$runs runs" "$build/fuzz_$name.log" \
+    "${fixed[@]}" env -i "${environment[@]}" "$fuzzer" "${gate_options[@]}" -runs="$runs" -max_len=65536 \
+    "${limits[@]}" "$prefix" "$work" "$seeds" || status=1
+  rm -rf "$work"
+  return $status
+}
+
 status=0
-for entry in "${targets[@]}"; do
-  IFS=: read -r name corpus runs <<< "$entry"
-  fuzzer="$build/tests/fuzz/fuzz_$name"
-  seeds="tests/fuzz/corpus/$corpus"
-  prefix="-artifact_prefix=$build/artifacts/$name-"
-  if [ "$mode" = gate ]; then
-    echo "== fuzz_$name: the seed corpus, then $runs runs from seed $gate_seed"
-    # Each committed input on its own, whole (no length cap), crashes found
-    # earlier included.
-    mapfile -t files < <(find "$seeds" -type f | sort)
-    run "$name" "${#files[@]} corpus files" "$build/fuzz_$name.replay.log" \
-      env -i "${environment[@]}" "$fuzzer" "${limits[@]}" "$prefix" "${files[@]}" || { status=1; continue; }
-    # New inputs go to an emptied folder, never to a corpus left by other
-    # runs: the fuzzing starts from the committed corpus alone.
-    work="$build/gate/$name"
-    rm -rf "$work"
-    mkdir -p "$work"
-    run "$name" "$runs runs" "$build/fuzz_$name.log" \
-      "${fixed[@]}" env -i "${environment[@]}" "$fuzzer" "${gate_options[@]}" -runs="$runs" -max_len=65536 \
-      "${limits[@]}" "$prefix" "$work" "$seeds" || status=1
-    rm -rf "$work"
-  else
+if [ "$mode" = gate ]; then
+  # One fuzzer a core: each is a single process whose runs are fixed by its
+  # seed and corpus, so running them side by side changes none of them, and
+  # the gate takes the time of the slowest core's share, not of the sum.
+  jobs_max=$(nproc)
+  out="$build/gate-out"
+  rm -rf "$out"
+  mkdir -p "$out"
+  pids=()
+  for entry in "${targets[@]}"; do
+    IFS=: read -r name corpus runs <<< "$entry"
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n || true; done
+    gate_target "$name" "$corpus" "$runs" > "$out/$name" 2>&1 &
+    pids+=("$!")
+  done
+  for i in "${!targets[@]}"; do
+    name=${targets[$i]%%:*}
+    wait "${pids[$i]}" || status=1
+    cat "$out/$name"
+  done
+else
+  for entry in "${targets[@]}"; do
+    IFS=: read -r name corpus runs <<< "$entry"
+    fuzzer="$build/tests/fuzz/fuzz_$name"
+    seeds="tests/fuzz/corpus/$corpus"
+    prefix="-artifact_prefix=$build/artifacts/$name-"
     seconds=${FUZZ_SECONDS:-600}
     echo "== fuzz_$name: ${seconds}s from a random seed"
     mkdir -p "$build/corpus/$name"
@@ -128,8 +159,8 @@ for entry in "${targets[@]}"; do
       env -i "${environment[@]}" "$fuzzer" -max_total_time="$seconds" -max_len=65536 "${limits[@]}" "$prefix" \
       "$build/corpus/$name" "$seeds" || status=1
     grep -m1 -E '^INFO: Seed:' "$build/fuzz_$name.log" || true
-  fi
-done
+  done
+fi
 if [ $status -ne 0 ]; then
   echo "Fuzzing failed. Put each failing input into tests/fuzz/corpus/<corpus>/ with its fix and a regression test."
 fi

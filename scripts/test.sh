@@ -49,8 +49,10 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 
 echo "== test suite under the address and undefined-behaviour sanitizers"
+# Optimised a little and with line tables alone: the sanitizers' reports keep
+# their files and lines, and the build takes two thirds of the time.
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON \
-  -DVEXALOR_SANITIZE=ON >/dev/null
+  -DVEXALOR_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp \
