@@ -246,16 +246,66 @@ std::string PlainItemText(std::string_view markup) {
     return out;
 }
 
+namespace {
+
+// The explicit direction controls, all three bytes in UTF-8: E2 80 AA-AE
+// (LRE, RLE, PDF, LRO, RLO) and E2 81 A6-A9 (LRI, RLI, FSI, PDI).
+enum class Direction { None, Embedding, Opens, Closes };
+
+Direction DirectionControlAt(std::string_view text, std::size_t i) {
+    if (i + 2 >= text.size() || text[i] != '\xE2')
+        return Direction::None;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    const auto third = static_cast<unsigned char>(text[i + 2]);
+    if (second == 0x80 && third >= 0xAA && third <= 0xAE)
+        return Direction::Embedding;
+    if (second == 0x81 && third >= 0xA6 && third <= 0xA8)
+        return Direction::Opens;
+    if (second == 0x81 && third == 0xA9)
+        return Direction::Closes;
+    return Direction::None;
+}
+
+constexpr std::string_view kFirstStrongIsolate = "\xE2\x81\xA8";
+constexpr std::string_view kPopDirectionalIsolate = "\xE2\x81\xA9";
+
+} // namespace
+
 std::string EscapeMarkupText(std::string_view text) {
+    bool directed = false;
+    for (std::size_t i = 0; i < text.size() && !directed; ++i)
+        directed = DirectionControlAt(text, i) != Direction::None;
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        if (c == '<')
+    if (directed)
+        out += kFirstStrongIsolate;
+    int open = 0; // isolates opened within the text and not yet closed
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<') {
             out += "<lt>";
-        else if (c == '\t')
+        } else if (c == '\t') {
             out += "<tab>";
-        else
+        } else if (c == '\n' || c == '\r') {
+            while (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r'))
+                ++i;
+            out += ' ';
+        } else if (const Direction d = directed ? DirectionControlAt(text, i) : Direction::None;
+                   d == Direction::Opens || d == Direction::Closes) {
+            // A PDI of the text's own closes one of its isolates, never ours.
+            if (d == Direction::Opens || open > 0) {
+                open += d == Direction::Opens ? 1 : -1;
+                out.append(text.substr(i, 3));
+            }
+            i += 2;
+        } else {
             out += c;
+        }
+    }
+    if (directed) {
+        for (; open > 0; --open)
+            out += kPopDirectionalIsolate;
+        out += kPopDirectionalIsolate;
     }
     return out;
 }

@@ -50,7 +50,14 @@ std::string MarkupToRtf(std::string_view markup);
 // Text as it must print, every character, written as markup: each "<"
 // becomes the tag "<lt>" (a "<" would open a tag) and each tab the tag
 // "<tab>" (control characters in the text are dropped); ">" stays, as a ">"
-// outside a tag is text. Text without a "<" or a tab comes back unchanged.
+// outside a tag is text. A run of line breaks (pasted into a one-line
+// field) prints as one blank, so that the words on either side stay apart.
+// A text that holds explicit direction controls (embeddings, overrides and
+// isolates, U+202A-U+202E and U+2066-U+2069: a pupil's name pasted with a
+// right-to-left override) is set between FSI and PDI (U+2068, U+2069), its
+// unmatched PDIs left out, so that it turns nothing around but itself: the
+// rest of its line ("Note : ... / 20") reads as the program wrote it. Text
+// without a "<", a tab, a line break or such a control comes back unchanged.
 std::string EscapeMarkupText(std::string_view text);
 
 // An item of a sheet written in markup ("7<sup>4</sup>", "10<sup>-3</sup>",

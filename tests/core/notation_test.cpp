@@ -50,6 +50,32 @@ TEST(TypedText, AngleBracketsPrintAsTyped) {
     EXPECT_EQ(EscapeMarkupText("a<b>c</b>"), "a<lt>b>c<lt>/b>");
     EXPECT_EQ(EscapeMarkupText("Nom :  > Prénom"), "Nom :  > Prénom");
     EXPECT_EQ(EscapeMarkupText("a\tb"), "a<tab>b");
+    // Line breaks pasted into a one-line field keep the words apart.
+    EXPECT_EQ(EscapeMarkupText("Calculer\nsans\r\n\r\ncalculatrice\r"),
+              "Calculer sans calculatrice ");
+}
+
+// A name pasted with direction controls turns nothing around but itself:
+// it is isolated (FSI ... PDI), and a PDI of its own can close only an
+// isolate it opened, never ours.
+TEST(TypedText, DirectionControlsStayInTheirText) {
+    const std::string fsi = "\u2068", pdi = "\u2069", rlo = "\u202E", rli = "\u2067";
+    const struct {
+        std::string typed, escaped;
+    } cases[] = {
+        {"Noé Dubois", "Noé Dubois"},
+        {"محمد علي", "محمد علي"}, // a name written right to left needs no control
+        {rlo + "Ali", fsi + rlo + "Ali" + pdi},
+        {"x" + pdi + rlo + "y", fsi + "x" + rlo + "y" + pdi},
+        {rli + "a" + pdi + "b" + pdi, fsi + rli + "a" + pdi + "b" + pdi},
+        {rli + rli + "a", fsi + rli + rli + "a" + pdi + pdi + pdi},
+        {rlo + "<b>", fsi + rlo + "<lt>b>" + pdi},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeMarkupText(c.typed), c.escaped) << c.typed;
+}
+
+TEST(TypedText, AHeaderPrintsAsTyped) {
     const std::string header =
         QuestionHeader(Kind::Puiss1, "P1_070319", "durée < 10 min", "x <b> y");
     const std::string rtf = MarkupToRtf(header);

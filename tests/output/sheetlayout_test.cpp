@@ -464,5 +464,37 @@ TEST(SheetLayout, TestCodeOfEightSectionsFitsTheRunningLine) {
     }
 }
 
+// A class list's name pasted with a right-to-left override reads as typed,
+// and the rest of its line as the program wrote it: "Note", then "/ 20",
+// left to right after the name.
+TEST(TestLayout, ANameTurnsNothingAroundButItself) {
+    TestPlan plan;
+    plan.sections.push_back(TestSection{});
+    const TestVersion version = GenerateTest(plan, TestReference(plan.sections, "070319"),
+                                             "\u202E"
+                                             "Ali \u2069Ben");
+    const auto doc = MarkupDocument(version.question, SheetStyle{});
+    doc->size(); // lays it out
+    const QTextBlock block = doc->findBlock(doc->find(QStringLiteral("Note")).position());
+    ASSERT_TRUE(block.isValid());
+    const QString text = block.text();
+    ASSERT_TRUE(text.startsWith(QStringLiteral("Nom : "))) << text.toStdString();
+    const QTextLayout* layout = block.layout();
+    const auto x = [&](qsizetype at) {
+        return layout->lineForTextPosition(static_cast<int>(at)).cursorToX(static_cast<int>(at));
+    };
+    const qsizetype note = text.indexOf(QStringLiteral("Note"));
+    const qsizetype total = text.lastIndexOf(QLatin1Char('/'));
+    // Left to right: "Nom", the name, "N", "o", "t", "e", ":", "/".
+    EXPECT_LT(x(0), x(6));
+    for (qsizetype i = note; i < note + 4; ++i)
+        EXPECT_LT(x(i), x(i + 1)) << i;
+    EXPECT_LT(x(note + 4), x(total));
+    const qsizetype ali = text.indexOf(QStringLiteral("Ali"));
+    // The name itself is turned around, as its override asks (a cursor
+    // between two of its letters: the edge of the run is both sides').
+    EXPECT_GT(x(ali + 1), x(ali + 2));
+}
+
 } // namespace
 } // namespace vx
