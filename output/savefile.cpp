@@ -762,9 +762,9 @@ bool CheckFolder(const QString& folder, bool create, FileError* error) {
     const QString path = QFileInfo(folder).absoluteFilePath();
     Spot spot;
     if (const int code = Walk(Encoded(path), Last::Folder, create, &spot))
-        return Fail(error, path, FileError::Step::Create, code);
+        return Fail(error, path, FileError::Step::Folder, code);
     if (::faccessat(spot.folder.get(), ".", W_OK | X_OK, 0) != 0)
-        return Fail(error, path, FileError::Step::Create, errno);
+        return Fail(error, path, FileError::Step::Folder, errno);
     return true;
 }
 
@@ -852,15 +852,34 @@ QString EnglishReason(int code) {
 }
 
 QString FrenchMessage(const FileError& error) {
-    const QString head = error.step == FileError::Step::Create
-                             ? QStringLiteral("Impossible de créer le fichier %1")
-                             : QStringLiteral("Impossible d'écrire dans %1");
+    QString head;
+    switch (error.step) {
+    case FileError::Step::Create:
+        head = QStringLiteral("Impossible de créer le fichier %1");
+        break;
+    case FileError::Step::Write:
+        head = QStringLiteral("Impossible d'écrire dans %1");
+        break;
+    case FileError::Step::Folder:
+        head = QStringLiteral("Impossible d'écrire dans le dossier %1");
+        break;
+    }
     return head.arg(error.path) + QStringLiteral("\nRaison : %1.").arg(FrenchReason(error.code));
 }
 
 QString EnglishMessage(const FileError& error) {
-    const QString head = error.step == FileError::Step::Create ? QStringLiteral("cannot create %1")
-                                                               : QStringLiteral("cannot write %1");
+    QString head;
+    switch (error.step) {
+    case FileError::Step::Create:
+        head = QStringLiteral("cannot create %1");
+        break;
+    case FileError::Step::Write:
+        head = QStringLiteral("cannot write %1");
+        break;
+    case FileError::Step::Folder:
+        head = QStringLiteral("cannot write into the folder %1");
+        break;
+    }
     return head.arg(error.path) + QStringLiteral(": ") + EnglishReason(error.code);
 }
 

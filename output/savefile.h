@@ -35,11 +35,11 @@ namespace vx {
 
 // Why a file was not written.
 struct FileError {
-    // What could not be done: make the new file (or use its name), or put
-    // the bytes in it.
-    enum class Step { Create, Write };
+    // What could not be done: make the new file (or use its name), put the
+    // bytes in it, or make files at all in the folder (CheckFolder).
+    enum class Step { Create, Write, Folder };
 
-    QString path; // the file, as an absolute path
+    QString path; // the file (the folder, for Folder), as an absolute path
     Step step = Step::Create;
     // The system's error number (errno), or one of the refusals below.
     int code = 0;
@@ -64,11 +64,12 @@ inline constexpr int kBeingWritten = -4;
 QString FrenchReason(int code);
 QString EnglishReason(int code);
 
-// What the window shows: "Impossible de créer le fichier PATH" or
-// "Impossible d'écrire dans PATH", then the reason on a line of its own.
+// What the window shows: "Impossible de créer le fichier PATH",
+// "Impossible d'écrire dans PATH" or "Impossible d'écrire dans le dossier
+// PATH", then the reason on a line of its own.
 QString FrenchMessage(const FileError& error);
-// What the command line prints: "cannot create PATH: REASON" or
-// "cannot write PATH: REASON".
+// What the command line prints: "cannot create PATH: REASON", "cannot
+// write PATH: REASON" or "cannot write into the folder PATH: REASON".
 QString EnglishMessage(const FileError& error);
 
 // Writes `bytes` to `path`, whole or not at all. A symbolic link at `path`

@@ -927,8 +927,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const QString folder = dir->filePath(name);
-        const QString said =
-            QStringLiteral("Impossible de créer le fichier %1\nRaison : %2.").arg(folder, reason);
+        const QString said = QStringLiteral("Impossible d'écrire dans le dossier %1\nRaison : %2.")
+                                 .arg(folder, reason);
 
         control<NumberField>("spMaxQuest")->setValue(40);
         control<QPushButton>("btnPuiss1")->click();
@@ -1240,9 +1240,10 @@ private slots:
             Click(d, "btnEcrire");
         };
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
-        QCOMPARE(errors, QStringList{QStringLiteral("Impossible de créer le fichier %1\nRaison : "
-                                                    "un élément du chemin n'est pas un dossier.")
-                                         .arg(blocker.fileName())});
+        QCOMPARE(errors,
+                 QStringList{QStringLiteral("Impossible d'écrire dans le dossier %1\nRaison : "
+                                            "un élément du chemin n'est pas un dossier.")
+                                 .arg(blocker.fileName())});
         QVERIFY(evaluationStayedOpen);
 
         vx::TestComposition none;
