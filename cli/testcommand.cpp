@@ -14,8 +14,6 @@
 #include "sheets/setting_table.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTextDocument>
