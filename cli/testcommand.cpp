@@ -577,9 +577,7 @@ public:
     }
 
     // The name of the files of every version: "FIRST-LAST", or the one code.
-    std::string bundleName() const {
-        return refs_.size() == 1 ? refs_.front() : refs_.front() + '-' + refs_.back();
-    }
+    std::string bundleName() const { return BundleName(refs_.front(), refs_.back()); }
 
 private:
     const Request& request_;

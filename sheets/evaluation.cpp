@@ -832,11 +832,7 @@ std::string ClassListMessage(const ClassList& list, std::string_view file) {
 }
 
 std::string TestBundleName(const std::vector<TestVersion>& versions) {
-    if (versions.empty())
-        return {};
-    if (versions.size() == 1)
-        return versions.front().ref;
-    return versions.front().ref + '-' + versions.back().ref;
+    return versions.empty() ? std::string() : BundleName(versions.front().ref, versions.back().ref);
 }
 
 } // namespace vx

@@ -179,11 +179,16 @@ Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session) {
 }
 
 std::string BundleName(const std::vector<Sheet>& sheets) {
-    if (sheets.empty())
-        return {};
-    if (sheets.size() == 1)
-        return sheets.front().ref;
-    return sheets.front().ref + '-' + sheets.back().ref;
+    return sheets.empty() ? std::string() : BundleName(sheets.front().ref, sheets.back().ref);
+}
+
+std::string BundleName(std::string_view first, std::string_view last) {
+    std::string name(first);
+    if (last != first) {
+        name += '-';
+        name += last;
+    }
+    return name;
 }
 
 std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session, int level) {

@@ -156,6 +156,9 @@ std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session,
 // and the last codes, "FIRST-LAST", or the one code of a single sheet; empty
 // for no sheet.
 std::string BundleName(const std::vector<Sheet>& sheets);
+// The same from the codes of the first and the last of the sheets (or of
+// the versions of a test): the one code when they are the same.
+std::string BundleName(std::string_view first, std::string_view last);
 
 // A code as a teacher types it from a sheet: blanks around it are ignored,
 // the letter case of the prefix is forgiven, and each "_" of the prefix may be
