@@ -271,7 +271,9 @@ constexpr std::string_view kPopDirectionalIsolate = "\xE2\x81\xA9";
 
 } // namespace
 
-std::string EscapeMarkupText(std::string_view text) {
+std::string EscapeMarkupText(std::string_view typed) {
+    const std::string line = OnOneLine(typed);
+    const std::string_view text = line;
     bool directed = false;
     for (std::size_t i = 0; i < text.size() && !directed; ++i)
         directed = DirectionControlAt(text, i) != Direction::None;
@@ -286,10 +288,6 @@ std::string EscapeMarkupText(std::string_view text) {
             out += "<lt>";
         } else if (c == '\t') {
             out += "<tab>";
-        } else if (c == '\n' || c == '\r') {
-            while (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r'))
-                ++i;
-            out += ' ';
         } else if (const Direction d = directed ? DirectionControlAt(text, i) : Direction::None;
                    d == Direction::Opens || d == Direction::Closes) {
             // A PDI of the text's own closes one of its isolates, never ours.

@@ -118,19 +118,7 @@ std::string EscapeXml(std::string_view s) {
 // in would part a GIFT question at a blank line, and a <br> would give the
 // question a layout its sheet never has.
 std::string InstructionHtml(std::string_view instruction) {
-    std::string line;
-    line.reserve(instruction.size());
-    for (std::size_t i = 0; i < instruction.size(); ++i) {
-        if (instruction[i] != '\n' && instruction[i] != '\r') {
-            line += instruction[i];
-            continue;
-        }
-        while (i + 1 < instruction.size() &&
-               (instruction[i + 1] == '\n' || instruction[i + 1] == '\r'))
-            ++i;
-        line += ' ';
-    }
-    return EscapeXml(line);
+    return EscapeXml(OnOneLine(instruction));
 }
 
 // GIFT's special characters, each behind a backslash.

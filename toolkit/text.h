@@ -36,4 +36,8 @@ int UnicodeToCp1252(char32_t cp);
 // A Windows-1252 text as UTF-8.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// A text typed or pasted into a one-line field on one line: each run of
+// line ends (CR, LF) one blank, so that the words on either side stay apart.
+std::string OnOneLine(std::string_view text);
+
 } // namespace vx
