@@ -851,36 +851,40 @@ QString EnglishReason(int code) {
     }
 }
 
-QString FrenchMessage(const FileError& error) {
-    QString head;
-    switch (error.step) {
-    case FileError::Step::Create:
-        head = QStringLiteral("Impossible de créer le fichier %1");
-        break;
-    case FileError::Step::Write:
-        head = QStringLiteral("Impossible d'écrire dans %1");
-        break;
-    case FileError::Step::Folder:
-        head = QStringLiteral("Impossible d'écrire dans le dossier %1");
-        break;
+namespace {
+
+// What could not be done, in the window's words and the command line's, by
+// the step that failed.
+struct StepHead {
+    FileError::Step step;
+    const char* french;
+    const char* english;
+};
+constexpr StepHead kStepHeads[] = {
+    {FileError::Step::Create, "Impossible de créer le fichier %1", "cannot create %1"},
+    {FileError::Step::Write, "Impossible d'écrire dans %1", "cannot write %1"},
+    {FileError::Step::Folder, "Impossible d'écrire dans le dossier %1",
+     "cannot write into the folder %1"},
+};
+
+const StepHead& HeadOf(FileError::Step step) {
+    for (const StepHead& head : kStepHeads) {
+        if (head.step == step)
+            return head;
     }
-    return head.arg(error.path) + QStringLiteral("\nRaison : %1.").arg(FrenchReason(error.code));
+    return kStepHeads[0];
+}
+
+} // namespace
+
+QString FrenchMessage(const FileError& error) {
+    return QString::fromUtf8(HeadOf(error.step).french).arg(error.path) +
+           QStringLiteral("\nRaison : %1.").arg(FrenchReason(error.code));
 }
 
 QString EnglishMessage(const FileError& error) {
-    QString head;
-    switch (error.step) {
-    case FileError::Step::Create:
-        head = QStringLiteral("cannot create %1");
-        break;
-    case FileError::Step::Write:
-        head = QStringLiteral("cannot write %1");
-        break;
-    case FileError::Step::Folder:
-        head = QStringLiteral("cannot write into the folder %1");
-        break;
-    }
-    return head.arg(error.path) + QStringLiteral(": ") + EnglishReason(error.code);
+    return QString::fromUtf8(HeadOf(error.step).english).arg(error.path) + QStringLiteral(": ") +
+           EnglishReason(error.code);
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, FileError* error) {

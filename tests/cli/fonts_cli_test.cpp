@@ -3,6 +3,7 @@
 // family the sheets ask for, and the PDF files are made all the same, their
 // text shown, with exit status 0.
 #include "cli_runner.h"
+#include "tests/output/pdfwords.h"
 #include "tests/support/ci_skip.h"
 #include "tests/support/damaged_font.h"
 
@@ -21,19 +22,7 @@ using vx::test_support::Damage;
 
 // How many pixels of the page poppler renders dark.
 int DarkPixels(const QString& pdf, const QString& stem) {
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-gray"),
-             QStringLiteral("-singlefile"), pdf, stem});
-    p.waitForFinished(120000);
-    const QImage page =
-        QImage(stem + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
-    int dark = 0;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x)
-            dark += page.constScanLine(y)[x] < 128;
-    }
-    return dark;
+    return vx::test_support::DarkPixels(pdf, stem, 30);
 }
 
 const QStringList kSheet = {"sheet", "--ref", "P1_070319", "--format", "pdf", "--out"};

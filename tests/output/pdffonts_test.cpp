@@ -7,6 +7,7 @@
 #include "output/pdf.h"
 #include "output/pdfcanvas.h"
 #include "output/truetype.h"
+#include "tests/output/pdfwords.h"
 #include "tests/support/ci_skip.h"
 #include "tests/support/damaged_font.h"
 
@@ -193,20 +194,7 @@ TEST(PdfFonts, CopiedTextIsTheTextDrawn) {
 
 // How much of the page poppler renders dark: text drawn shows.
 int DarkPixels(const QString& pdf, const QTemporaryDir& dir) {
-    const QString stem = dir.filePath(QStringLiteral("page"));
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"),
-             QStringLiteral("-singlefile"), pdf, stem});
-    p.waitForFinished(120000);
-    const QImage page =
-        QImage(stem + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
-    int dark = 0;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x)
-            dark += page.constScanLine(y)[x] < 128;
-    }
-    return dark;
+    return test_support::DarkPixels(pdf, dir.filePath(QStringLiteral("page")), 50);
 }
 
 struct LoadedFont {

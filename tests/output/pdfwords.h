@@ -3,6 +3,7 @@
 // left corner.
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -60,6 +61,24 @@ inline std::vector<PdfPage> PdfWords(const QString& path) {
         pages.push_back(std::move(page));
     }
     return pages;
+}
+
+// How many pixels of the first page poppler renders dark at `dpi` (drawn
+// text shows), rendered as `stem`.pgm.
+inline int DarkPixels(const QString& pdf, const QString& stem, int dpi) {
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+             QStringLiteral("-singlefile"), pdf, stem});
+    p.waitForFinished(120000);
+    const QImage page =
+        QImage(stem + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            dark += page.constScanLine(y)[x] < 128;
+    }
+    return dark;
 }
 
 } // namespace vx::test_support
