@@ -1,5 +1,7 @@
 #include "output/classlistfile.h"
 
+#include "output/fd.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -13,22 +15,6 @@
 namespace vx {
 
 namespace {
-
-// Closes the descriptor however the reading ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 ClassListFile Refused(ClassListFileFault fault, int error = 0) {
     ClassListFile file;
@@ -57,7 +43,7 @@ int ReadUpTo(int fd, std::size_t limit, std::string* bytes) {
 
 ClassListFile ReadClassListFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    const Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const Fd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
         return Refused(ClassListFileFault::Unreadable, errno);
     struct stat st {};
