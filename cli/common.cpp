@@ -164,18 +164,6 @@ int PrintPaths(const std::vector<QString>& paths, const char* command) {
     return kExitOk;
 }
 
-int WriteFiles(const std::vector<FileBytes>& files, const char* command) {
-    FileError error;
-    if (!WriteFilesAtomically(files, &error)) {
-        Complain(QString::fromLatin1(command) + QStringLiteral(": ") + EnglishMessage(error));
-        return kExitFailure;
-    }
-    std::vector<QString> paths;
-    for (const FileBytes& file : files)
-        paths.push_back(file.first);
-    return PrintPaths(paths, command);
-}
-
 int WriteEach(const std::vector<QString>& paths, const FileWriter& write, const char* command) {
     const auto complain = [command](const FileError& error) {
         Complain(QString::fromLatin1(command) + QStringLiteral(": ") + EnglishMessage(error));

@@ -69,18 +69,16 @@ void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& row
 // failure's message.
 int PrintPaths(const std::vector<QString>& paths, const char* command);
 
-// Writes the files of the run, all or none, and prints their paths.
-int WriteFiles(const std::vector<FileBytes>& files, const char* command);
-
-// Makes file i of `paths`, streaming its bytes into `sink`; false when it
-// could not be made (or the sink refused a write).
+// Makes file i of a run's `paths`, streaming its bytes into `sink`; false
+// when it could not be made (or the sink refused a write).
 using FileWriter = std::function<bool(std::size_t i, ByteSink& sink)>;
 
-// The same, each file made when its turn comes, written into its new file
-// and closed before the next is made, so that a run of a thousand files
-// holds one file's bytes at a time and one descriptor. All or none: every
-// name is checked first, and a file that could not be made (a layout that
-// failed) or written fails the run with its name and reason.
+// Writes the files of the run and prints their paths: each file made when
+// its turn comes, written into its new file and closed before the next is
+// made, so that a run of a thousand files holds one file's bytes at a time
+// and one descriptor. All or none: every name is checked first, and a file
+// that could not be made (a layout that failed) or written fails the run
+// with its name and reason.
 int WriteEach(const std::vector<QString>& paths, const FileWriter& write, const char* command);
 
 // One quiz file of `count` versions in `format`, each version made by
