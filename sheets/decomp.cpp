@@ -1,5 +1,6 @@
 // Prime factor decomposition: two numbers a row, each to be decomposed. The
 // numbers are built from drawn factorisations, so their answers are known.
+#include "sheets/fair.h"
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
@@ -137,6 +138,17 @@ std::string_view DecompLevelDescription(int level) {
     default:
         return {};
     }
+}
+
+// --- Fair draws (sheets/fair.h) -------------------------------------------
+// Not yet built: every level throws until its classes are written.
+
+FairLevel DecompFairLevel(int level, bool) {
+    NoSuchLevel(Kind::Decomp, level);
+}
+
+std::vector<RowBodies> DrawFairDecompRows(Rng&, int level, bool, int) {
+    NoSuchLevel(Kind::Decomp, level);
 }
 
 } // namespace vx

@@ -373,6 +373,16 @@ std::vector<std::string> DrawTestReferences(std::span<const TestSection> section
     return refs;
 }
 
+std::vector<std::string> DrawTestReferences(const TestPlan& plan, int count, Rng& session) {
+    // The draw by classes of items comes next; until then the first form.
+    return DrawTestReferences(plan.sections, count, session);
+}
+
+std::string FairTestReference(std::span<const TestSection> sections, bool calculator,
+                              std::string_view digits) {
+    return TestReference(sections, std::string(calculator ? "C" : "S") + std::string(digits));
+}
+
 namespace {
 
 using Part = TestReferenceFault::Part;
@@ -679,7 +689,8 @@ std::string SectionSheetReference(const TestSection& section, std::string_view d
     return ReferencePrefix(section.kind, section.level) + SixDigits(rng);
 }
 
-TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string_view name) {
+TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string_view name,
+                         const TestAdaptation& adaptation) {
     if (const std::string fault = TestPlanFault(plan); !fault.empty())
         throw std::invalid_argument(fault);
     const std::optional<ParsedTestReference> parsed = ParseTestReference(ref);
@@ -695,6 +706,7 @@ TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string
     version.ref = std::string(ref);
     version.name = std::string(name);
     version.notation = plan.notation;
+    version.adaptation = adaptation;
     const std::vector<int> quarters = SectionQuarters(plan);
     for (const int q : quarters)
         version.totalQuarters += q;

@@ -65,8 +65,20 @@ struct TestHeader {
 // Totals a test may be scaled to.
 inline constexpr SettingRange kScaleRange{1, 100, 20};
 
+// How a test's code draws its items. The first form, of the codes printed
+// before there were classes of items ("P1S4x1_070319"): a section's numbers
+// are its rows and the points of a row, its rows those of a sheet. The
+// second, of every code drawn now ("P1F16x1_S070319"): the numbers are the
+// section's calculations and the points of one calculation, drawn by
+// classes of items (sheets/fair.h) so that every version is as hard as the
+// others, the letter before the digits saying whether the calculator is
+// forbidden ("S", sans) or allowed ("C") -- the draw keeps within what a
+// pupil does by hand without it.
+enum class TestForm { Rows, Fair };
+
 struct TestPlan {
     std::vector<TestSection> sections;
+    TestForm form = TestForm::Fair;
     TestHeader header;
     Notation notation = Notation::French;
     // Between the rows of a section, as on the sheets.
@@ -123,6 +135,15 @@ std::string DrawTestReference(std::span<const TestSection> sections, Rng& sessio
 std::vector<std::string> DrawTestReferences(std::span<const TestSection> sections, int count,
                                             Rng& session);
 
+// `count` codes as above for the plan's sections, form and calculator
+// (header.calculator).
+std::vector<std::string> DrawTestReferences(const TestPlan& plan, int count, Rng& session);
+
+// The code of a plan of the second form: TestReference's sections, "_",
+// "S" or "C" for the calculator, the six digits.
+std::string FairTestReference(std::span<const TestSection> sections, bool calculator,
+                              std::string_view digits);
+
 // Why a text is no test's code: the first part that is wrong, in the order
 // they are typed, so that a message can say which to mend.
 struct TestReferenceFault {
@@ -149,6 +170,8 @@ struct TestReferenceFault {
 // says why.
 struct ParsedTestReference {
     std::vector<TestSection> sections; // instructions empty
+    TestForm form = TestForm::Rows;
+    bool calculator = false; // for TestForm::Fair: "C" before the digits
     std::string digits;
     std::string ref; // as the program writes it
 };
@@ -167,13 +190,28 @@ std::string FrenchTestReferenceFault(const TestReferenceFault& fault);
 // spacing): what a typed code gives.
 TestPlan PlanOfReference(const ParsedTestReference& parsed, const TestPlan& texts = {});
 
+// What one pupil's copy changes, chosen per pupil in the same set: the
+// items and the code stay those of the pupil's version.
+struct TestAdaptation {
+    bool large = false; // printed in large print (the writers' concern)
+    // The share of each section's items the copy keeps, in percent (its
+    // first items, at least one a section); 100 keeps them all.
+    int percent = 100;
+    bool Adapted() const { return large || percent < 100; }
+    bool operator==(const TestAdaptation&) const = default;
+};
+inline constexpr SettingRange kAdaptedPercentRange{25, 100, 75};
+
 // One section of a version as made: its section, the instruction it prints,
 // its points after scaling and the items of each question row, in the test's
 // notation.
 struct VersionSection {
     TestSection section;
     std::string instruction;
-    int quarters = 0; // the section's points, scaled
+    int quarters = 0; // the section's points, scaled (of the items kept)
+    // The points of one item in quarters, for the second form; 0 for the
+    // first, whose items may share a row's points unevenly.
+    int itemQuarters = 0;
     std::vector<std::vector<Item>> items;
 };
 
@@ -187,6 +225,7 @@ struct TestVersion {
     std::vector<VersionSection> sections;
     int totalQuarters = 0;
     Notation notation = Notation::French; // of its numbers and points
+    TestAdaptation adaptation;            // what the pupil's copy changes
 };
 
 // The version of this code. The markup: the code and the title on the first
@@ -199,7 +238,8 @@ struct TestVersion {
 // Throws std::invalid_argument, naming the culprit, when the code is no
 // test's or its sections differ from the plan's in kind, level, questions
 // or points, or the plan cannot be made (TestPlanFault).
-TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string_view name = {});
+TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string_view name = {},
+                         const TestAdaptation& adaptation = {});
 
 // The sheet code a section's rows are drawn from: its kind and level's
 // prefix and six digits drawn from the test's digits and the section's

@@ -7,12 +7,14 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace vx {
 
 class Rng;
 class UsedItems;
 struct RowBodies;
+struct FairLevel;
 
 enum class Kind {
     Puiss1, // elementary powers
@@ -52,6 +54,15 @@ struct KindInfo {
     // for kDefaultInstruction ("Calculer"). DefaultInstruction() reads it.
     std::string_view instruction;
     RowDrawer drawRow; // nullptr for the table, which has a text of its own
+    // Items in a full row: 4 powers, 3 rules items, 2 of the other kinds.
+    int rowItems;
+    // The draws of the codes of the second form, by classes of items
+    // (sheets/fair.h); nullptr for the table.
+    std::vector<RowBodies> (*drawFair)(Rng& rng, int level, bool calculator, int items);
+    FairLevel (*fairLevel)(int level, bool calculator);
+    // What a test's section and a quiz ask unless the teacher says
+    // otherwise (TestInstruction); the sheets keep `instruction`.
+    std::string_view testInstruction;
 };
 
 // Every kind, in the order the lists show them (the command line's help, the

@@ -1,6 +1,7 @@
 // Powers of ten and decimal numbers, both ways: the two kinds draw their
 // values alike and show one form in the question, the other as the answer.
 #include "sheets/decimal_values.h"
+#include "sheets/fair.h"
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
@@ -297,6 +298,28 @@ std::string_view NbP10LevelDescription(int level) {
     default:
         return {};
     }
+}
+
+// --- Fair draws (sheets/fair.h) -------------------------------------------
+// Not yet built: every level throws until its classes are written.
+
+FairLevel P10NbFairLevel(int level, bool) {
+    NoSuchLevel(Kind::P10Nb, level);
+}
+
+std::vector<RowBodies> DrawFairP10NbRows(Rng&, int level, bool, int) {
+    NoSuchLevel(Kind::P10Nb, level);
+}
+
+// --- Fair draws (sheets/fair.h) -------------------------------------------
+// Not yet built: every level throws until its classes are written.
+
+FairLevel NbP10FairLevel(int level, bool) {
+    NoSuchLevel(Kind::NbP10, level);
+}
+
+std::vector<RowBodies> DrawFairNbP10Rows(Rng&, int level, bool, int) {
+    NoSuchLevel(Kind::NbP10, level);
 }
 
 } // namespace vx

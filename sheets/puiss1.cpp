@@ -1,4 +1,5 @@
 // Elementary powers: four powers a row, each to be computed.
+#include "sheets/fair.h"
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
@@ -220,6 +221,17 @@ std::string_view Puiss1LevelDescription(int level) {
     default:
         return {};
     }
+}
+
+// --- Fair draws (sheets/fair.h) -------------------------------------------
+// Not yet built: every level throws until its classes are written.
+
+FairLevel Puiss1FairLevel(int level, bool) {
+    NoSuchLevel(Kind::Puiss1, level);
+}
+
+std::vector<RowBodies> DrawFairPuiss1Rows(Rng&, int level, bool, int) {
+    NoSuchLevel(Kind::Puiss1, level);
 }
 
 } // namespace vx

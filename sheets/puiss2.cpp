@@ -1,4 +1,5 @@
 // Products of powers: two products a row, each to be computed.
+#include "sheets/fair.h"
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
@@ -117,6 +118,17 @@ std::string_view Puiss2LevelDescription(int level) {
     default:
         return {};
     }
+}
+
+// --- Fair draws (sheets/fair.h) -------------------------------------------
+// Not yet built: every level throws until its classes are written.
+
+FairLevel Puiss2FairLevel(int level, bool) {
+    NoSuchLevel(Kind::Puiss2, level);
+}
+
+std::vector<RowBodies> DrawFairPuiss2Rows(Rng&, int level, bool, int) {
+    NoSuchLevel(Kind::Puiss2, level);
 }
 
 } // namespace vx

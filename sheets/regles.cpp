@@ -3,6 +3,7 @@
 // Standard adds letters, negative bases and two powers of one exponent;
 // Approfondi adds negative and zero exponents and chains of two or three
 // rules.
+#include "sheets/fair.h"
 #include "sheets/rows.h"
 
 #include <algorithm>
@@ -474,6 +475,17 @@ std::string_view ReglesLevelDescription(int level) {
     default:
         return {};
     }
+}
+
+// --- Fair draws (sheets/fair.h) -------------------------------------------
+// Not yet built: every level throws until its classes are written.
+
+FairLevel ReglesFairLevel(int level, bool) {
+    NoSuchLevel(Kind::Regles, level);
+}
+
+std::vector<RowBodies> DrawFairReglesRows(Rng&, int level, bool, int) {
+    NoSuchLevel(Kind::Regles, level);
 }
 
 } // namespace vx

@@ -97,6 +97,11 @@ std::string_view DefaultInstruction(Kind kind) {
     return own.empty() ? kDefaultInstruction : own;
 }
 
+std::string_view TestInstruction(Kind kind) {
+    const std::string_view own = InfoOf(kind).testInstruction;
+    return own.empty() ? DefaultInstruction(kind) : own;
+}
+
 std::string ReferencePrefix(Kind kind, int level) {
     std::string prefix(KindPrefix(kind));
     if (IsExercise(kind))

@@ -30,6 +30,12 @@ inline constexpr std::string_view kDefaultInstruction = "Calculer";
 // of calculation), else kDefaultInstruction.
 std::string_view DefaultInstruction(Kind kind);
 
+// The instruction a test's section and a quiz's questions of this kind print
+// unless the teacher gives one: each kind's own ("Décomposer en produit de
+// facteurs premiers"). The sheets keep DefaultInstruction, so that their
+// texts read as they always have.
+std::string_view TestInstruction(Kind kind);
+
 // The range of a whole-number setting and its design value: the window's
 // number fields, the command line and the generators' checks all take them
 // from here.
@@ -86,6 +92,9 @@ struct SheetSettings {
 struct Item {
     std::string q;
     std::string a;
+    // The id of its class (sheets/fair.h) for the items of codes of the
+    // second form, drawn by classes; empty for the items of older codes.
+    std::string cls = {};
     bool operator==(const Item&) const = default;
 };
 

@@ -221,7 +221,7 @@ TEST(TestVersions, AllDifferAndFollowTheirSeed) {
     const std::vector<TestSection> one = {Section(Kind::Puiss1, 1, 1, 4)};
     EXPECT_THROW(DrawTestReferences(one, 0, session), std::invalid_argument);
     EXPECT_THROW(DrawTestReferences(one, 501, session), std::invalid_argument);
-    EXPECT_THROW(DrawTestReferences({}, 1, session), std::invalid_argument);
+    EXPECT_THROW(DrawTestReferences(std::vector<TestSection>{}, 1, session), std::invalid_argument);
 }
 
 TEST(TestMarkup, HeaderSectionsAndTextsAsTyped) {
