@@ -373,6 +373,24 @@ std::vector<std::string> DrawTestReferences(std::span<const TestSection> section
     return refs;
 }
 
+std::vector<int> ItemQuarters(const TestPlan& plan) {
+    std::vector<int> out;
+    for (const TestSection& s : plan.sections)
+        out.push_back(s.quarters);
+    return out;
+}
+
+std::string ItemQuartersFault(const TestPlan&) {
+    return {};
+}
+
+int RowsOf(const TestSection& section, TestForm form) {
+    if (form == TestForm::Rows)
+        return section.questions;
+    const int width = InfoOf(section.kind).rowItems;
+    return (section.questions + width - 1) / width;
+}
+
 std::vector<std::string> DrawTestReferences(const TestPlan& plan, int count, Rng& session) {
     // The draw by classes of items comes next; until then the first form.
     return DrawTestReferences(plan.sections, count, session);

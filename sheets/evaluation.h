@@ -110,6 +110,19 @@ std::optional<ScaleShortfall> SectionWithoutPoints(const TestPlan& plan);
 std::vector<int> SectionQuarters(const TestPlan& plan);
 int TotalQuarters(const TestPlan& plan);
 
+// For the second form: the points of one calculation of each section, in
+// quarters of a point. Unscaled, each section's own; scaled, whole quarters
+// as near the section's share of the total as can be that add up to the
+// total exactly. Empty when the total cannot be shared so (23 calculations
+// on 20 points): ItemQuartersFault says why, in French.
+std::vector<int> ItemQuarters(const TestPlan& plan);
+std::string ItemQuartersFault(const TestPlan& plan);
+
+// The rows a section's items take: its questions in the first form, its
+// calculations in rows of its kind's width in the second (the last row may
+// be shorter).
+int RowsOf(const TestSection& section, TestForm form);
+
 // Points written as the test prints them: "5", "0.25" or "0,25", "6.75".
 std::string PointsText(int quarters, Notation notation);
 // A number of points that need not be whole quarters (a question's share of
