@@ -1,6 +1,7 @@
 #include "sheets/evaluation.h"
 
 #include "markup/markup.h"
+#include "sheets/fair.h"
 #include "sheets/frame.h"
 #include "toolkit/text.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -105,16 +107,55 @@ Sheet SectionRows(const TestSection& section, std::string_view digits, int index
     return rows;
 }
 
+// The letter of the second form's codes before the digits.
+char CalculatorLetter(bool calculator) {
+    return calculator ? 'C' : 'S';
+}
+
+// The rows of a section of the second form: its calculations drawn by
+// classes from an engine of its own, seeded from the test's letter and
+// digits, the section's place, kind and level -- so that a section keeps its
+// items when another section of the test changes.
+std::vector<RowBodies> FairSectionRows(const TestSection& section, bool calculator,
+                                       std::string_view digits, int index) {
+    std::string seed = "T";
+    seed += CalculatorLetter(calculator);
+    seed += digits;
+    seed += '/';
+    seed += std::to_string(index);
+    Rng placeRng = Rng::ForReference(seed);
+    const std::string sectionRef = FairReferencePrefix(section.kind, section.level) +
+                                   SixDigits(placeRng) + CalculatorLetter(calculator);
+    Rng rng = Rng::ForReference(sectionRef);
+    return DrawFairRows(section.kind, rng, section.level, calculator, section.questions);
+}
+
+// The rows of a section as made for a copy, in the settings' notation: the
+// first `rows` of them (all of them for a copy that is not adapted).
+Sheet AppendRows(const std::vector<RowBodies>& bodies, int rows, const SheetSettings& base) {
+    SheetSettings settings = base;
+    settings.questions = rows;
+    Sheet sheet;
+    for (int q = 1; q <= rows && q <= static_cast<int>(bodies.size()); ++q)
+        AppendRow(sheet, q, bodies[static_cast<std::size_t>(q - 1)], settings);
+    return sheet;
+}
+
 // Every item of a version in point notation, one text: versions of a set
 // are told apart by it.
-std::string ItemsKey(std::span<const TestSection> sections, std::string_view digits) {
+std::string ItemsKey(std::span<const TestSection> sections, TestForm form, bool calculator,
+                     std::string_view digits) {
     std::string key;
     for (std::size_t k = 0; k < sections.size(); ++k) {
         SheetSettings settings;
         settings.questions = sections[k].questions;
-        settings.separator = 0;
         settings.spacing = 0;
-        const Sheet rows = SectionRows(sections[k], digits, static_cast<int>(k), settings);
+        settings.separator = 0;
+        const Sheet rows =
+            form == TestForm::Fair
+                ? AppendRows(FairSectionRows(sections[k], calculator, digits, static_cast<int>(k)),
+                             RowsOf(sections[k], form), settings)
+                : SectionRows(sections[k], digits, static_cast<int>(k), settings);
         for (const auto& row : rows.items) {
             for (const Item& item : row) {
                 key += item.q;
@@ -235,7 +276,9 @@ std::string ShortfallFault(int scale, const ScaleShortfall& shortfall) {
 } // namespace
 
 std::optional<ScaleShortfall> SectionWithoutPoints(const TestPlan& plan) {
-    if (plan.header.scale <= 0)
+    // The second form gives every calculation a quarter at least, or says
+    // why it cannot (ItemQuartersFault).
+    if (plan.header.scale <= 0 || plan.form == TestForm::Fair)
         return std::nullopt;
     const int section = StarvedSection(plan);
     if (section == 0)
@@ -262,6 +305,8 @@ std::string TestPlanFault(const TestPlan& plan) {
         return "La note se ramène sur 1 à 100 points.";
     if (const std::optional<ScaleShortfall> shortfall = SectionWithoutPoints(plan))
         return ShortfallFault(plan.header.scale, *shortfall);
+    if (std::string quarters = ItemQuartersFault(plan); !quarters.empty())
+        return quarters;
     if (plan.spacing < kSpacingRange.min || plan.spacing > kSpacingRange.max)
         return "De 0 à 5 lignes vides après chaque question.";
     if (plan.separator < kSeparatorRange.min || plan.separator > kSeparatorRange.max)
@@ -270,6 +315,15 @@ std::string TestPlanFault(const TestPlan& plan) {
 }
 
 std::vector<int> SectionQuarters(const TestPlan& plan) {
+    if (plan.form == TestForm::Fair) {
+        const std::vector<int> each = ItemQuarters(plan);
+        if (each.size() == plan.sections.size()) {
+            std::vector<int> quarters;
+            for (std::size_t k = 0; k < each.size(); ++k)
+                quarters.push_back(each[k] * plan.sections[k].questions);
+            return quarters;
+        }
+    }
     std::vector<int> raw;
     std::int64_t sum = 0;
     for (const TestSection& s : plan.sections) {
@@ -349,8 +403,10 @@ std::string DrawTestReference(std::span<const TestSection> sections, Rng& sessio
     return TestReference(sections, SixDigits(session));
 }
 
-std::vector<std::string> DrawTestReferences(std::span<const TestSection> sections, int count,
-                                            Rng& session) {
+namespace {
+
+std::vector<std::string> DrawVersions(std::span<const TestSection> sections, TestForm form,
+                                      bool calculator, int count, Rng& session) {
     if (const std::string fault = SectionsFault(sections); !fault.empty())
         throw std::invalid_argument(fault);
     if (count < kVersionsRange.min || count > kVersionsRange.max)
@@ -366,22 +422,161 @@ std::vector<std::string> DrawTestReferences(std::span<const TestSection> section
         const std::string digits = SixDigits(session);
         if (!codes.insert(digits).second)
             continue;
-        if (!items.insert(ItemsKey(sections, digits)).second && tries < patience)
+        if (!items.insert(ItemsKey(sections, form, calculator, digits)).second && tries < patience)
             continue;
-        refs.push_back(TestReference(sections, digits));
+        refs.push_back(form == TestForm::Fair ? FairTestReference(sections, calculator, digits)
+                                              : TestReference(sections, digits));
     }
     return refs;
 }
 
-std::vector<int> ItemQuarters(const TestPlan& plan) {
-    std::vector<int> out;
-    for (const TestSection& s : plan.sections)
-        out.push_back(s.quarters);
-    return out;
+} // namespace
+
+std::vector<std::string> DrawTestReferences(std::span<const TestSection> sections, int count,
+                                            Rng& session) {
+    return DrawVersions(sections, TestForm::Rows, false, count, session);
 }
 
-std::string ItemQuartersFault(const TestPlan&) {
-    return {};
+namespace {
+
+// The largest total, in quarters, a test may be scaled to.
+constexpr int kMostScaledQuarters = kScaleRange.max * 4;
+
+// The calculations of a test by their points before scaling: those worth
+// the same are worth the same after it, whatever their section.
+struct PointGroup {
+    int quarters = 0;     // each, unscaled
+    int calculations = 0; // of every section of those points
+};
+
+std::vector<PointGroup> PointGroups(std::span<const TestSection> sections) {
+    std::vector<PointGroup> groups;
+    for (const TestSection& s : sections) {
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const PointGroup& g) { return g.quarters == s.quarters; });
+        if (group == groups.end())
+            groups.push_back({s.quarters, std::max(1, s.questions)});
+        else
+            group->calculations += std::max(1, s.questions);
+    }
+    return groups;
+}
+
+// Which totals up to kMostScaledQuarters the groups can share, each
+// calculation worth a whole number of quarters (one at least):
+// reachable[t] for t quarters.
+std::vector<bool> ReachableTotals(std::span<const PointGroup> groups) {
+    std::vector<bool> reachable(kMostScaledQuarters + 1, false);
+    reachable[0] = true;
+    for (const PointGroup& g : groups) {
+        std::vector<bool> next(reachable.size(), false);
+        for (int t = 0; t <= kMostScaledQuarters; ++t) {
+            if (!reachable[static_cast<std::size_t>(t)])
+                continue;
+            for (int u = t + g.calculations; u <= kMostScaledQuarters; u += g.calculations)
+                next[static_cast<std::size_t>(u)] = true;
+        }
+        reachable = std::move(next);
+    }
+    return reachable;
+}
+
+int CalculationCount(std::span<const TestSection> sections) {
+    int n = 0;
+    for (const TestSection& s : sections)
+        n += s.questions;
+    return n;
+}
+
+} // namespace
+
+std::vector<int> ItemQuarters(const TestPlan& plan) {
+    std::vector<int> own;
+    for (const TestSection& s : plan.sections)
+        own.push_back(s.quarters);
+    if (plan.header.scale <= 0 || plan.sections.empty())
+        return own;
+    const std::vector<PointGroup> groups = PointGroups(plan.sections);
+    const std::int64_t target = static_cast<std::int64_t>(plan.header.scale) * 4;
+    if (target > kMostScaledQuarters || !ReachableTotals(groups)[static_cast<std::size_t>(target)])
+        return {};
+    // Whole quarters p_g for each calculation of group g, adding up to the
+    // target, as near as can be to the group's share: the least sum of
+    // n_g (p_g W - q_g T)^2 (W the unscaled total, T the target), found over
+    // the totals reached group by group. Integers only, so that every
+    // machine makes the same choice; ties go to the smaller points first.
+    std::int64_t unscaled = 0;
+    for (const PointGroup& g : groups)
+        unscaled += static_cast<std::int64_t>(g.calculations) * g.quarters;
+    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+    const std::size_t width = static_cast<std::size_t>(target) + 1;
+    std::vector<std::int64_t> cost(width, kNone);
+    cost[0] = 0;
+    std::vector<std::vector<int>> chosen(groups.size(), std::vector<int>(width, 0));
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::int64_t n = groups[g].calculations;
+        const std::int64_t q = groups[g].quarters;
+        std::vector<std::int64_t> next(width, kNone);
+        for (std::int64_t t = 0; t < static_cast<std::int64_t>(width); ++t) {
+            if (cost[static_cast<std::size_t>(t)] == kNone)
+                continue;
+            for (std::int64_t p = 1; t + n * p <= target; ++p) {
+                const std::int64_t gap = p * unscaled - q * target;
+                const std::int64_t c = cost[static_cast<std::size_t>(t)] + n * gap * gap;
+                const auto u = static_cast<std::size_t>(t + n * p);
+                if (c < next[u]) {
+                    next[u] = c;
+                    chosen[g][u] = static_cast<int>(p);
+                }
+            }
+        }
+        cost = std::move(next);
+    }
+    std::vector<int> points(groups.size(), 0);
+    std::int64_t t = target;
+    for (std::size_t g = groups.size(); g-- > 0;) {
+        points[g] = chosen[g][static_cast<std::size_t>(t)];
+        t -= static_cast<std::int64_t>(groups[g].calculations) * points[g];
+    }
+    std::vector<int> each;
+    for (const TestSection& s : plan.sections) {
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (groups[g].quarters == s.quarters)
+                each.push_back(points[g]);
+        }
+    }
+    return each;
+}
+
+std::string ItemQuartersFault(const TestPlan& plan) {
+    if (plan.form != TestForm::Fair || plan.header.scale <= 0 || plan.sections.empty() ||
+        !ItemQuarters(plan).empty())
+        return {};
+    const std::vector<PointGroup> groups = PointGroups(plan.sections);
+    const std::vector<bool> reachable = ReachableTotals(groups);
+    const int scale = plan.header.scale;
+    int below = 0;
+    int above = 0;
+    for (int s = scale - 1; s >= kScaleRange.min && below == 0; --s) {
+        if (reachable[static_cast<std::size_t>(s) * 4])
+            below = s;
+    }
+    for (int s = scale + 1; s <= kScaleRange.max && above == 0; ++s) {
+        if (reachable[static_cast<std::size_t>(s) * 4])
+            above = s;
+    }
+    const int n = CalculationCount(plan.sections);
+    std::string text = "Sur " + std::to_string(scale) + ", les " + std::to_string(n) +
+                       " calculs ne se notent pas en quarts de point (chacun au moins 0,25, "
+                       "les mêmes points pour les calculs qui valaient autant)";
+    if (below == 0 && above == 0)
+        return text + " : gardez la somme des points, ou changez le nombre de calculs.";
+    text += " : notez sur ";
+    if (below != 0 && above != 0)
+        text += std::to_string(below) + " ou " + std::to_string(above);
+    else
+        text += std::to_string(below != 0 ? below : above);
+    return text + ", ou changez le nombre de calculs.";
 }
 
 int RowsOf(const TestSection& section, TestForm form) {
@@ -392,13 +587,13 @@ int RowsOf(const TestSection& section, TestForm form) {
 }
 
 std::vector<std::string> DrawTestReferences(const TestPlan& plan, int count, Rng& session) {
-    // The draw by classes of items comes next; until then the first form.
-    return DrawTestReferences(plan.sections, count, session);
+    return DrawVersions(plan.sections, plan.form, plan.header.calculator, count, session);
 }
 
 std::string FairTestReference(std::span<const TestSection> sections, bool calculator,
                               std::string_view digits) {
-    return TestReference(sections, std::string(calculator ? "C" : "S") + std::string(digits));
+    return TestReference(sections,
+                         std::string(1, CalculatorLetter(calculator)) + std::string(digits));
 }
 
 namespace {
@@ -446,6 +641,14 @@ bool LooksLikeSections(std::string_view text) {
             return true;
     }
     return false;
+}
+
+// Whether the second form's letter ("S" or "C", which no kind's letters
+// start with) stands at text[i], digits after it.
+bool StartsDigits(std::string_view text, std::size_t i) {
+    return i + 1 < text.size() &&
+           (text[i] == CalculatorLetter(false) || text[i] == CalculatorLetter(true)) &&
+           (IsDigit(text[i + 1]) || text[i + 1] == ' ' || text[i + 1] == '-');
 }
 
 const KindLetters* LongestKindAt(std::string_view text, std::size_t i) {
@@ -547,7 +750,7 @@ std::optional<ParsedTestReference> ReadTestReference(std::string_view text,
     ParsedTestReference parsed;
     for (;;) {
         skipSeparators();
-        if (i >= text.size() || text[i] == '_' || IsDigit(text[i]))
+        if (i >= text.size() || text[i] == '_' || IsDigit(text[i]) || StartsDigits(text, i))
             break;
         const std::optional<TestSection> section =
             ReadSection(text, i, static_cast<int>(parsed.sections.size()) + 1, fault);
@@ -567,12 +770,21 @@ std::optional<ParsedTestReference> ReadTestReference(std::string_view text,
     if (i < text.size() && text[i] == '_')
         ++i;
     skipSeparators();
+    // The second form's letter: the calculator forbidden or allowed.
+    if (StartsDigits(text, i)) {
+        parsed.form = TestForm::Fair;
+        parsed.calculator = text[i] == CalculatorLetter(true);
+        ++i;
+        skipSeparators();
+    }
     if (text.size() - i != 6 || DigitsEnd(text, i) != text.size()) {
         *fault = {Part::Digits, 0, Excerpt(text, i, text.size())};
         return std::nullopt;
     }
     parsed.digits = std::string(text.substr(i));
-    parsed.ref = TestReference(parsed.sections, parsed.digits);
+    parsed.ref = parsed.form == TestForm::Fair
+                     ? FairTestReference(parsed.sections, parsed.calculator, parsed.digits)
+                     : TestReference(parsed.sections, parsed.digits);
     return parsed;
 }
 
@@ -617,8 +829,8 @@ constexpr std::array<FaultWords, 7> kFaultWords = {{
     {Part::Points, "section {k}: {t} points per question, {pmin} to {pmax} in quarters of a point",
      "Exercice {k} : {t} points par question, de {pmin} à {pmax} par quarts de point"},
     {Part::Sections, "at most {most} sections", "Une évaluation a au plus {most} exercices"},
-    {Part::Digits, "expected six digits after the sections, got {got}",
-     "Six chiffres suivent les exercices, et non {got}"},
+    {Part::Digits, "expected six digits after the sections (S or C before them), got {got}",
+     "Six chiffres suivent les exercices (précédés de S ou C), et non {got}"},
 }};
 
 void ReplaceAll(std::string& text, std::string_view key, std::string_view value) {
@@ -693,6 +905,9 @@ std::string FrenchTestReferenceFault(const TestReferenceFault& fault) {
 TestPlan PlanOfReference(const ParsedTestReference& parsed, const TestPlan& texts) {
     TestPlan plan = texts;
     plan.sections = parsed.sections;
+    plan.form = parsed.form;
+    if (parsed.form == TestForm::Fair)
+        plan.header.calculator = parsed.calculator;
     for (std::size_t k = 0; k < plan.sections.size() && k < texts.sections.size(); ++k)
         plan.sections[k].instruction = texts.sections[k].instruction;
     return plan;
@@ -707,10 +922,18 @@ std::string SectionSheetReference(const TestSection& section, std::string_view d
     return ReferencePrefix(section.kind, section.level) + SixDigits(rng);
 }
 
+namespace {
+
+// The rows a copy keeps of a section's `rows`: `percent` of them, rounded
+// up, one at least.
+int KeptRows(int rows, int percent) {
+    return std::clamp((rows * percent + 99) / 100, 1, rows);
+}
+
+} // namespace
+
 TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string_view name,
                          const TestAdaptation& adaptation) {
-    if (const std::string fault = TestPlanFault(plan); !fault.empty())
-        throw std::invalid_argument(fault);
     const std::optional<ParsedTestReference> parsed = ParseTestReference(ref);
     if (!parsed || parsed->ref != ref)
         throw std::invalid_argument("'" + std::string(ref) + "' is not a test's code");
@@ -720,16 +943,47 @@ TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string
         throw std::invalid_argument("the code '" + std::string(ref) +
                                     "' is of other sections than the test's");
 
+    if (adaptation.percent < kAdaptedPercentRange.min || adaptation.percent > 100)
+        throw std::invalid_argument("a copy keeps 25 to 100 percent of its items");
+
+    // The code says how its items are drawn, and in the second form whether
+    // the calculator is allowed: the copy says what its items allow.
+    TestPlan drawn = plan;
+    drawn.form = parsed->form;
+    if (parsed->form == TestForm::Fair)
+        drawn.header.calculator = parsed->calculator;
+    if (const std::string fault = TestPlanFault(drawn); !fault.empty())
+        throw std::invalid_argument(fault);
+
     TestVersion version;
     version.ref = std::string(ref);
     version.name = std::string(name);
     version.notation = plan.notation;
     version.adaptation = adaptation;
-    const std::vector<int> quarters = SectionQuarters(plan);
-    for (const int q : quarters)
-        version.totalQuarters += q;
+    const std::vector<int> fullQuarters = SectionQuarters(drawn);
+    const std::vector<int> itemQuarters =
+        drawn.form == TestForm::Fair ? ItemQuarters(drawn) : std::vector<int>{};
+    // The rows each section keeps on this copy, and their points.
+    std::vector<int> keptRows;
+    std::vector<int> quarters;
+    for (std::size_t k = 0; k < drawn.sections.size(); ++k) {
+        const TestSection& section = drawn.sections[k];
+        const int rows = RowsOf(section, drawn.form);
+        const int kept = KeptRows(rows, adaptation.percent);
+        keptRows.push_back(kept);
+        if (kept == rows) {
+            quarters.push_back(fullQuarters[k]);
+        } else if (drawn.form == TestForm::Fair) {
+            const int width = InfoOf(section.kind).rowItems;
+            quarters.push_back(std::min(section.questions, kept * width) * itemQuarters[k]);
+        } else {
+            // The section's points in proportion, to the nearest quarter.
+            quarters.push_back((2 * fullQuarters[k] * kept + rows) / (2 * rows));
+        }
+        version.totalQuarters += quarters.back();
+    }
 
-    const TestHeader& h = plan.header;
+    const TestHeader& h = drawn.header;
     const std::string title = EscapeMarkupText(h.title);
     std::string info;
     const auto field = [&](std::string_view label, const std::string& value) {
@@ -764,20 +1018,25 @@ TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string
     version.correction =
         "<te=24>" + version.ref + " - Corrigé - <b><u>" + title + "</u></b><br>" + info + nameLine;
 
-    for (std::size_t k = 0; k < plan.sections.size(); ++k) {
-        const TestSection& section = plan.sections[k];
+    for (std::size_t k = 0; k < drawn.sections.size(); ++k) {
+        const TestSection& section = drawn.sections[k];
         VersionSection part;
         part.section = section;
-        part.instruction = section.instruction.empty()
-                               ? std::string(DefaultInstruction(section.kind))
-                               : section.instruction;
+        part.instruction = section.instruction.empty() ? std::string(TestInstruction(section.kind))
+                                                       : section.instruction;
         part.quarters = quarters[k];
+        if (drawn.form == TestForm::Fair)
+            part.itemQuarters = itemQuarters[k];
         SheetSettings settings;
-        settings.questions = section.questions;
+        settings.questions = keptRows[k];
         settings.spacing = plan.spacing;
         settings.separator = plan.separator;
         settings.notation = plan.notation;
-        Sheet rows = SectionRows(section, parsed->digits, static_cast<int>(k), settings);
+        Sheet rows = drawn.form == TestForm::Fair
+                         ? AppendRows(FairSectionRows(section, drawn.header.calculator,
+                                                      parsed->digits, static_cast<int>(k)),
+                                      keptRows[k], settings)
+                         : SectionRows(section, parsed->digits, static_cast<int>(k), settings);
         part.items = std::move(rows.items);
 
         const std::string opening =

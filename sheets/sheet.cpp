@@ -1,5 +1,6 @@
 #include "sheets/sheet.h"
 
+#include "sheets/fair.h"
 #include "sheets/frame.h"
 #include "sheets/rows.h"
 
@@ -24,14 +25,24 @@ std::string TableReference(int bound) {
 }
 
 Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_view ref) {
-    const RowDrawer drawRow = InfoOf(kind).drawRow;
     Rng rng = Rng::ForReference(ref);
-    UsedItems used;
     Sheet sheet;
     sheet.ref = std::string(ref);
     sheet.level = LevelOfReference(kind, ref);
     sheet.question = QuestionHeader(kind, ref, settings.title, settings.instruction);
     sheet.correction = CorrectionHeader(kind, ref, settings.title, settings.instruction);
+    if (IsFairReference(kind, ref)) {
+        // A sheet has no calculator setting: its level's whole range.
+        const int items = std::max(0, settings.questions) * InfoOf(kind).rowItems;
+        const std::vector<RowBodies> rows = items > 0
+                                                ? DrawFairRows(kind, rng, sheet.level, true, items)
+                                                : std::vector<RowBodies>{};
+        for (std::size_t q = 0; q < rows.size(); ++q)
+            AppendRow(sheet, static_cast<int>(q) + 1, rows[q], settings);
+        return sheet;
+    }
+    const RowDrawer drawRow = InfoOf(kind).drawRow;
+    UsedItems used;
     for (int q = 1; q <= settings.questions; ++q)
         AppendRow(sheet, q, drawRow(rng, used, sheet.level), settings);
     return sheet;
@@ -72,20 +83,22 @@ std::string_view LevelName(int level) {
     }
 }
 
-std::string_view LevelDescription(Kind kind, int level) {
+std::string LevelDescription(Kind kind, int level) {
+    if (IsExercise(kind) && level != kLevelStandard)
+        return FairLevelDescription(kind, level);
     switch (kind) {
     case Kind::Puiss1:
-        return Puiss1LevelDescription(level);
+        return std::string(Puiss1LevelDescription(level));
     case Kind::Puiss2:
-        return Puiss2LevelDescription(level);
+        return std::string(Puiss2LevelDescription(level));
     case Kind::Decomp:
-        return DecompLevelDescription(level);
+        return std::string(DecompLevelDescription(level));
     case Kind::P10Nb:
-        return P10NbLevelDescription(level);
+        return std::string(P10NbLevelDescription(level));
     case Kind::NbP10:
-        return NbP10LevelDescription(level);
+        return std::string(NbP10LevelDescription(level));
     case Kind::Regles:
-        return ReglesLevelDescription(level);
+        return std::string(ReglesLevelDescription(level));
     case Kind::Table:
         break;
     }
@@ -109,9 +122,31 @@ std::string ReferencePrefix(Kind kind, int level) {
     return prefix;
 }
 
+std::string FairReferencePrefix(Kind kind, int level) {
+    std::string prefix(KindPrefix(kind));
+    if (IsExercise(kind)) {
+        constexpr std::string_view kLetters = "FSA";
+        const int at = std::clamp(level, kLevelRange.min, kLevelRange.max) - kLevelRange.min;
+        prefix.insert(prefix.size() - 1,
+                      std::string(1, kLetters[static_cast<std::size_t>(at)]) + "2");
+    }
+    return prefix;
+}
+
+bool IsFairReference(Kind kind, std::string_view ref) {
+    if (!IsExercise(kind))
+        return false;
+    for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
+        if (AllDigitsAfter(ref, FairReferencePrefix(kind, level)))
+            return true;
+    }
+    return false;
+}
+
 int LevelOfReference(Kind kind, std::string_view ref) {
     for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
-        if (AllDigitsAfter(ref, ReferencePrefix(kind, level)))
+        if (AllDigitsAfter(ref, ReferencePrefix(kind, level)) ||
+            AllDigitsAfter(ref, FairReferencePrefix(kind, level)))
             return level;
     }
     return kLevelStandard;
@@ -136,7 +171,8 @@ std::optional<Kind> KindFromName(std::string_view name) {
 std::string DrawReference(Kind kind, const SheetSettings& settings, Rng& session) {
     if (kind == Kind::Table)
         return TableReference(settings.bound);
-    std::string ref = ReferencePrefix(kind, settings.level);
+    std::string ref = settings.level == kLevelStandard ? ReferencePrefix(kind, settings.level)
+                                                       : FairReferencePrefix(kind, settings.level);
     for (int i = 0; i < 3; ++i) {
         const int pair = session.Between(0, 99);
         ref += static_cast<char>('0' + pair / 10);
@@ -152,7 +188,7 @@ bool IsReferenceOf(Kind kind, const SheetSettings& settings, std::string_view re
         if (AllDigitsAfter(ref, ReferencePrefix(kind, level)))
             return true;
     }
-    return false;
+    return IsFairReference(kind, ref);
 }
 
 Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view ref) {
@@ -202,10 +238,14 @@ std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session, int 
     std::vector<std::string> refs;
     std::unordered_set<std::string> seen;
     refs.reserve(static_cast<std::size_t>(count));
-    SheetSettings unused;
-    unused.level = level;
+    const std::string prefix = FairReferencePrefix(kind, level);
     while (static_cast<int>(refs.size()) < count) {
-        std::string ref = DrawReference(kind, unused, session);
+        std::string ref = prefix;
+        for (int i = 0; i < 3; ++i) {
+            const int pair = session.Between(0, 99);
+            ref += static_cast<char>('0' + pair / 10);
+            ref += static_cast<char>('0' + pair % 10);
+        }
         if (seen.insert(ref).second)
             refs.push_back(std::move(ref));
     }
@@ -271,10 +311,14 @@ std::optional<ParsedReference> ParseReference(std::string_view code, ReferenceFa
     for (const KindInfo& info : Kinds()) {
         if (IsExercise(info.kind)) {
             for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
-                const std::string prefix = ReferencePrefix(info.kind, level);
-                const std::optional<std::string_view> rest = AfterPrefix(code, prefix);
-                if (rest && AllDigits(*rest) && rest->size() == 6)
-                    return ParsedReference{info.kind, prefix + std::string(*rest), 0, level};
+                for (const bool fair : {false, true}) {
+                    const std::string prefix = fair ? FairReferencePrefix(info.kind, level)
+                                                    : ReferencePrefix(info.kind, level);
+                    const std::optional<std::string_view> rest = AfterPrefix(code, prefix);
+                    if (rest && AllDigits(*rest) && rest->size() == 6)
+                        return ParsedReference{info.kind, prefix + std::string(*rest), 0, level,
+                                               fair};
+                }
             }
             continue;
         }

@@ -63,7 +63,10 @@ std::string_view LevelName(int level);
 // What the items of an exercise kind hold at a level, in one short French
 // line for the window's tip ("Facile : valeurs jusqu'à 10 000, …"); empty for
 // the table of primes, which has no levels, and for a level that is none.
-std::string_view LevelDescription(Kind kind, int level);
+//
+// What a click draws: the first form's rows at the standard level, the
+// classes of items (FairLevelDescription) at the others.
+std::string LevelDescription(Kind kind, int level);
 
 // How numbers are written on both sheets: with a decimal point and the
 // letter x for multiplication ("6.06 x 10⁶", "0.002 7"), as the program first
@@ -122,9 +125,21 @@ std::optional<Kind> KindFromName(std::string_view name);
 // "P10_NBA_".
 std::string ReferencePrefix(Kind kind, int level);
 
+// The prefix of the codes of the second form, whose items are drawn by
+// classes (sheets/fair.h) so that the versions of a class set are equally
+// hard: the kind's prefix with the level's letter, always written, and "2"
+// before its last "_": "P1F2_", "P1S2_", "P1A2_", "DecompS2_", "P10_NBA2_".
+std::string FairReferencePrefix(Kind kind, int level);
+
+// Whether a code of an exercise kind is of the second form (IsReferenceOf
+// holds).
+bool IsFairReference(Kind kind, std::string_view ref);
+
 // Draws a reference code for the kind: the prefix of settings.level and three
 // pairs of digits (three draws of 0 to 99) from the session's engine; "TNP_"
-// and the bound for the table, which draws nothing.
+// and the bound for the table, which draws nothing. The standard level keeps
+// the first form, so that a click gives the sheets it always gave; the
+// other levels, whose draws were mended, the second.
 std::string DrawReference(Kind kind, const SheetSettings& settings, Rng& session);
 
 // True when GenerateSheet takes `ref` for this kind: the prefix of one of the
@@ -156,8 +171,9 @@ Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session);
 
 // `count` different codes of an exercise kind at a level, drawn one after
 // the other from the session's engine (a code already drawn is drawn again):
-// one version of a sheet per pupil. At most a million, the number of codes
-// there are.
+// one version of a sheet per pupil, of the second form at every level, so
+// that every pupil's sheet takes as many items of each class. At most a
+// million, the number of codes there are.
 std::vector<std::string> DrawReferences(Kind kind, int count, Rng& session,
                                         int level = kLevelStandard);
 
@@ -178,6 +194,7 @@ struct ParsedReference {
     std::string ref; // as the program writes it: "P1_070319", "P1F_070319", "TNP_500"
     int bound = 0;   // the table's bound, for "TNP_" codes
     int level = kLevelStandard;
+    bool fair = false; // of the second form ("P1F2_070319")
 };
 
 // Why a text is not a code, so that a message can say what to change.

@@ -434,8 +434,9 @@ private slots:
         QVERIFY2(refusals[3].endsWith(QStringLiteral("Exercice 2 : 1,3 points par question, de "
                                                      "0,25 à 10 par quarts de point.")),
                  qPrintable(refusals[3]));
-        QVERIFY2(refusals[4].endsWith(QStringLiteral("Six chiffres suivent les exercices, et non "
-                                                     "« 07031 ».")),
+        QVERIFY2(refusals[4].endsWith(QStringLiteral(
+                     "Six chiffres suivent les exercices (précédés de S ou C), et non "
+                     "« 07031 ».")),
                  qPrintable(refusals[4]));
         QVERIFY(window->currentRef().isEmpty());
     }

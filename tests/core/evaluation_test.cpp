@@ -127,8 +127,10 @@ TEST(TestCodes, AWrongCodeSaysWhichPart) {
         {"P1S4x10.25_070319", {Part::Points, 1, "10.25"}, ""},
         {"P1S4x1RS4x1_07031",
          {Part::Digits, 0, "07031"},
-         "expected six digits after the sections, got '07031'"},
-        {"P1S4x1", {Part::Digits, 0, ""}, "expected six digits after the sections, got nothing"},
+         "expected six digits after the sections (S or C before them), got '07031'"},
+        {"P1S4x1",
+         {Part::Digits, 0, ""},
+         "expected six digits after the sections (S or C before them), got nothing"},
         {"P1S4x1_07O319", {Part::Digits, 0, "07O319"}, ""},
         // Points run into the digits.
         {"P1S4x1070319", {Part::Points, 1, "1070319"}, ""},
@@ -287,6 +289,7 @@ TEST(TestPoints, ScaledToAWholeTotal) {
     };
     for (const Case& c : cases) {
         TestPlan plan = PlanOf(c.sections);
+        plan.form = TestForm::Rows;
         plan.header.scale = c.scale;
         EXPECT_EQ(SectionQuarters(plan), c.quarters);
     }
@@ -321,6 +324,7 @@ TEST(TestPoints, NoSectionScaledToNothing) {
     };
     for (const Case& c : cases) {
         TestPlan plan = PlanOf(c.sections);
+        plan.form = TestForm::Rows;
         plan.header.scale = c.scale;
         SCOPED_TRACE(::testing::Message() << c.sections.size() << " sections on " << c.scale);
         const std::optional<ScaleShortfall> shortfall = SectionWithoutPoints(plan);
@@ -338,12 +342,14 @@ TEST(TestPoints, NoSectionScaledToNothing) {
                      std::invalid_argument);
     }
     TestPlan plan = PlanOf(eight);
+    plan.form = TestForm::Rows;
     plan.header.scale = 1;
     EXPECT_EQ(TestPlanFault(plan),
               "Ramenée sur 1, la note ne donne aucun point à l'exercice 5 : il "
               "faudrait la ramener sur 2 au moins, ou donner plus de points à "
               "cet exercice.");
     plan = PlanOf(oneTiny);
+    plan.form = TestForm::Rows;
     plan.header.scale = 20;
     EXPECT_THAT(TestPlanFault(plan), HasSubstr("l'exercice 8 : donnez plus de points"));
 }
@@ -449,6 +455,102 @@ TEST(ClassLists, NamesAndFaults) {
               "La liste de la classe du fichier /home/prof/4B.txt n'est pas un texte (ligne 2) : "
               "enregistrez-la en texte Unicode (UTF-8), un élève par ligne.");
     EXPECT_EQ(ParseClassList(std::string(100, 'b')).fault, ClassListFault::None);
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+// The second form: "S" or "C" before the digits, typed as forgivingly as
+// the first form's codes.
+TEST(FairTestCodes, TypedBackWithTheirCalculator) {
+    struct Case {
+        std::string typed;
+        std::string ref;
+        bool calculator;
+    };
+    const std::vector<Case> cases = {
+        {"P1F16x1_S070319", "P1F16x1_S070319", false},
+        {"p1f16x1 c070319", "P1F16x1_C070319", true},
+        {"P1F16x1-RS6x0,5 S 070319", "P1F16x1RS6x0.5_S070319", false},
+        {"P1F16x1C070319", "P1F16x1_C070319", true},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseTestReference(c.typed);
+        ASSERT_TRUE(parsed) << c.typed;
+        EXPECT_EQ(parsed->ref, c.ref);
+        EXPECT_EQ(parsed->form, TestForm::Fair);
+        EXPECT_EQ(parsed->calculator, c.calculator);
+        EXPECT_EQ(FairTestReference(parsed->sections, c.calculator, parsed->digits), c.ref);
+        const TestPlan plan = PlanOfReference(*parsed);
+        EXPECT_EQ(plan.form, TestForm::Fair);
+        EXPECT_EQ(plan.header.calculator, c.calculator);
+    }
+    for (const std::string bad : {"P1F16x1_X070319", "P1F16x1_S07031", "P1F16x1_SC070319"}) {
+        TestReferenceFault fault;
+        EXPECT_FALSE(ParseTestReference(bad, &fault)) << bad;
+        EXPECT_NE(fault.part, TestReferenceFault::Part::NotACode) << bad;
+    }
+}
+
+TestPlan FairPlan(std::vector<std::pair<int, int>> calculationsAndQuarters, int scale) {
+    TestPlan plan;
+    for (const auto& [n, q] : calculationsAndQuarters) {
+        TestSection s;
+        s.kind = Kind::Puiss1;
+        s.level = kLevelEasy;
+        s.questions = n;
+        s.quarters = q;
+        plan.sections.push_back(s);
+    }
+    plan.header.scale = scale;
+    return plan;
+}
+
+// Scaled, each calculation is worth whole quarters that add up to the total
+// exactly; what cannot be shared so is refused with the totals that can.
+TEST(FairTestPoints, EveryCalculationInWholeQuarters) {
+    struct Case {
+        std::vector<std::pair<int, int>> sections; // calculations, quarters each
+        int scale;
+        std::vector<int> each; // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {{{16, 4}}, 0, {4}},
+        {{{16, 4}}, 20, {5}},            // 16 x 1.25 = 20
+        {{{16, 4}, {4, 8}}, 20, {3, 8}}, // 48 + 32 = 80 quarters, near 2.67 : 5.33
+        // Calculations worth the same stay worth the same: 24 + 24 + 32.
+        {{{8, 4}, {8, 4}, {4, 8}}, 20, {3, 3, 8}},
+        {{{23, 4}}, 20, {}}, // 80 quarters do not share among 23
+        {{{10, 4}, {10, 4}, {3, 4}}, 20, {}},
+        {{{10, 4}, {10, 4}, {3, 4}}, 23, {4, 4, 4}},
+        {{{40, 4}}, 5, {}}, // fewer quarters than calculations
+    };
+    for (const Case& c : cases) {
+        const TestPlan plan = FairPlan(c.sections, c.scale);
+        SCOPED_TRACE(::testing::Message() << c.sections.size() << " sections on " << c.scale);
+        const std::vector<int> each = ItemQuarters(plan);
+        EXPECT_EQ(each, c.each);
+        if (each.empty()) {
+            EXPECT_NE(ItemQuartersFault(plan), "");
+            EXPECT_EQ(TestPlanFault(plan), ItemQuartersFault(plan));
+            continue;
+        }
+        int total = 0;
+        for (std::size_t k = 0; k < each.size(); ++k) {
+            EXPECT_GE(each[k], 1);
+            total += each[k] * c.sections[k].first;
+        }
+        EXPECT_EQ(total, c.scale ? c.scale * 4 : TotalQuarters(plan));
+        EXPECT_EQ(TotalQuarters(plan), total);
+        EXPECT_EQ(ItemQuartersFault(plan), "");
+    }
+    EXPECT_EQ(ItemQuartersFault(FairPlan({{23, 4}}, 20)),
+              "Sur 20, les 23 calculs ne se notent pas en quarts de point (chacun au moins 0,25, "
+              "les mêmes points pour les calculs qui valaient autant) : notez sur 23, ou changez "
+              "le nombre de calculs.");
 }
 
 } // namespace
