@@ -9,6 +9,8 @@
 #include "sheets/sheet.h"
 #include "tests/core/item_arithmetic.h"
 
+#include "tests/core/sheet_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@ namespace vx {
 namespace {
 
 using test_support::CodePoints;
+using test_support::FirstFormSheet;
 using test_support::ParseDecimal;
 using test_support::ParseProduct;
 
@@ -136,7 +139,7 @@ TEST_P(FactorLevelPools, SheetsShowTheWholePoolAndEveryCategory) {
     std::map<std::string, int> counts;
     int items = 0;
     for (int n = 0; n < expected.sheets; ++n) {
-        const Sheet sheet = NewSheet(expected.kind, settings, session);
+        const Sheet sheet = FirstFormSheet(expected.kind, settings, session);
         for (const auto& row : sheet.items) {
             for (const Item& item : row) {
                 const std::int64_t value = QuestionValue(expected.kind, item);

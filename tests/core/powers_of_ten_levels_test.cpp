@@ -7,6 +7,7 @@
 #include "sheets/rows.h"
 #include "sheets/sheet.h"
 #include "tests/core/item_arithmetic.h"
+#include "tests/core/sheet_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,8 @@ DeepCounts CountDeepItems(Kind kind) {
     SheetSettings settings;
     settings.questions = 40;
     Rng session(2718);
-    for (const std::string& ref : DrawReferences(kind, 250, session, kLevelDeep)) {
+    for (int n = 0; n < 250; ++n) {
+        const std::string ref = test_support::FirstFormReference(kind, kLevelDeep, session);
         for (const std::vector<Item>& row : GenerateSheet(kind, settings, ref).items) {
             for (const Item& item : row) {
                 const Decimal v = ValueOf(kind, item);

@@ -128,18 +128,42 @@ TEST(Levels, CodesCarryTheirLevel) {
         for (const KindInfo& info : Kinds()) {
             if (!IsExercise(info.kind))
                 continue;
+            // A click keeps the first form at the standard level only, whose
+            // draw did not change; a class set is of the second form.
             const std::string ref = DrawReference(info.kind, settings, session);
-            EXPECT_EQ(ref.substr(0, ReferencePrefix(info.kind, level).size()),
-                      ReferencePrefix(info.kind, level));
+            const std::string prefix = level == kLevelStandard
+                                           ? ReferencePrefix(info.kind, level)
+                                           : FairReferencePrefix(info.kind, level);
+            EXPECT_EQ(ref.substr(0, prefix.size()), prefix);
             EXPECT_EQ(LevelOfReference(info.kind, ref), level) << ref;
             EXPECT_TRUE(IsReferenceOf(info.kind, SheetSettings{}, ref)) << ref;
-            for (const std::string& version : DrawReferences(info.kind, 3, session, level))
+            EXPECT_EQ(IsFairReference(info.kind, ref), level != kLevelStandard) << ref;
+            for (const std::string& version : DrawReferences(info.kind, 3, session, level)) {
                 EXPECT_EQ(LevelOfReference(info.kind, version), level) << version;
+                EXPECT_TRUE(IsFairReference(info.kind, version)) << version;
+                const auto parsed = ParseReference(version);
+                ASSERT_TRUE(parsed) << version;
+                EXPECT_TRUE(parsed->fair);
+                EXPECT_EQ(parsed->ref, version);
+            }
         }
     }
     EXPECT_EQ(ReferencePrefix(Kind::Puiss1, kLevelEasy), "P1F_");
     EXPECT_EQ(ReferencePrefix(Kind::NbP10, kLevelDeep), "NB_P10A_");
     EXPECT_EQ(ReferencePrefix(Kind::Table, kLevelDeep), "TNP_");
+    EXPECT_EQ(FairReferencePrefix(Kind::Puiss1, kLevelStandard), "P1S2_");
+    EXPECT_EQ(FairReferencePrefix(Kind::P10Nb, kLevelDeep), "P10_NBA2_");
+    EXPECT_EQ(FairReferencePrefix(Kind::Regles, kLevelEasy), "RF2_");
+    // Typed as teachers type the first form's codes.
+    for (const std::string typed : {"p1f2 070319", "P1F2-070319", "P1F2070319", " p1f2_070319 "}) {
+        const auto parsed = ParseReference(typed);
+        ASSERT_TRUE(parsed) << typed;
+        EXPECT_EQ(parsed->ref, "P1F2_070319");
+        EXPECT_EQ(parsed->level, kLevelEasy);
+        EXPECT_TRUE(parsed->fair);
+    }
+    EXPECT_FALSE(ParseReference("P1F_2070319"));
+    EXPECT_FALSE(ParseReference("P1F3_070319"));
 }
 
 TEST(DrawReferences, DifferentCodesOfTheKindFromTheSessionEngine) {

@@ -8,6 +8,8 @@
 #include "sheets/sheet.h"
 #include "tests/core/item_checks.h"
 
+#include "tests/core/sheet_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 namespace vx {
 namespace {
 
+using test_support::FirstFormSheet;
 using test_support::ReglesTraits;
 using test_support::ReglesTraitsOf;
 
@@ -170,7 +173,7 @@ TEST(ReglesLevels, EveryFormAsOftenAsTheOthersAndEveryCategoryShowsUp) {
         std::set<std::string> shows;
         int items = 0;
         for (int n = 0; n < 300; ++n) {
-            const Sheet sheet = NewSheet(Kind::Regles, settings, session);
+            const Sheet sheet = FirstFormSheet(Kind::Regles, settings, session);
             for (const std::vector<Item>& row : sheet.items) {
                 for (const Item& item : row) {
                     const std::optional<ReglesTraits> traits = ReglesTraitsOf(item);
@@ -196,7 +199,7 @@ TEST(ReglesLevels, NoItemTwiceInAnyOrderOnASheet) {
     settings.questions = 40;
     Rng session(4242);
     for (int n = 0; n < 2000; ++n) {
-        const Sheet sheet = NewSheet(Kind::Regles, settings, session);
+        const Sheet sheet = FirstFormSheet(Kind::Regles, settings, session);
         std::set<std::string> items;
         for (const std::vector<Item>& row : sheet.items) {
             for (const Item& item : row)

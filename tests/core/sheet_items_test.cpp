@@ -5,6 +5,8 @@
 #include "sheets/sheet.h"
 #include "tests/core/item_checks.h"
 
+#include "tests/core/sheet_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -15,6 +17,7 @@ namespace vx {
 namespace {
 
 using test_support::CheckItem;
+using test_support::FirstFormSheet;
 
 #ifdef VEXALOR_SANITIZED
 // The sanitizers' run looks for memory faults, which a tenth of the sheets
@@ -36,7 +39,7 @@ TEST_P(SheetItems, AnswersRightWithinBoundsAndNoRepeat) {
     int failures = 0;
     for (int n = 0; n < kSheets && failures < 10; ++n) {
         settings.notation = n % 2 ? Notation::French : Notation::Point;
-        const Sheet sheet = NewSheet(kind, settings, session);
+        const Sheet sheet = FirstFormSheet(kind, settings, session);
         ASSERT_EQ(sheet.level, level);
         ASSERT_EQ(sheet.items.size(), 40u) << sheet.ref;
         std::set<std::string> questions;

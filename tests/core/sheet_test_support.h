@@ -2,6 +2,8 @@
 #pragma once
 
 #include "sheets/kinds.h"
+#include "sheets/rng.h"
+#include "sheets/sheet.h"
 
 #include <algorithm>
 #include <string>
@@ -18,6 +20,24 @@ inline std::vector<Kind> ExerciseKinds() {
             kinds.push_back(info.kind);
     }
     return kinds;
+}
+
+// A code of the first form at a level, its digits drawn from the session's
+// engine as a click drew them before the second form: the drawers of the
+// codes printed then are tested through these.
+inline std::string FirstFormReference(Kind kind, int level, Rng& session) {
+    std::string ref = ReferencePrefix(kind, level);
+    for (int i = 0; i < 3; ++i) {
+        const int pair = session.Between(0, 99);
+        ref += static_cast<char>('0' + pair / 10);
+        ref += static_cast<char>('0' + pair % 10);
+    }
+    return ref;
+}
+
+// The sheet of such a code.
+inline Sheet FirstFormSheet(Kind kind, const SheetSettings& settings, Rng& session) {
+    return GenerateSheet(kind, settings, FirstFormReference(kind, settings.level, session));
 }
 
 // Canonical text of the exact decimal number `number` x 10^shift, where
