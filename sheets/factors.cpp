@@ -173,4 +173,39 @@ std::int32_t DrawPoolValue(std::span<const std::int32_t> pool, Rng& rng, UsedIte
     return used.DrawUnused([&] { return pool[at]; }, keyOf);
 }
 
+std::vector<RowBodies> DrawFairFactorRows(std::span<const ItemClass> classes,
+                                          std::span<const std::vector<std::int32_t>> pools,
+                                          Rng& rng, int items, int rowItems,
+                                          FactorItemMarkup (*markupOf)(std::int32_t value),
+                                          std::string_view answerPad) {
+    if (items < 1 || items > kQuestionsRange.max * rowItems)
+        throw std::invalid_argument("a draw holds from 1 to " +
+                                    std::to_string(kQuestionsRange.max * rowItems) + " items");
+    const std::vector<int> sequence = ClassSequence(classes, items, rng);
+    UsedItems used;
+    std::vector<RowBodies> rows;
+    for (std::size_t place = 0; place < sequence.size(); ++place) {
+        const auto cls = static_cast<std::size_t>(sequence[place]);
+        const FactorItemMarkup markup = markupOf(DrawPoolValue(pools[cls], rng, used));
+        if (place % static_cast<std::size_t>(rowItems) == 0) {
+            rows.emplace_back();
+        } else {
+            rows.back().question += TabString(2);
+            rows.back().correction += TabString(2);
+        }
+        RowBodies& row = rows.back();
+        row.question += markup.question + " =";
+        row.correction += markup.question + " = <cf=jaune>" + std::string(answerPad) +
+                          markup.answer + std::string(answerPad) + "<cf=auto>";
+        Item item = ItemOf(markup.question, markup.answer);
+        item.cls = std::string(classes[cls].id);
+        row.items.push_back(std::move(item));
+    }
+    for (RowBodies& row : rows) {
+        row.question += "<br>";
+        row.correction += "<br>";
+    }
+    return rows;
+}
+
 } // namespace vx

@@ -4,6 +4,7 @@
 // one question under the repeat rule and build both of its bodies.
 #pragma once
 
+#include "sheets/fair.h"
 #include "sheets/frame.h"
 #include "sheets/rng.h"
 
@@ -220,6 +221,29 @@ std::vector<std::vector<std::int32_t>> ProductPools(std::span<const int> primes,
 // among the free values alone, so a pool nearly used up costs no more than
 // a fresh one. Throws std::logic_error when every value is taken.
 std::int32_t DrawPoolValue(std::span<const std::int32_t> pool, Rng& rng, UsedItems& used);
+
+// One item of a fair draw of products of primes, in markup, from its value:
+// "2<sup>2</sup> x 3<sup></sup>" and "12" (products of powers), or "1 386"
+// and its prime factors (decomposition).
+struct FactorItemMarkup {
+    std::string question;
+    std::string answer;
+};
+
+// The rows of a fair draw (sheets/fair.h) of products of primes, `rowItems`
+// items a row, the last row possibly shorter: the class of each place
+// (ClassSequence, first), then a value of that class's pool (`pools`, one
+// increasing pool a class, no value in two) by DrawPoolValue, so that the key
+// is the value's decimal text as at every level. Each row is written as the
+// rows of the kind's levels are, a cell "Q =" (question) or
+// "Q = <cf=jaune>A<cf=auto>" (correction, A between `answerPad`s), cells
+// apart by two tabs, then "<br>". Throws std::invalid_argument for `items`
+// outside 1 to kQuestionsRange.max x `rowItems`.
+std::vector<RowBodies> DrawFairFactorRows(std::span<const ItemClass> classes,
+                                          std::span<const std::vector<std::int32_t>> pools,
+                                          Rng& rng, int items, int rowItems,
+                                          FactorItemMarkup (*markupOf)(std::int32_t value),
+                                          std::string_view answerPad);
 
 std::string Puiss2QuestionBody(const Exponents& left, const Exponents& right);
 std::string Puiss2CorrectionBody(const Exponents& left, const Exponents& right);
