@@ -1,7 +1,6 @@
 // Prime factor decomposition: two numbers a row, each to be decomposed. The
 // numbers are built from drawn factorisations, so their answers are known.
 #include "sheets/fair.h"
-#include "sheets/kinds.h"
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
@@ -222,85 +221,33 @@ int DeepClassOf(std::span<const int> e) {
     return LargestPrimeAt(e) <= 2 ? 0 : 1;
 }
 
-// What a level draws from: its classes with and without a calculator, the
-// primes of its composite numbers, their range and their classes; the
-// primes to prove prime, when the level has some, make its last class.
-struct FairSpec {
-    std::span<const ItemClass> classes;
-    std::span<const ItemClass> handClasses;
-    std::string_view handBound;
-    std::span<const int> primes;
-    std::int32_t smallest;
-    std::int32_t largest;
-    std::int32_t handLargest;
-    int (*classOf)(std::span<const int> exponents);
-    bool withPrimes;
-};
-
 constexpr std::array<int, 4> kEasyPrimes = {2, 3, 5, 7};
 
-constexpr std::array<FairSpec, 3> kFairSpecs = {{
-    {kEasyClasses, kEasyClasses, {}, kEasyPrimes, 12, 500, 500, EasyClassOf, false},
+constexpr std::array<FactorFairSpec, 3> kFairSpecs = {{
+    {kEasyClasses, kEasyClasses, {}, kEasyPrimes, 12, 500, 500, EasyClassOf},
     {kStandardClasses, kStandardHandClasses, kStandardHandBound, kFactorPrimes, kSmallest, kLargest,
-     1'000, StandardClassOf, false},
+     1'000, StandardClassOf},
     {kDeepClasses, kDeepHandClasses, kDeepHandBound, kPrimesTo23, 100, 5'000, 2'000, DeepClassOf,
-     true},
+     kSmallestPrime, kLargestPrime},
 }};
-
-const FairSpec& SpecOf(int level) {
-    if (level < kLevelEasy || level > kLevelDeep)
-        NoSuchLevel(Kind::Decomp, level);
-    return kFairSpecs[static_cast<std::size_t>(level - kLevelEasy)];
-}
-
-std::vector<std::int32_t> SmallPrimes() {
-    std::vector<std::int32_t> primes;
-    for (std::int32_t n = kSmallestPrime; n <= kLargestPrime; ++n) {
-        if (IsPrime(n))
-            primes.push_back(n);
-    }
-    return primes;
-}
-
-// The pools of the classes of every level, with and without a calculator,
-// built once.
-const std::vector<std::vector<std::int32_t>>& FairPools(int level, bool calculator) {
-    using Pools = std::vector<std::vector<std::int32_t>>;
-    static const std::array<Pools, 6> pools = [] {
-        std::array<Pools, 6> all;
-        for (int level = kLevelEasy; level <= kLevelDeep; ++level) {
-            const FairSpec& spec = SpecOf(level);
-            for (const bool calculator : {false, true}) {
-                const auto composites = static_cast<int>(spec.classes.size()) - spec.withPrimes;
-                Pools& levelPools =
-                    all[static_cast<std::size_t>(2 * (level - kLevelEasy) + calculator)];
-                levelPools = ProductPools(spec.primes, spec.smallest,
-                                          calculator ? spec.largest : spec.handLargest, composites,
-                                          spec.classOf);
-                if (spec.withPrimes)
-                    levelPools.push_back(SmallPrimes());
-            }
-        }
-        return all;
-    }();
-    return pools[static_cast<std::size_t>(2 * (level - kLevelEasy) + calculator)];
-}
 
 FactorItemMarkup NumberMarkup(std::int32_t value) {
     return {GroupDigits(std::to_string(value)), PrimeFactorText(value)};
 }
 
+const FactorFairDraws& FairDraws() {
+    static const FactorFairDraws draws(Kind::Decomp, kFairSpecs, NumberMarkup, " ");
+    return draws;
+}
+
 } // namespace
 
 FairLevel DecompFairLevel(int level, bool calculator) {
-    const FairSpec& spec = SpecOf(level);
-    return {calculator ? spec.classes : spec.handClasses, spec.handBound};
+    return FairDraws().Level(level, calculator);
 }
 
 std::vector<RowBodies> DrawFairDecompRows(Rng& rng, int level, bool calculator, int items) {
-    return DrawFairFactorRows(DecompFairLevel(level, calculator).classes,
-                              FairPools(level, calculator), rng, items,
-                              InfoOf(Kind::Decomp).rowItems, NumberMarkup, " ");
+    return FairDraws().Draw(rng, level, calculator, items);
 }
 
 } // namespace vx

@@ -1,6 +1,5 @@
 // Products of powers: two products a row, each to be computed.
 #include "sheets/fair.h"
-#include "sheets/kinds.h"
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
@@ -198,22 +197,9 @@ int DeepClassOf(std::span<const int> e) {
     return primes >= 2 && primes <= 3 && largest <= 8 ? 2 : -1;
 }
 
-// What a level draws from: its classes with and without a calculator, the
-// primes of its products, its values and the products' classes.
-struct FairSpec {
-    std::span<const ItemClass> classes;
-    std::span<const ItemClass> handClasses;
-    std::string_view handBound;
-    std::span<const int> primes;
-    std::int32_t smallest;
-    std::int32_t largest;
-    std::int32_t handLargest;
-    int (*classOf)(std::span<const int> exponents);
-};
-
 constexpr std::array<int, 4> kEasyPrimes = {2, 3, 5, 7};
 
-constexpr std::array<FairSpec, 3> kFairSpecs = {{
+constexpr std::array<FactorFairSpec, 3> kFairSpecs = {{
     {kEasyClasses, kEasyClasses, {}, kEasyPrimes, 10, 2'000, 2'000, EasyClassOf},
     {kStandardClasses, kStandardHandClasses, kStandardHandBound, kFactorPrimes, kSmallest, kLargest,
      10'000, StandardClassOf},
@@ -221,47 +207,23 @@ constexpr std::array<FairSpec, 3> kFairSpecs = {{
      DeepClassOf},
 }};
 
-const FairSpec& SpecOf(int level) {
-    if (level < kLevelEasy || level > kLevelDeep)
-        NoSuchLevel(Kind::Puiss2, level);
-    return kFairSpecs[static_cast<std::size_t>(level - kLevelEasy)];
-}
-
-// The pools of the classes of every level, with and without a calculator,
-// built once.
-const std::vector<std::vector<std::int32_t>>& FairPools(int level, bool calculator) {
-    using Pools = std::vector<std::vector<std::int32_t>>;
-    static const std::array<Pools, 6> pools = [] {
-        std::array<Pools, 6> all;
-        for (int level = kLevelEasy; level <= kLevelDeep; ++level) {
-            const FairSpec& spec = SpecOf(level);
-            for (const bool calculator : {false, true}) {
-                const auto count = static_cast<int>(spec.classes.size());
-                all[static_cast<std::size_t>(2 * (level - kLevelEasy) + calculator)] =
-                    ProductPools(spec.primes, spec.smallest,
-                                 calculator ? spec.largest : spec.handLargest, count, spec.classOf);
-            }
-        }
-        return all;
-    }();
-    return pools[static_cast<std::size_t>(2 * (level - kLevelEasy) + calculator)];
-}
-
 FactorItemMarkup ProductMarkup(std::int32_t value) {
     return {PrimeFactorText(value), GroupDigits(std::to_string(value))};
+}
+
+const FactorFairDraws& FairDraws() {
+    static const FactorFairDraws draws(Kind::Puiss2, kFairSpecs, ProductMarkup, "");
+    return draws;
 }
 
 } // namespace
 
 FairLevel Puiss2FairLevel(int level, bool calculator) {
-    const FairSpec& spec = SpecOf(level);
-    return {calculator ? spec.classes : spec.handClasses, spec.handBound};
+    return FairDraws().Level(level, calculator);
 }
 
 std::vector<RowBodies> DrawFairPuiss2Rows(Rng& rng, int level, bool calculator, int items) {
-    return DrawFairFactorRows(Puiss2FairLevel(level, calculator).classes,
-                              FairPools(level, calculator), rng, items,
-                              InfoOf(Kind::Puiss2).rowItems, ProductMarkup, "");
+    return FairDraws().Draw(rng, level, calculator, items);
 }
 
 } // namespace vx
