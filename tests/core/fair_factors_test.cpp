@@ -3,7 +3,6 @@
 // within its class's bounds (and, without a calculator, within the bound a
 // pupil works to by hand), every answer is right by the tests' own
 // arithmetic, and each class holds as many items as it says.
-#include "markup/markup.h"
 #include "sheets/fair.h"
 #include "sheets/kinds.h"
 #include "sheets/rows.h"
