@@ -141,14 +141,113 @@ std::string_view DecompLevelDescription(int level) {
 }
 
 // --- Fair draws (sheets/fair.h) -------------------------------------------
-// Not yet built: every level throws until its classes are written.
 
-FairLevel DecompFairLevel(int level, bool) {
-    NoSuchLevel(Kind::Decomp, level);
+namespace {
+
+// The classes go by the largest prime a pupil must find, the one that makes
+// a decomposition hard. Facile keeps to numbers up to 500, worked out by
+// hand, so the calculator changes nothing there.
+constexpr std::array<ItemClass, 2> kEasyClasses = {{
+    {"by235", "produits de 2, 3 et 5 jusqu'à 500", 3, 58},
+    {"with7", "avec 7 jusqu'à 500", 2, 36},
+}};
+
+constexpr std::array<ItemClass, 3> kStandardClasses = {{
+    {"by235", "produits de 2, 3 et 5 de 100 à 9 998", 3, 141},
+    {"with7", "avec 7 de 100 à 9 998", 2, 151},
+    {"with11_13", "avec 11 ou 13 de 100 à 9 998", 2, 379},
+}};
+constexpr std::array<ItemClass, 3> kStandardHandClasses = {{
+    {"by235", "produits de 2, 3 et 5 de 100 à 1 000", 3, 53},
+    {"with7", "avec 7 de 100 à 1 000", 2, 43},
+    {"with11_13", "avec 11 ou 13 de 100 à 1 000", 2, 85},
+}};
+
+// Approfondi (3e): numbers of a few thousand with one prime factor from 17
+// to 23 at most, and primes small enough to be proved prime by trying 2 to
+// 13 (below 17 x 17 = 289).
+constexpr std::array<ItemClass, 4> kDeepClasses = {{
+    {"by235", "produits de 2, 3 et 5 de 100 à 5 000", 2, 111},
+    {"with7_13", "avec 7, 11 ou 13 de 100 à 5 000", 4, 365},
+    {"with17_23", "un facteur de 17 à 23, de 100 à 5 000", 4, 323},
+    {"prime", "nombres premiers de 101 à 283", 1, 36},
+}};
+constexpr std::array<ItemClass, 4> kDeepHandClasses = {{
+    {"by235", "produits de 2, 3 et 5 de 100 à 2 000", 2, 75},
+    {"with7_13", "avec 7, 11 ou 13 de 100 à 2 000", 4, 210},
+    {"with17_23", "un facteur de 17 à 23, de 100 à 2 000", 4, 173},
+    {"prime", "nombres premiers de 101 à 283", 1, 36},
+}};
+
+constexpr std::string_view kStandardHandBound = "nombres jusqu'à 1 000";
+constexpr std::string_view kDeepHandBound = "nombres jusqu'à 2 000";
+
+constexpr std::array<int, 9> kPrimesTo23 = {2, 3, 5, 7, 11, 13, 17, 19, 23};
+constexpr std::int32_t kSmallestPrime = 101;
+constexpr std::int32_t kLargestPrime = 283;
+
+// The place in `primes` of the largest prime of a product.
+int LargestPrimeAt(std::span<const int> exponents) {
+    int at = -1;
+    for (std::size_t i = 0; i < exponents.size(); ++i) {
+        if (exponents[i] > 0)
+            at = static_cast<int>(i);
+    }
+    return at;
 }
 
-std::vector<RowBodies> DrawFairDecompRows(Rng&, int level, bool, int) {
-    NoSuchLevel(Kind::Decomp, level);
+// The place of a composite number's class in its level's table, or -1.
+int EasyClassOf(std::span<const int> e) {
+    if (TotalExponent(e) < 2)
+        return -1;
+    return LargestPrimeAt(e) <= 2 ? 0 : 1;
+}
+
+int StandardClassOf(std::span<const int> e) {
+    if (TotalExponent(e) < 2)
+        return -1;
+    const int largest = LargestPrimeAt(e);
+    return largest <= 2 ? 0 : largest == 3 ? 1 : 2;
+}
+
+int DeepClassOf(std::span<const int> e) {
+    if (TotalExponent(e) < 2)
+        return -1;
+    const int large = TotalExponent(e.subspan(kFirstLargePrime));
+    if (large > 1)
+        return -1;
+    if (large == 1)
+        return 2;
+    return LargestPrimeAt(e) <= 2 ? 0 : 1;
+}
+
+constexpr std::array<int, 4> kEasyPrimes = {2, 3, 5, 7};
+
+constexpr std::array<FactorFairSpec, 3> kFairSpecs = {{
+    {kEasyClasses, kEasyClasses, {}, kEasyPrimes, 12, 500, 500, EasyClassOf},
+    {kStandardClasses, kStandardHandClasses, kStandardHandBound, kFactorPrimes, kSmallest, kLargest,
+     1'000, StandardClassOf},
+    {kDeepClasses, kDeepHandClasses, kDeepHandBound, kPrimesTo23, 100, 5'000, 2'000, DeepClassOf,
+     kSmallestPrime, kLargestPrime},
+}};
+
+FactorItemMarkup NumberMarkup(std::int32_t value) {
+    return {GroupDigits(std::to_string(value)), PrimeFactorText(value)};
+}
+
+const FactorFairDraws& FairDraws() {
+    static const FactorFairDraws draws(Kind::Decomp, kFairSpecs, NumberMarkup, " ");
+    return draws;
+}
+
+} // namespace
+
+FairLevel DecompFairLevel(int level, bool calculator) {
+    return FairDraws().Level(level, calculator);
+}
+
+std::vector<RowBodies> DrawFairDecompRows(Rng& rng, int level, bool calculator, int items) {
+    return FairDraws().Draw(rng, level, calculator, items);
 }
 
 } // namespace vx

@@ -1,5 +1,6 @@
 // Products of powers of the primes 2 to 13, shared by the products-of-powers
 // and the decomposition sheets.
+#include "sheets/kinds.h"
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
@@ -171,6 +172,97 @@ std::int32_t DrawPoolValue(std::span<const std::int32_t> pool, Rng& rng, UsedIte
         ++at;
     }
     return used.DrawUnused([&] { return pool[at]; }, keyOf);
+}
+
+namespace {
+
+// One increasing pool of every prime from `from` to `to`.
+std::vector<std::int32_t> PrimesBetween(std::int32_t from, std::int32_t to) {
+    std::vector<std::int32_t> primes;
+    for (std::int32_t n = from; n <= to; ++n) {
+        if (IsPrime(n))
+            primes.push_back(n);
+    }
+    return primes;
+}
+
+std::vector<std::vector<std::int32_t>> FairPools(const FactorFairSpec& spec, bool calculator) {
+    const bool withPrimes = spec.primesTo > 0;
+    std::vector<std::vector<std::int32_t>> pools =
+        ProductPools(spec.primes, spec.smallest, calculator ? spec.largest : spec.handLargest,
+                     static_cast<int>(spec.classes.size()) - withPrimes, spec.classOf);
+    if (withPrimes)
+        pools.push_back(PrimesBetween(spec.primesFrom, spec.primesTo));
+    return pools;
+}
+
+std::size_t FairIndex(int level, bool calculator) {
+    return static_cast<std::size_t>(2 * (level - kLevelEasy) + (calculator ? 1 : 0));
+}
+
+} // namespace
+
+FactorFairDraws::FactorFairDraws(Kind kind, std::span<const FactorFairSpec, 3> levels,
+                                 FactorItemMarkup (*markupOf)(std::int32_t value),
+                                 std::string_view answerPad)
+    : kind_(kind), levels_(levels), markupOf_(markupOf), answerPad_(answerPad) {
+    for (int level = kLevelEasy; level <= kLevelDeep; ++level) {
+        for (const bool calculator : {false, true})
+            pools_[FairIndex(level, calculator)] = FairPools(SpecOf(level), calculator);
+    }
+}
+
+const FactorFairSpec& FactorFairDraws::SpecOf(int level) const {
+    if (level < kLevelEasy || level > kLevelDeep)
+        NoSuchLevel(kind_, level);
+    return levels_[static_cast<std::size_t>(level - kLevelEasy)];
+}
+
+const std::vector<std::vector<std::int32_t>>& FactorFairDraws::PoolsOf(int level,
+                                                                       bool calculator) const {
+    SpecOf(level);
+    return pools_[FairIndex(level, calculator)];
+}
+
+FairLevel FactorFairDraws::Level(int level, bool calculator) const {
+    const FactorFairSpec& spec = SpecOf(level);
+    return {calculator ? spec.classes : spec.handClasses, spec.handBound};
+}
+
+std::vector<RowBodies> FactorFairDraws::Draw(Rng& rng, int level, bool calculator,
+                                             int items) const {
+    const std::span<const ItemClass> classes = Level(level, calculator).classes;
+    const std::vector<std::vector<std::int32_t>>& pools = PoolsOf(level, calculator);
+    const int rowItems = InfoOf(kind_).rowItems;
+    if (items < 1 || items > kQuestionsRange.max * rowItems)
+        throw std::invalid_argument("a draw holds from 1 to " +
+                                    std::to_string(kQuestionsRange.max * rowItems) + " items");
+    const std::vector<int> sequence = ClassSequence(classes, items, rng);
+    const std::string pad(answerPad_);
+    UsedItems used;
+    std::vector<RowBodies> rows;
+    for (std::size_t place = 0; place < sequence.size(); ++place) {
+        const auto cls = static_cast<std::size_t>(sequence[place]);
+        const FactorItemMarkup markup = markupOf_(DrawPoolValue(pools[cls], rng, used));
+        if (place % static_cast<std::size_t>(rowItems) == 0) {
+            rows.emplace_back();
+        } else {
+            rows.back().question += TabString(2);
+            rows.back().correction += TabString(2);
+        }
+        RowBodies& row = rows.back();
+        row.question += markup.question + " =";
+        row.correction +=
+            markup.question + " = <cf=jaune>" + pad + markup.answer + pad + "<cf=auto>";
+        Item item = ItemOf(markup.question, markup.answer);
+        item.cls = std::string(classes[cls].id);
+        row.items.push_back(std::move(item));
+    }
+    for (RowBodies& row : rows) {
+        row.question += "<br>";
+        row.correction += "<br>";
+    }
+    return rows;
 }
 
 } // namespace vx

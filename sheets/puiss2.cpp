@@ -121,14 +121,109 @@ std::string_view Puiss2LevelDescription(int level) {
 }
 
 // --- Fair draws (sheets/fair.h) -------------------------------------------
-// Not yet built: every level throws until its classes are written.
 
-FairLevel Puiss2FairLevel(int level, bool) {
-    NoSuchLevel(Kind::Puiss2, level);
+namespace {
+
+// The classes go by how many distinct primes a product has and how large
+// its exponents are: the skills a pupil practises (many factors, a large
+// power). Every product has two primes at least, as at every level.
+//
+// Facile: 2, 3, 5 and 7, values from 10 to 2 000, which a pupil works out
+// by hand, so the calculator changes nothing.
+constexpr std::array<ItemClass, 3> kEasyClasses = {{
+    {"two", "deux facteurs parmi 2, 3, 5, 7, exposants 1 ou 2", 3, 23},
+    {"three", "trois facteurs parmi 2, 3, 5, 7, exposants 1 ou 2", 2, 27},
+    {"cube", "deux ou trois facteurs, un exposant 3", 2, 44},
+}};
+
+// Standard: the primes 2 to 13, values from 501 to 999 998, or to 10 000
+// without a calculator.
+constexpr std::array<ItemClass, 4> kStandardClasses = {{
+    {"two", "deux facteurs premiers de 2 à 13, exposants de 1 à 3", 3, 74},
+    {"three", "trois facteurs premiers, exposants de 1 à 3", 3, 408},
+    {"four", "quatre à six facteurs premiers, exposants de 1 à 3", 2, 926},
+    {"power", "un exposant de 4 à 8", 2, 2'132},
+}};
+constexpr std::array<ItemClass, 4> kStandardHandClasses = {{
+    {"two", "deux facteurs premiers de 2 à 13, exposants de 1 à 3", 3, 48},
+    {"three", "trois facteurs premiers, exposants de 1 à 3", 3, 159},
+    {"four", "quatre à six facteurs premiers, exposants de 1 à 3", 2, 120},
+    {"power", "un exposant de 4 à 8", 2, 215},
+}};
+
+// Approfondi: values from 10 000 to 10 000 000, or to 100 000 without a
+// calculator; half the items have a large exponent, as at the level.
+constexpr std::array<ItemClass, 3> kDeepClasses = {{
+    {"four", "quatre facteurs premiers de 2 à 13, exposants de 1 à 3", 1, 799},
+    {"five", "cinq ou six facteurs premiers, exposants de 1 à 3", 1, 652},
+    {"power", "deux ou trois facteurs, un exposant de 4 à 8", 2, 1'868},
+}};
+constexpr std::array<ItemClass, 3> kDeepHandClasses = {{
+    {"four", "quatre facteurs premiers de 2 à 13, exposants de 1 à 3", 1, 222},
+    {"five", "cinq ou six facteurs premiers, exposants de 1 à 3", 1, 73},
+    {"power", "deux ou trois facteurs, un exposant de 4 à 8", 2, 375},
+}};
+
+// What a pupil works out by hand; Facile keeps within it anyway.
+constexpr std::string_view kStandardHandBound = "valeurs jusqu'à 10 000";
+constexpr std::string_view kDeepHandBound = "valeurs jusqu'à 100 000";
+
+// The place of a product's class in its level's table, or -1 for none.
+int EasyClassOf(std::span<const int> e) {
+    const int primes = PrimesIn(e);
+    const int largest = LargestExponent(e);
+    if (primes < 2 || primes > 3 || largest > 3)
+        return -1;
+    if (largest == 3)
+        return 2;
+    return primes == 2 ? 0 : 1;
 }
 
-std::vector<RowBodies> DrawFairPuiss2Rows(Rng&, int level, bool, int) {
-    NoSuchLevel(Kind::Puiss2, level);
+int StandardClassOf(std::span<const int> e) {
+    const int primes = PrimesIn(e);
+    const int largest = LargestExponent(e);
+    if (primes < 2 || largest > 8)
+        return -1;
+    if (largest >= 4)
+        return 3;
+    return primes == 2 ? 0 : primes == 3 ? 1 : 2;
+}
+
+int DeepClassOf(std::span<const int> e) {
+    const int primes = PrimesIn(e);
+    const int largest = LargestExponent(e);
+    if (largest <= 3)
+        return primes == 4 ? 0 : primes >= 5 ? 1 : -1;
+    return primes >= 2 && primes <= 3 && largest <= 8 ? 2 : -1;
+}
+
+constexpr std::array<int, 4> kEasyPrimes = {2, 3, 5, 7};
+
+constexpr std::array<FactorFairSpec, 3> kFairSpecs = {{
+    {kEasyClasses, kEasyClasses, {}, kEasyPrimes, 10, 2'000, 2'000, EasyClassOf},
+    {kStandardClasses, kStandardHandClasses, kStandardHandBound, kFactorPrimes, kSmallest, kLargest,
+     10'000, StandardClassOf},
+    {kDeepClasses, kDeepHandClasses, kDeepHandBound, kFactorPrimes, 10'000, 10'000'000, 100'000,
+     DeepClassOf},
+}};
+
+FactorItemMarkup ProductMarkup(std::int32_t value) {
+    return {PrimeFactorText(value), GroupDigits(std::to_string(value))};
+}
+
+const FactorFairDraws& FairDraws() {
+    static const FactorFairDraws draws(Kind::Puiss2, kFairSpecs, ProductMarkup, "");
+    return draws;
+}
+
+} // namespace
+
+FairLevel Puiss2FairLevel(int level, bool calculator) {
+    return FairDraws().Level(level, calculator);
+}
+
+std::vector<RowBodies> DrawFairPuiss2Rows(Rng& rng, int level, bool calculator, int items) {
+    return FairDraws().Draw(rng, level, calculator, items);
 }
 
 } // namespace vx

@@ -4,6 +4,7 @@
 // one question under the repeat rule and build both of its bodies.
 #pragma once
 
+#include "sheets/fair.h"
 #include "sheets/frame.h"
 #include "sheets/rng.h"
 
@@ -220,6 +221,67 @@ std::vector<std::vector<std::int32_t>> ProductPools(std::span<const int> primes,
 // among the free values alone, so a pool nearly used up costs no more than
 // a fresh one. Throws std::logic_error when every value is taken.
 std::int32_t DrawPoolValue(std::span<const std::int32_t> pool, Rng& rng, UsedItems& used);
+
+// One item of a fair draw of products of primes, in markup, from its value:
+// "2<sup>2</sup> x 3<sup></sup>" and "12" (products of powers), or "1 386"
+// and its prime factors (decomposition).
+struct FactorItemMarkup {
+    std::string question;
+    std::string answer;
+};
+
+// What one level of a kind of products of primes draws fairly from: its
+// classes with a calculator and without (the same ids, in the same order),
+// its hand bound, the primes of its products, their values (`largest`, or
+// `handLargest` without a calculator) and each product's class from its
+// exponents (-1 for none). When `primesTo` is not 0, the primes from
+// `primesFrom` to `primesTo` make the last class.
+struct FactorFairSpec {
+    std::span<const ItemClass> classes;
+    std::span<const ItemClass> handClasses;
+    std::string_view handBound;
+    std::span<const int> primes;
+    std::int32_t smallest;
+    std::int32_t largest;
+    std::int32_t handLargest;
+    int (*classOf)(std::span<const int> exponents);
+    std::int32_t primesFrom = 0;
+    std::int32_t primesTo = 0;
+};
+
+// The fair draws of a kind of products of primes at its three levels, the
+// pools of every level's classes built once.
+class FactorFairDraws {
+public:
+    // `markupOf` writes an item from its value; `answerPad` stands on both
+    // sides of an answer in the correction, as in the kind's older rows.
+    FactorFairDraws(Kind kind, std::span<const FactorFairSpec, 3> levels,
+                    FactorItemMarkup (*markupOf)(std::int32_t value), std::string_view answerPad);
+
+    // Throws std::logic_error for a level that is none.
+    FairLevel Level(int level, bool calculator) const;
+
+    // `items` items, rows of the kind's width, the last possibly shorter:
+    // the class of each place (ClassSequence, first), then a value of that
+    // class's pool by DrawPoolValue, so that the key is the value's decimal
+    // text as at every level. Each row is written as the kind's older rows
+    // are, a cell "Q =" (question) or "Q = <cf=jaune>A<cf=auto>"
+    // (correction), cells apart by two tabs, then "<br>". Throws
+    // std::invalid_argument for `items` outside 1 to kQuestionsRange.max x
+    // the kind's width.
+    std::vector<RowBodies> Draw(Rng& rng, int level, bool calculator, int items) const;
+
+private:
+    const FactorFairSpec& SpecOf(int level) const;
+    const std::vector<std::vector<std::int32_t>>& PoolsOf(int level, bool calculator) const;
+
+    Kind kind_;
+    std::span<const FactorFairSpec, 3> levels_;
+    FactorItemMarkup (*markupOf_)(std::int32_t value);
+    std::string_view answerPad_;
+    // By level, then without and with a calculator.
+    std::array<std::vector<std::vector<std::int32_t>>, 6> pools_;
+};
 
 std::string Puiss2QuestionBody(const Exponents& left, const Exponents& right);
 std::string Puiss2CorrectionBody(const Exponents& left, const Exponents& right);
