@@ -229,41 +229,52 @@ constexpr int kMostItems = 2 * kQuestionsRange.max;
 
 // Every value of at most four significant digits, both signs, exponents of
 // -12 to 16 (more than any class reaches), counted into the classes it
-// lies in: each class's capacity, and no value in two classes (the repeat
-// rule goes by value, so a shared value would be taken from one class by
-// the other).
-TEST(FairPowersOfTen, ClassesHoldWhatTheyClaimAndShareNothing) {
-    std::vector<std::string> strings;
-    for (int count = 1; count <= 4; ++count) {
-        int from = 1;
-        for (int i = 1; i < count; ++i)
-            from *= 10;
-        for (int n = from; n < from * 10; ++n) {
-            if (n % 10 != 0 || count == 1)
-                strings.push_back(std::to_string(n));
+// lies in: how many values each class holds. A value in two classes is
+// reported: the repeat rule goes by value, so a shared value would be taken
+// from one class by the other.
+struct Enumerated {
+    std::vector<int> counts;
+    std::vector<std::string> shared;
+};
+
+Enumerated Enumerate(const std::vector<ExpectedClass>& classes) {
+    static const std::vector<std::string> strings = [] {
+        std::vector<std::string> all;
+        for (int n = 1; n < 10'000; ++n) {
+            if (n < 10 || n % 10 != 0)
+                all.push_back(std::to_string(n));
+        }
+        return all;
+    }();
+    Enumerated out{std::vector<int>(classes.size(), 0), {}};
+    for (const bool negative : {false, true}) {
+        for (const std::string& digits : strings) {
+            for (int e = -12; e <= 16; ++e) {
+                const Decimal v{negative, digits, e - static_cast<int>(digits.size()) + 1};
+                int in = 0;
+                for (std::size_t c = 0; c < classes.size(); ++c) {
+                    if (ValueWithin(v, classes[c].bounds)) {
+                        ++out.counts[c];
+                        ++in;
+                    }
+                }
+                if (in > 1)
+                    out.shared.push_back(digits + "e" + std::to_string(e));
+            }
         }
     }
+    return out;
+}
+
+TEST(FairPowersOfTen, ClassesHoldWhatTheyClaimAndShareNothing) {
     for (const Setting& s : EverySetting()) {
         SCOPED_TRACE(Name(s));
         const FairLevel fair = LevelOf(s.kind, s.level, s.calculator);
         const std::vector<ExpectedClass> expected = HandBounds(s.kind, s.level, s.calculator);
         ASSERT_EQ(fair.classes.size(), expected.size());
-        std::vector<int> counted(expected.size(), 0);
-        for (const bool negative : {false, true}) {
-            for (const std::string& digits : strings) {
-                for (int e = -12; e <= 16; ++e) {
-                    const Decimal v{negative, digits, e - static_cast<int>(digits.size()) + 1};
-                    int in = 0;
-                    for (std::size_t c = 0; c < expected.size(); ++c) {
-                        if (ValueWithin(v, expected[c].bounds)) {
-                            ++counted[c];
-                            ++in;
-                        }
-                    }
-                    ASSERT_LE(in, 1) << digits << "e" << e;
-                }
-            }
-        }
+        const Enumerated enumerated = Enumerate(expected);
+        EXPECT_EQ(enumerated.shared, std::vector<std::string>());
+        const std::vector<int>& counted = enumerated.counts;
         int total = 0;
         const std::vector<int> most = ClassQuotas(fair.classes, kMostItems);
         for (std::size_t c = 0; c < expected.size(); ++c) {
@@ -289,12 +300,18 @@ TEST(FairPowersOfTen, EveryVersionTakesTheQuotasOfItsClasses) {
     for (const Setting& s : EverySetting()) {
         const FairLevel fair = LevelOf(s.kind, s.level, s.calculator);
         const std::vector<ExpectedClass> expected = HandBounds(s.kind, s.level, s.calculator);
+        const std::vector<int> capacities = Enumerate(expected).counts;
         for (const int items : {1, 2, 7, 16, kMostItems}) {
             SCOPED_TRACE(Name(s) + ", " + std::to_string(items) + " items");
             const std::vector<int> quotas = ClassQuotas(fair.classes, items);
             std::map<std::string, int> wanted;
-            for (std::size_t c = 0; c < quotas.size(); ++c)
+            ASSERT_EQ(quotas.size(), capacities.size());
+            for (std::size_t c = 0; c < quotas.size(); ++c) {
+                // More than a class holds would make the draw search for ever.
+                ASSERT_EQ(fair.classes[c].id, expected[c].id);
+                ASSERT_LE(quotas[c], capacities[c]) << fair.classes[c].id;
                 wanted[std::string(fair.classes[c].id)] = quotas[c];
+            }
             for (std::uint64_t seed = 1; seed <= 200; ++seed) {
                 Rng rng(seed);
                 const std::vector<RowBodies> rows = Draw(s.kind, rng, s.level, s.calculator, items);
