@@ -2,12 +2,14 @@
 // values alike and show one form in the question, the other as the answer.
 #include "sheets/decimal_values.h"
 #include "sheets/fair.h"
+#include "sheets/kinds.h"
 #include "sheets/rows.h"
 #include "toolkit/commune.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 #include <stdexcept>
 
 namespace vx {
@@ -301,25 +303,252 @@ std::string_view NbP10LevelDescription(int level) {
 }
 
 // --- Fair draws (sheets/fair.h) -------------------------------------------
-// Not yet built: every level throws until its classes are written.
+// Every level's values fall into classes that share no value, so that the
+// repeat rule, which goes by value, never takes a class's values away from
+// another. Values are exact (ExactDecimal) at every level: a double would
+// print some of them rounded.
 
-FairLevel P10NbFairLevel(int level, bool) {
-    NoSuchLevel(Kind::P10Nb, level);
+namespace {
+
+// A class of values and how a question shows them: the sign, the
+// significant digits (how many, the range of the first), the exponents of
+// the scientific form and, for a mantissa shown outside 1 to 10, that the
+// written exponent keeps within the same range too.
+struct ValueClass {
+    std::string_view id;
+    std::string_view label;
+    int weight;
+    bool negative;
+    int firstLow;
+    int firstHigh;
+    int fewestDigits;
+    int mostDigits;
+    int lowest;
+    int highest;
+    bool shifted;
+};
+
+// How many values a class holds: its digit strings (the last digit of two or
+// more never 0) times its exponents.
+constexpr int CapacityOf(const ValueClass& c) {
+    int strings = 0;
+    for (int count = c.fewestDigits; count <= c.mostDigits; ++count) {
+        int n = c.firstHigh - c.firstLow + 1;
+        for (int i = 1; i < count - 1; ++i)
+            n *= 10;
+        if (count > 1)
+            n *= 9;
+        strings += n;
+    }
+    return strings * (c.highest - c.lowest + 1);
 }
 
-std::vector<RowBodies> DrawFairP10NbRows(Rng&, int level, bool, int) {
-    NoSuchLevel(Kind::P10Nb, level);
+template <std::size_t N>
+constexpr std::array<ItemClass, N> ItemClassesOf(const std::array<ValueClass, N>& values) {
+    std::array<ItemClass, N> classes{};
+    for (std::size_t i = 0; i < N; ++i)
+        classes[i] = {values[i].id, values[i].label, values[i].weight, CapacityOf(values[i])};
+    return classes;
 }
 
-// --- Fair draws (sheets/fair.h) -------------------------------------------
-// Not yet built: every level throws until its classes are written.
+// By hand a power of ten is a shift of the point; past nine places the
+// zeros are counted wrong more often than the skill is shown.
+constexpr std::string_view kHandBound = "exposants de −9 à 9";
 
-FairLevel NbP10FairLevel(int level, bool) {
-    NoSuchLevel(Kind::NbP10, level);
+// Facile (4e): one significant digit, 10^-3 to 10^6, within the hand bound.
+constexpr std::array<ValueClass, 3> kEasyValues = {{
+    {"pow10", "puissances de 10 seules, de 10⁻³ à 10⁶", 1, false, 1, 1, 1, 1, -3, 6, false},
+    {"digit_large", "un chiffre significatif de 2 à 9, exposants de 0 à 6", 2, false, 2, 9, 1, 1, 0,
+     6, false},
+    {"digit_small", "un chiffre significatif de 2 à 9, exposants de −3 à −1", 2, false, 2, 9, 1, 1,
+     -3, -1, false},
+}};
+
+// Standard (4e): the scientific form of positive numbers.
+constexpr std::array<ValueClass, 4> kStandardValues = {{
+    {"pow10", "puissances de 10 seules, de 10⁻¹² à 10¹⁶", 1, false, 1, 1, 1, 1, -12, 16, false},
+    {"digit", "un chiffre significatif de 2 à 9, exposants de −12 à 16", 1, false, 2, 9, 1, 1, -12,
+     16, false},
+    {"sci_large", "écriture scientifique, 2 ou 3 chiffres, exposants de 0 à 16", 2, false, 1, 9, 2,
+     3, 0, 16, false},
+    {"sci_small", "écriture scientifique, 2 ou 3 chiffres, exposants de −12 à −1", 2, false, 1, 9,
+     2, 3, -12, -1, false},
+}};
+
+constexpr std::array<ValueClass, 4> kStandardHandValues = {{
+    {"pow10", "puissances de 10 seules, de 10⁻⁹ à 10⁹", 1, false, 1, 1, 1, 1, -9, 9, false},
+    {"digit", "un chiffre significatif de 2 à 9, exposants de −9 à 9", 1, false, 2, 9, 1, 1, -9, 9,
+     false},
+    {"sci_large", "écriture scientifique, 2 ou 3 chiffres, exposants de 0 à 9", 2, false, 1, 9, 2,
+     3, 0, 9, false},
+    {"sci_small", "écriture scientifique, 2 ou 3 chiffres, exposants de −9 à −1", 2, false, 1, 9, 2,
+     3, -9, -1, false},
+}};
+
+// Approfondi (3e): three or four significant digits, negative values and, in
+// Puiss10 -> Nb only (the last class), mantissas outside 1 to 10: Nb ->
+// Puiss10 asks for the scientific form, which has none.
+constexpr std::array<ValueClass, 4> kDeepValues = {{
+    {"sci_large", "écriture scientifique, 3 ou 4 chiffres, exposants de 0 à 16", 3, false, 1, 9, 3,
+     4, 0, 16, false},
+    {"sci_small", "écriture scientifique, 3 ou 4 chiffres, exposants de −12 à −1", 3, false, 1, 9,
+     3, 4, -12, -1, false},
+    {"negative", "nombres négatifs, 3 ou 4 chiffres, exposants de −12 à 16", 2, true, 1, 9, 3, 4,
+     -12, 16, false},
+    {"shifted", "mantisse décalée, 2 chiffres (35 × 10³, 0,35 × 10⁻²), exposants de −12 à 16", 2,
+     false, 1, 9, 2, 2, -12, 16, true},
+}};
+
+constexpr std::array<ValueClass, 4> kDeepHandValues = {{
+    {"sci_large", "écriture scientifique, 3 ou 4 chiffres, exposants de 0 à 9", 3, false, 1, 9, 3,
+     4, 0, 9, false},
+    {"sci_small", "écriture scientifique, 3 ou 4 chiffres, exposants de −9 à −1", 3, false, 1, 9, 3,
+     4, -9, -1, false},
+    {"negative", "nombres négatifs, 3 ou 4 chiffres, exposants de −9 à 9", 2, true, 1, 9, 3, 4, -9,
+     9, false},
+    {"shifted", "mantisse décalée, 2 chiffres (35 × 10³, 0,35 × 10⁻²), exposants de −9 à 9", 2,
+     false, 1, 9, 2, 2, -9, 9, true},
+}};
+
+constexpr auto kEasyClasses = ItemClassesOf(kEasyValues);
+constexpr auto kStandardClasses = ItemClassesOf(kStandardValues);
+constexpr auto kStandardHandClasses = ItemClassesOf(kStandardHandValues);
+constexpr auto kDeepClasses = ItemClassesOf(kDeepValues);
+constexpr auto kDeepHandClasses = ItemClassesOf(kDeepHandValues);
+
+// A level's value classes and the same as ItemClass, side by side.
+struct FairTables {
+    std::span<const ValueClass> values;
+    std::span<const ItemClass> classes;
+    std::string_view handBound;
+};
+
+FairTables TablesOf(Kind kind, int level, bool calculator) {
+    switch (level) {
+    case kLevelEasy:
+        return {kEasyValues, kEasyClasses, {}};
+    case kLevelStandard:
+        if (calculator)
+            return {kStandardValues, kStandardClasses, kHandBound};
+        return {kStandardHandValues, kStandardHandClasses, kHandBound};
+    case kLevelDeep: {
+        FairTables t = calculator ? FairTables{kDeepValues, kDeepClasses, kHandBound}
+                                  : FairTables{kDeepHandValues, kDeepHandClasses, kHandBound};
+        if (kind == Kind::NbP10) {
+            t.values = t.values.first(t.values.size() - 1);
+            t.classes = t.classes.first(t.classes.size() - 1);
+        }
+        return t;
+    }
+    default:
+        NoSuchLevel(kind, level);
+    }
 }
 
-std::vector<RowBodies> DrawFairNbP10Rows(Rng&, int level, bool, int) {
-    NoSuchLevel(Kind::NbP10, level);
+// One candidate of a class: the number of digits, the digits from the first,
+// the exponent, then for a shifted class the shift, one of those that keep
+// the written exponent within the class and add no zero to the mantissa
+// (right at most to its last digit, left at most three places), never 0.
+Written DrawClassCandidate(Rng& rng, const ValueClass& c) {
+    Written w;
+    w.value.negative = c.negative;
+    const int count = rng.Between(c.fewestDigits, c.mostDigits);
+    w.value.digits = std::string(1, static_cast<char>('0' + rng.Between(c.firstLow, c.firstHigh)));
+    for (int i = 1; i < count - 1; ++i)
+        w.value.digits += static_cast<char>('0' + rng.Between(0, 9));
+    if (count > 1)
+        w.value.digits += static_cast<char>('0' + rng.Between(1, 9));
+    w.value.exponent = rng.Between(c.lowest, c.highest);
+    if (c.shifted) {
+        const int lowest = std::max(-kDeepLargestLeftShift, w.value.exponent - c.highest);
+        const int highest = std::min(count - 1, w.value.exponent - c.lowest);
+        w.shift = rng.Between(lowest, highest - 1);
+        if (w.shift >= 0)
+            ++w.shift;
+    }
+    return w;
+}
+
+// What a question shows and what its answer is, in markup.
+struct Asked {
+    std::string question;
+    std::string answer;
+};
+
+Asked AskedOf(Kind kind, const Written& w) {
+    std::string power = ExactPowerText(w.value, w.shift);
+    std::string decimal = ExactDecimalText(w.value);
+    if (kind == Kind::P10Nb)
+        return {std::move(power), std::move(decimal)};
+    return {std::move(decimal), std::move(power)};
+}
+
+// The cells of the rows above, as many as the row has: "Q = " two tabs apart,
+// and "Q = <cf=jaune> A <cf=auto>" padded to the left half's width when
+// another cell follows.
+RowBodies FairRow(std::span<const Asked> asked, std::span<const std::string_view> ids) {
+    RowBodies row;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const bool last = i + 1 == asked.size();
+        row.question += asked[i].question + " = " + (last ? std::string() : TabString(2));
+        const std::string cell = Answer(asked[i].question, asked[i].answer);
+        row.correction += last ? cell : PadRight(cell, kLeftHalfWidth);
+        row.items.push_back(ItemOf(asked[i].question, asked[i].answer));
+        row.items.back().cls = ids[i];
+    }
+    row.question += "<br>";
+    row.correction += "<br>";
+    return row;
+}
+
+std::vector<RowBodies> DrawFairRowsOf(Kind kind, Rng& rng, int level, bool calculator, int items) {
+    const FairTables tables = TablesOf(kind, level, calculator);
+    const int width = InfoOf(kind).rowItems;
+    if (items < 1 || items > kQuestionsRange.max * width)
+        throw std::invalid_argument("a draw holds 1 to " +
+                                    std::to_string(kQuestionsRange.max * width) + " items, not " +
+                                    std::to_string(items));
+    const std::vector<int> sequence = ClassSequence(tables.classes, items, rng);
+    UsedItems used;
+    std::vector<Asked> asked;
+    std::vector<std::string_view> ids;
+    for (const int c : sequence) {
+        const ValueClass& vc = tables.values[static_cast<std::size_t>(c)];
+        const Written w = used.DrawUnused([&] { return DrawClassCandidate(rng, vc); },
+                                          [](const Written& x) { return ValueKey(x.value); });
+        asked.push_back(AskedOf(kind, w));
+        ids.push_back(vc.id);
+    }
+    std::vector<RowBodies> rows;
+    for (std::size_t start = 0; start < asked.size(); start += static_cast<std::size_t>(width)) {
+        const std::size_t n = std::min(asked.size() - start, static_cast<std::size_t>(width));
+        rows.push_back(
+            FairRow(std::span(asked).subspan(start, n), std::span(ids).subspan(start, n)));
+    }
+    return rows;
+}
+
+FairLevel LevelClasses(Kind kind, int level, bool calculator) {
+    const FairTables tables = TablesOf(kind, level, calculator);
+    return {tables.classes, tables.handBound};
+}
+
+} // namespace
+
+FairLevel P10NbFairLevel(int level, bool calculator) {
+    return LevelClasses(Kind::P10Nb, level, calculator);
+}
+
+std::vector<RowBodies> DrawFairP10NbRows(Rng& rng, int level, bool calculator, int items) {
+    return DrawFairRowsOf(Kind::P10Nb, rng, level, calculator, items);
+}
+
+FairLevel NbP10FairLevel(int level, bool calculator) {
+    return LevelClasses(Kind::NbP10, level, calculator);
+}
+
+std::vector<RowBodies> DrawFairNbP10Rows(Rng& rng, int level, bool calculator, int items) {
+    return DrawFairRowsOf(Kind::NbP10, rng, level, calculator, items);
 }
 
 } // namespace vx
