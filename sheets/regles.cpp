@@ -512,9 +512,13 @@ constexpr SingleBounds kStandardBounds = {kLargestAsked, kLargestAsked};
 ReglesItem SingleRule(Rng& rng, const std::string& base, ReglesForm form, SingleBounds bounds) {
     for (;;) {
         switch (form) {
-        case ReglesForm::Product:
-            return ProductItem(base, rng.Between(1, bounds.largest),
-                               rng.Between(1, bounds.largest));
+        case ReglesForm::Product: {
+            // Drawn one after the other: the order of a call's arguments is
+            // the compiler's, and a code must give the same items everywhere.
+            const int m = rng.Between(1, bounds.largest);
+            const int n = rng.Between(1, bounds.largest);
+            return ProductItem(base, m, n);
+        }
         case ReglesForm::Quotient: {
             const int m = rng.Between(1, bounds.largest);
             const int n = rng.Between(1, bounds.largest);

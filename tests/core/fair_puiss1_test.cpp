@@ -286,6 +286,36 @@ TEST(FairPuiss1, RowsAreWrittenAsTheKindsRows) {
     }
 }
 
+// A code printed on a sheet gives its items for ever: a few draws pinned.
+TEST(FairPuiss1, TheDrawsOfASeedNeverChange) {
+    const struct {
+        int level;
+        bool calculator;
+        std::vector<std::string> items;
+    } cases[] = {
+        {kLevelEasy,
+         false,
+         {"10⁵ = 100 000", "11⁰ = 1", "12² = 144", "11² = 121", "2¹⁰ = 1 024", "5³ = 125"}},
+        {kLevelStandard,
+         true,
+         {"(−3)³ = −27", "373² = 139 129", "7³ = 343", "18² = 324", "10⁹ = 1 000 000 000",
+          "2¹³ = 8 192"}},
+        {kLevelDeep,
+         false,
+         {"10⁷ = 10 000 000", "12¹ = 12", "(−6)⁴ = 1 296", "5⁵ = 3 125", "8⁻¹ = 1/8",
+          "−9⁴ = −6 561"}},
+    };
+    for (const auto& c : cases) {
+        Rng rng(2026);
+        std::vector<std::string> items;
+        for (const RowBodies& row : DrawFairPuiss1Rows(rng, c.level, c.calculator, 6)) {
+            for (const Item& item : row.items)
+                items.push_back(item.q + " = " + item.a);
+        }
+        EXPECT_EQ(items, c.items) << "level " << c.level;
+    }
+}
+
 TEST(FairPuiss1, RefusesCountsAndLevelsOutsideTheirRanges) {
     const struct {
         int level;

@@ -469,6 +469,29 @@ TEST(FairRegles, RowsAreWrittenAsTheKindsRows) {
     }
 }
 
+// A code printed on a sheet gives its items for ever: a few draws pinned.
+TEST(FairRegles, TheDrawsOfASeedNeverChange) {
+    const struct {
+        int level;
+        std::vector<std::string> items;
+    } cases[] = {
+        {kLevelEasy, {"7⁵/7 = 7⁴", "(8³)⁴ = 8¹²", "10 x 10 = 10²", "9⁵/9 = 9⁴", "6 x 6⁴ = 6⁵"}},
+        {kLevelStandard,
+         {"(x⁹)² = x¹⁸", "((−2)³)⁶ = (−2)¹⁸", "9 x 9⁵ = 9⁶", "(2⁶)³ = 2¹⁸", "4⁹/4 = 4⁸"}},
+        {kLevelDeep,
+         {"3⁶ x 8⁶ = 24⁶", "(y⁻³)⁻³/y⁷ = y²", "8⁻⁶ x 8 = 8⁻⁵", "((−2)⁻¹)⁻⁸ = (−2)⁸", "b⁵/b⁰ = b⁵"}},
+    };
+    for (const auto& c : cases) {
+        Rng rng(2026);
+        std::vector<std::string> items;
+        for (const RowBodies& row : DrawFairReglesRows(rng, c.level, false, 5)) {
+            for (const Item& item : row.items)
+                items.push_back(item.q + " = " + item.a);
+        }
+        EXPECT_EQ(items, c.items) << "level " << c.level;
+    }
+}
+
 TEST(FairRegles, RefusesCountsAndLevelsOutsideTheirRanges) {
     const struct {
         int level;
