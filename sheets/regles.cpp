@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -113,6 +115,22 @@ bool AnyNotPositive(std::initializer_list<int> exponents) {
     return std::any_of(exponents.begin(), exponents.end(), [](int e) { return e <= 0; });
 }
 
+// The items of the three single rules, from their base and exponents.
+ReglesItem ProductItem(const std::string& base, int m, int n) {
+    return {ReglesForm::Product, Asked(base, m) + " x " + Asked(base, n), Answered(base, m + n),
+            Key('P', base, {std::min(m, n), std::max(m, n)})};
+}
+
+ReglesItem QuotientItem(const std::string& base, int m, int n) {
+    return {ReglesForm::Quotient, Asked(base, m) + "/" + Asked(base, n), Answered(base, m - n),
+            Key('Q', base, {m, n})};
+}
+
+ReglesItem PowerOfPowerItem(const std::string& base, int m, int n) {
+    return {ReglesForm::PowerOfPower, PowerOfPowerText(base, m, n), Answered(base, m * n),
+            Key('W', base, {m, n})};
+}
+
 ReglesItem DrawProduct(Rng& rng, int level) {
     const std::string base = DrawSingleBase(rng, level);
     for (;;) {
@@ -120,8 +138,7 @@ ReglesItem DrawProduct(Rng& rng, int level) {
         const int n = DrawAsked(rng, level);
         if (level == kLevelDeep && !AnyNotPositive({m, n}))
             continue;
-        return {ReglesForm::Product, Asked(base, m) + " x " + Asked(base, n), Answered(base, m + n),
-                Key('P', base, {std::min(m, n), std::max(m, n)})};
+        return ProductItem(base, m, n);
     }
 }
 
@@ -138,8 +155,7 @@ ReglesItem DrawQuotient(Rng& rng, int level) {
                                                     : AnyNotPositive({m, n, m - n});
         if (!fits)
             continue;
-        return {ReglesForm::Quotient, Asked(base, m) + "/" + Asked(base, n), Answered(base, m - n),
-                Key('Q', base, {m, n})};
+        return QuotientItem(base, m, n);
     }
 }
 
@@ -159,8 +175,7 @@ ReglesItem DrawPowerOfPower(Rng& rng, int level) {
         const int n = draw();
         if (std::abs(m * n) > kLargestResult || (level == kLevelDeep && m > 0 && n > 0))
             continue;
-        return {ReglesForm::PowerOfPower, PowerOfPowerText(base, m, n), Answered(base, m * n),
-                Key('W', base, {m, n})};
+        return PowerOfPowerItem(base, m, n);
     }
 }
 
@@ -392,8 +407,9 @@ std::string DrawChainBase(Rng& rng) {
     return DrawBase(rng, rng.Below(2) == 0 ? BaseKind::Number : BaseKind::Letter);
 }
 
-// "Q =" or "Q = <cf=jaune>A<cf=auto>" for each item, two tabs between them.
-std::string Body(std::span<const ReglesItem, 3> items, bool correction) {
+// "Q =" or "Q = <cf=jaune>A<cf=auto>" for each item, two tabs between them;
+// a short last row of a fair draw lays out its one or two items alike.
+std::string Body(std::span<const ReglesItem> items, bool correction) {
     std::string out;
     for (const ReglesItem& item : items) {
         if (!out.empty())
@@ -478,14 +494,256 @@ std::string_view ReglesLevelDescription(int level) {
 }
 
 // --- Fair draws (sheets/fair.h) -------------------------------------------
-// Not yet built: every level throws until its classes are written.
+// Every answer has an exponent other than 0 and 1: a pupil writes 1 for b^0
+// and -5 for (-5)^1, not the power the instruction asks for.
 
-FairLevel ReglesFairLevel(int level, bool) {
-    NoSuchLevel(Kind::Regles, level);
+namespace {
+
+// The exponents of Facile's and Standard's single rules: products and
+// quotients from 1 to `largest`, a quotient leaving at least a^2, powers of
+// powers from 2 to `powerLargest` within the answers' bounds.
+struct SingleBounds {
+    int largest;
+    int powerLargest;
+};
+constexpr SingleBounds kEasyBounds = {6, 4};
+constexpr SingleBounds kStandardBounds = {kLargestAsked, kLargestAsked};
+
+ReglesItem SingleRule(Rng& rng, const std::string& base, ReglesForm form, SingleBounds bounds) {
+    for (;;) {
+        switch (form) {
+        case ReglesForm::Product: {
+            // Drawn one after the other: the order of a call's arguments is
+            // the compiler's, and a code must give the same items everywhere.
+            const int m = rng.Between(1, bounds.largest);
+            const int n = rng.Between(1, bounds.largest);
+            return ProductItem(base, m, n);
+        }
+        case ReglesForm::Quotient: {
+            const int m = rng.Between(1, bounds.largest);
+            const int n = rng.Between(1, bounds.largest);
+            if (m - n >= 2)
+                return QuotientItem(base, m, n);
+            break;
+        }
+        default: {
+            const int m = rng.Between(2, bounds.powerLargest);
+            const int n = rng.Between(2, bounds.powerLargest);
+            if (m * n <= kLargestResult)
+                return PowerOfPowerItem(base, m, n);
+            break;
+        }
+        }
+    }
 }
 
-std::vector<RowBodies> DrawFairReglesRows(Rng&, int level, bool, int) {
-    NoSuchLevel(Kind::Regles, level);
+ReglesForm DrawSingleForm(Rng& rng) {
+    return kEasyForms[rng.Below(static_cast<std::uint32_t>(kEasyForms.size()))];
+}
+
+ReglesItem EasyProduct(Rng& rng) {
+    return SingleRule(rng, DrawBase(rng, BaseKind::Number), ReglesForm::Product, kEasyBounds);
+}
+ReglesItem EasyQuotient(Rng& rng) {
+    return SingleRule(rng, DrawBase(rng, BaseKind::Number), ReglesForm::Quotient, kEasyBounds);
+}
+ReglesItem EasyPowerOfPower(Rng& rng) {
+    return SingleRule(rng, DrawBase(rng, BaseKind::Number), ReglesForm::PowerOfPower, kEasyBounds);
+}
+ReglesItem StandardProduct(Rng& rng) {
+    return SingleRule(rng, DrawBase(rng, BaseKind::Number), ReglesForm::Product, kStandardBounds);
+}
+ReglesItem StandardQuotient(Rng& rng) {
+    return SingleRule(rng, DrawBase(rng, BaseKind::Number), ReglesForm::Quotient, kStandardBounds);
+}
+ReglesItem StandardPowerOfPower(Rng& rng) {
+    return SingleRule(rng, DrawBase(rng, BaseKind::Number), ReglesForm::PowerOfPower,
+                      kStandardBounds);
+}
+ReglesItem StandardLetter(Rng& rng) {
+    const std::string base = DrawBase(rng, BaseKind::Letter);
+    return SingleRule(rng, base, DrawSingleForm(rng), kStandardBounds);
+}
+ReglesItem StandardNegative(Rng& rng) {
+    const std::string base = DrawBase(rng, BaseKind::Negative);
+    return SingleRule(rng, base, DrawSingleForm(rng), kStandardBounds);
+}
+
+ReglesItem DeepProduct(Rng& rng) {
+    return DrawProduct(rng, kLevelDeep);
+}
+ReglesItem DeepQuotient(Rng& rng) {
+    return DrawQuotient(rng, kLevelDeep);
+}
+ReglesItem DeepPowerOfPower(Rng& rng) {
+    return DrawPowerOfPower(rng, kLevelDeep);
+}
+// Standard's draws of two powers of one exponent: from 2 to 9.
+ReglesItem DeepEqualProduct(Rng& rng) {
+    return DrawEqualExponentProduct(rng, kLevelStandard);
+}
+ReglesItem DeepEqualQuotient(Rng& rng) {
+    return DrawEqualExponentQuotient(rng, kLevelStandard);
+}
+
+// (b^m)^n x b^p or (b^m)^n/b^p, written and keyed as the older chains are.
+ReglesItem TwoRulesChain(Rng& rng) {
+    const std::string b = DrawChainBase(rng);
+    const bool product = rng.Below(2) == 0;
+    for (;;) {
+        const int m = DrawChainPowerExponent(rng);
+        const int n = DrawChainPowerExponent(rng);
+        const int p = DrawChainExponent(rng);
+        const int total = product ? m * n + p : m * n - p;
+        if (!WithinBounds({m * n, total}))
+            continue;
+        const std::string question =
+            PowerOfPowerText(b, m, n) + (product ? " x " : "/") + Asked(b, p);
+        return {ReglesForm::TwoRules, question, Answered(b, total),
+                Key(product ? 'A' : 'C', b, {m, n, p})};
+    }
+}
+
+// ((b^m)^n x b^p)/b^q.
+ReglesItem ThreeRulesChain(Rng& rng) {
+    const std::string b = DrawChainBase(rng);
+    for (;;) {
+        const int m = DrawChainPowerExponent(rng);
+        const int n = DrawChainPowerExponent(rng);
+        const int p = DrawChainExponent(rng);
+        const int q = DrawChainExponent(rng);
+        const int total = m * n + p - q;
+        if (!WithinBounds({m * n, m * n + p, total}))
+            continue;
+        return {ReglesForm::ThreeRules,
+                "(" + PowerOfPowerText(b, m, n) + " x " + Asked(b, p) + ")/" + Asked(b, q),
+                Answered(b, total), Key('K', b, {m, n, p, q})};
+    }
+}
+
+// A class as the level lists it, with its draw. The capacities are the
+// distinct keys of each draw whose answer's exponent is neither 0 nor 1,
+// counted by enumeration (the tests count them again).
+struct RulesClass {
+    ItemClass item;
+    ReglesItem (*draw)(Rng& rng);
+};
+
+constexpr std::array<RulesClass, 3> kEasyRules = {{
+    {{"product", "produits aᵐ × aⁿ, a de 2 à 10, m et n de 1 à 6", 1, 9 * 21}, EasyProduct},
+    {{"quotient", "quotients aᵐ/aⁿ, a de 2 à 10, m et n de 1 à 6, m ≥ n + 2", 1, 9 * 10},
+     EasyQuotient},
+    {{"power", "puissances de puissances (aᵐ)ⁿ, a de 2 à 10, m et n de 2 à 4", 1, 9 * 9},
+     EasyPowerOfPower},
+}};
+
+constexpr std::array<RulesClass, 5> kStandardRules = {{
+    {{"product", "produits aᵐ × aⁿ, a de 2 à 10, m et n de 1 à 9", 2, 9 * 45}, StandardProduct},
+    {{"quotient", "quotients aᵐ/aⁿ, a de 2 à 10, m et n de 1 à 9, m ≥ n + 2", 2, 9 * 28},
+     StandardQuotient},
+    {{"power", "puissances de puissances (aᵐ)ⁿ, a de 2 à 10, m et n de 2 à 9, mn ≤ 20", 2, 9 * 25},
+     StandardPowerOfPower},
+    {{"letter", "les mêmes règles sur une lettre, a, b, x ou y", 2, 4 * (45 + 28 + 25)},
+     StandardLetter},
+    {{"negative", "les mêmes règles sur une base de −2 à −9 entre parenthèses", 1,
+      8 * (45 + 28 + 25)},
+     StandardNegative},
+}};
+
+// Single rules on 21 bases (2 to 10, a, b, x, y, -2 to -9); chains on 13.
+constexpr std::array<RulesClass, 7> kDeepRules = {{
+    {{"product", "produits aᵐ × aⁿ avec un exposant négatif ou nul, m et n de −9 à 9", 2, 21 * 126},
+     DeepProduct},
+    {{"quotient", "quotients aᵐ/aⁿ avec un exposant négatif ou nul, m et n de −9 à 9", 2, 21 * 296},
+     DeepQuotient},
+    {{"power", "puissances de puissances (aᵐ)ⁿ avec un exposant négatif, mn de −20 à 20", 2,
+      21 * 107},
+     DeepPowerOfPower},
+    {{"eqproduct", "aⁿ × bⁿ = (ab)ⁿ, n de 2 à 9", 1, 8 * (6 + 36 + 36)}, DeepEqualProduct},
+    {{"eqquotient", "aⁿ/bⁿ = (a/b)ⁿ, n de 2 à 9", 1, 8 * (12 + 81)}, DeepEqualQuotient},
+    {{"chain2", "enchaînements de deux règles, (aᵐ)ⁿ × aᵖ et (aᵐ)ⁿ/aᵖ", 2, 13 * (544 + 563)},
+     TwoRulesChain},
+    {{"chain3", "enchaînements de trois règles, ((aᵐ)ⁿ × aᵖ)/aᵏ", 1, 13 * 6953}, ThreeRulesChain},
+}};
+
+template <std::size_t N>
+constexpr std::array<ItemClass, N> ItemClassesOf(const std::array<RulesClass, N>& classes) {
+    std::array<ItemClass, N> out{};
+    for (std::size_t c = 0; c < N; ++c)
+        out[c] = classes[c].item;
+    return out;
+}
+
+constexpr auto kEasyItems = ItemClassesOf(kEasyRules);
+constexpr auto kStandardItems = ItemClassesOf(kStandardRules);
+constexpr auto kDeepItems = ItemClassesOf(kDeepRules);
+
+// The classes do not change with the calculator: nothing here is worked out
+// to a number.
+std::span<const RulesClass> RulesClassesOf(int level) {
+    switch (level) {
+    case kLevelEasy:
+        return kEasyRules;
+    case kLevelStandard:
+        return kStandardRules;
+    case kLevelDeep:
+        return kDeepRules;
+    default:
+        NoSuchLevel(Kind::Regles, level);
+    }
+}
+
+// The key of an item, or nothing for one whose answer is a^0 or a^1.
+std::string FairKey(const ReglesItem& item) {
+    if (item.answer.ends_with(Sup(0)) || item.answer.ends_with(Sup(1)))
+        return {};
+    return item.key;
+}
+
+} // namespace
+
+FairLevel ReglesFairLevel(int level, bool) {
+    switch (level) {
+    case kLevelEasy:
+        return {kEasyItems, {}};
+    case kLevelStandard:
+        return {kStandardItems, {}};
+    case kLevelDeep:
+        return {kDeepItems, {}};
+    default:
+        NoSuchLevel(Kind::Regles, level);
+    }
+}
+
+std::vector<RowBodies> DrawFairReglesRows(Rng& rng, int level, bool calculator, int items) {
+    const std::span<const RulesClass> classes = RulesClassesOf(level);
+    const int width = InfoOf(Kind::Regles).rowItems;
+    if (items < 1 || items > kQuestionsRange.max * width)
+        throw std::invalid_argument("a draw of rules of calculation holds 1 to " +
+                                    std::to_string(kQuestionsRange.max * width) + " items, not " +
+                                    std::to_string(items));
+    const FairLevel fair = ReglesFairLevel(level, calculator);
+    const std::vector<int> sequence = ClassSequence(fair.classes, items, rng);
+    UsedItems used;
+    std::vector<ReglesItem> drawn;
+    drawn.reserve(sequence.size());
+    for (const int c : sequence) {
+        const auto draw = classes[static_cast<std::size_t>(c)].draw;
+        drawn.push_back(used.DrawUnused([&] { return draw(rng); }, FairKey));
+    }
+    std::vector<RowBodies> rows;
+    for (std::size_t first = 0; first < drawn.size(); first += static_cast<std::size_t>(width)) {
+        const std::span<const ReglesItem> row = std::span<const ReglesItem>(drawn).subspan(
+            first, std::min(static_cast<std::size_t>(width), drawn.size() - first));
+        RowBodies bodies{Body(row, false), Body(row, true), {}};
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            Item item = ItemOf(row[i].question, row[i].answer);
+            item.cls = fair.classes[static_cast<std::size_t>(sequence[first + i])].id;
+            bodies.items.push_back(std::move(item));
+        }
+        rows.push_back(std::move(bodies));
+    }
+    return rows;
 }
 
 } // namespace vx
