@@ -11,6 +11,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+int RunLevels(const QStringList& args);
 int RunRtf(const QStringList& args);
 // program: main's argv[0], which names the application object that PDF
 // output needs.

@@ -13,6 +13,8 @@ const char kUsage[] =
     "Exercise sheets on powers, from the command line.\n"
     "\n"
     "Commands:\n"
+    "  levels   List the classes of items of every kind and level, with their\n"
+    "           bounds (see 'vexalor-cli levels --help').\n"
     "  rtf      Read sheet markup (UTF-8) on standard input, write the RTF document\n"
     "           on standard output.\n"
     "  sheet    Draw exercise sheets and their corrections as JSON lines or as RTF,\n"
@@ -48,13 +50,15 @@ int main(int argc, char** argv) {
         std::printf("vexalor-cli %s\n", VEXALOR_VERSION);
         return vx::cli::kExitOk;
     }
+    if (command == QLatin1String("levels"))
+        return vx::cli::RunLevels(args);
     if (command == QLatin1String("rtf"))
         return vx::cli::RunRtf(args);
     if (command == QLatin1String("sheet"))
         return vx::cli::RunSheet(args, argv[0]);
     if (command == QLatin1String("test"))
         return vx::cli::RunTest(args, argv[0]);
-    vx::cli::Complain(QStringLiteral("unknown command '%1'; the commands are rtf, sheet and test "
+    vx::cli::Complain(QStringLiteral("unknown command '%1'; the commands are levels, rtf, sheet and test "
                                      "(see vexalor-cli --help)")
                           .arg(command));
     return vx::cli::kExitUsage;

@@ -99,9 +99,11 @@ constexpr std::array<SheetSettingInfo, 9> kSettings = {{
      .storedKey = "btnNiveau_Value",
      .option = "level",
      .valueName = "L",
-     .help = "how hard the items are: 1 (Facile), 2 (Standard, the\n"
-             "default) or 3 (Approfondi); the code of a sheet of\n"
-             "level 1 or 3 says so (P1F_070319, P1A_070319)",
+     .help = "how hard the items are: 1 (Facile, 4e), 2 (Standard,\n"
+             "4e, the default) or 3 (Approfondi, 3e); the code of a\n"
+             "sheet of level 1 or 3 says so (P1F2_070319, P1A2_070319),\n"
+             "as does every sheet of --count (P1S2_070319), whose\n"
+             "versions take as many items of each class",
      .range = kLevelRange,
      .number = [](const SheetSettings& s) { return s.level; },
      .setNumber = [](SheetSettings& s, int v) { s.level = v; }},
