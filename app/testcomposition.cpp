@@ -87,6 +87,10 @@ std::optional<TestSection> SectionOfText(const QString& text) {
     section.questions = *questions;
     section.quarters = *quarters;
     section.instruction = Utf8(fields.mid(4).join(QLatin1Char(';')));
+    // The sheets' default ("Calculer") kept for a kind that has its own in
+    // tests is the kind's own, as the composer now shows it.
+    if (section.instruction == DefaultInstruction(section.kind))
+        section.instruction.clear();
     return section;
 }
 
@@ -95,8 +99,9 @@ bool SameSections(const std::vector<TestSection>& a, const std::vector<TestSecti
                       [](const TestSection& x, const TestSection& y) { return x.SameItemsAs(y); });
 }
 
-bool TestDraw::Fits(const std::vector<TestSection>& of, int count) const {
-    return static_cast<int>(codes.size()) == count && SameSections(sections, of);
+bool TestDraw::Fits(const TestPlan& plan, int count) const {
+    return static_cast<int>(codes.size()) == count && SameSections(sections, plan.sections) &&
+           calculator == plan.header.calculator;
 }
 
 void StoreComposition(FormStorage& storage, TestComposition& composition) {

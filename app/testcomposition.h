@@ -76,8 +76,10 @@ struct TestDraw {
     // Whether these versions were written to files: "Afficher" still shows
     // them, the next files are drawn anew.
     bool written = false;
-    // Whether these codes serve for `count` versions of the sections.
-    bool Fits(const std::vector<TestSection>& of, int count) const;
+    // The calculator they were drawn for: the codes drawn by classes hold it.
+    bool calculator = false;
+    // Whether these codes serve for `count` versions of the plan.
+    bool Fits(const TestPlan& plan, int count) const;
 };
 
 // Whether the sections are those of the code (kind, level, questions and

@@ -768,9 +768,8 @@ TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string
         const TestSection& section = plan.sections[k];
         VersionSection part;
         part.section = section;
-        part.instruction = section.instruction.empty()
-                               ? std::string(DefaultInstruction(section.kind))
-                               : section.instruction;
+        part.instruction = section.instruction.empty() ? std::string(TestInstruction(section.kind))
+                                                       : section.instruction;
         part.quarters = quarters[k];
         SheetSettings settings;
         settings.questions = section.questions;
