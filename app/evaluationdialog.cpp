@@ -497,7 +497,7 @@ void EvaluationDialog::describeCurrentLevel() {
     const Row& row = rows_[static_cast<std::size_t>(r)];
     const auto kind = static_cast<vx::Kind>(row.kind->currentData().toInt());
     const QString description = vx::LevelText(kind, row.level->currentData().toInt());
-    lblNiveau->setText(QStringLiteral("Exercice %1, %2 %3 : %4")
+    lblNiveau->setText(QStringLiteral("Exercice %1 (%2), niveau %3 : %4")
                            .arg(r + 1)
                            .arg(FromUtf8(vx::InfoOf(kind).caption).trimmed(),
                                 row.level->currentText(), description));

@@ -1524,11 +1524,13 @@ private slots:
             }
             auto* said = d.findChild<QLabel*>(QStringLiteral("lblNiveau"));
             table->setCurrentCell(0, 0);
-            QCOMPARE(said->text(), QStringLiteral("Exercice 1, Décomposition Approfondi (3e) : ") +
-                                       vx::LevelText(vx::Kind::Decomp, vx::kLevelDeep));
+            QCOMPARE(said->text(),
+                     QStringLiteral("Exercice 1 (Décomposition), niveau Approfondi (3e) : ") +
+                         vx::LevelText(vx::Kind::Decomp, vx::kLevelDeep));
             table->setCurrentCell(1, 0);
-            QCOMPARE(said->text(), QStringLiteral("Exercice 2, Puiss10 -> Nb Facile (4e) : ") +
-                                       vx::LevelText(vx::Kind::P10Nb, vx::kLevelEasy));
+            QCOMPARE(said->text(),
+                     QStringLiteral("Exercice 2 (Puiss10 -> Nb), niveau Facile (4e) : ") +
+                         vx::LevelText(vx::Kind::P10Nb, vx::kLevelEasy));
             // The kind changed, the level's tips follow it.
             auto* kind = qobject_cast<QComboBox*>(table->cellWidget(1, 0));
             kind->setCurrentIndex(kind->findData(static_cast<int>(vx::Kind::Puiss1)));
