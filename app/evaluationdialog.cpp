@@ -501,7 +501,6 @@ void EvaluationDialog::describeCurrentLevel() {
                            .arg(r + 1)
                            .arg(FromUtf8(vx::InfoOf(kind).caption).trimmed(),
                                 row.level->currentText(), description));
-    row.level->setToolTip(description);
 }
 
 void EvaluationDialog::setSections(const std::vector<vx::TestSection>& sections, int current) {
@@ -605,8 +604,11 @@ void EvaluationDialog::refresh() {
     btnMonter->setEnabled(r > 0);
     btnDescendre->setEnabled(r >= 0 && r < n - 1);
     const vx::TestPlan test = composition().test;
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        rows_[i].rows->setText(vx::RowsText(test.sections[i]));
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const vx::TestSection& section = test.sections[i];
+        rows_[i].rows->setText(vx::RowsText(section));
+        rows_[i].level->setToolTip(vx::LevelText(section.kind, section.level));
+    }
     describeCurrentLevel();
     // A total the calculations cannot share in whole quarters is said, and
     // nothing is made of it until it is mended.
