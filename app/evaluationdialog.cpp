@@ -225,7 +225,10 @@ QWidget* EvaluationDialog::buildSections() {
         for (int level = vx::kLevelRange.min; level <= vx::kLevelRange.max; ++level)
             levels.addItem(vx::LevelCaption(level));
         QSpinBox questions;
-        questions.setRange(vx::kQuestionsRange.min, vx::MaxCalculations(vx::Kind::Puiss1));
+        int most = 0;
+        for (const vx::KindInfo& info : vx::Kinds())
+            most = std::max(most, vx::MaxCalculations(info.kind));
+        questions.setRange(vx::kQuestionsRange.min, most);
         PointsBox points(nullptr);
         const QWidget* const widest[] = {&kinds, &levels, &questions, &points};
         for (int c = 0; c < kInstructionColumn; ++c)
@@ -295,8 +298,9 @@ QWidget* EvaluationDialog::buildHeader() {
                        "se fait à la main (la borne « Sans calculatrice » du niveau)."));
     ckbSur20 = new QCheckBox(QStringLiteral("Noter sur 20"), box);
     ckbSur20->setObjectName(QStringLiteral("ckbSur20"));
-    ckbSur20->setToolTip(QStringLiteral("Ramener le total des points à 20, chaque exercice "
-                                        "en proportion"));
+    ckbSur20->setToolTip(QStringLiteral("Ramener le total à 20 points, chaque calcul en "
+                                        "proportion, en quarts de point : le total sous le "
+                                        "tableau dit les points d'un calcul"));
 
     auto* layout = new QGridLayout(box);
     const auto label = [box](const QString& text, QWidget* buddy) {
