@@ -592,6 +592,37 @@ TEST(CliTest, JsonItemsSayTheirClass) {
     }
 }
 
+// In the codes drawn now a section's "points" are those of one
+// calculation, after scaling: here 80 quarters over 20 calculations of
+// equal points, 1 each, and 16 calculations on 20, 1.25 each, by the
+// test's own arithmetic; the items are the calculations asked.
+TEST(CliTest, JsonPointsArePerCalculation) {
+    struct Case {
+        QStringList sections;
+        std::vector<int> calculations;
+        double points; // of each calculation
+    };
+    const Case cases[] = {
+        {{"--section", "puiss1:2:16", "--section", "decomp:1:4"}, {16, 4}, 1.0},
+        {{"--section", "regles:2:16:2"}, {16}, 1.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sections.join(' ').toStdString());
+        const CliResult r =
+            RunCli(QStringList{"test", "--scale", "20", "--format", "json"} + c.sections);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QJsonArray parts = ParseLine(Lines(r.out).at(0))["sections"].toArray();
+        ASSERT_EQ(parts.size(), static_cast<qsizetype>(c.calculations.size()));
+        for (qsizetype k = 0; k < parts.size(); ++k) {
+            EXPECT_EQ(parts[k]["points"].toDouble(), c.points);
+            int items = 0;
+            for (const QJsonValue row : parts[k]["items"].toArray())
+                items += static_cast<int>(row.toArray().size());
+            EXPECT_EQ(items, c.calculations[static_cast<std::size_t>(k)]);
+        }
+    }
+}
+
 TEST(CliTest, HelpListsTheOptions) {
     const CliResult r = RunCli({"test", "--help"});
     EXPECT_EQ(r.status, 0);
