@@ -2,6 +2,7 @@
 #include "output/utf8.h"
 
 #include "app/formstorage.h"
+#include "sheets/calculations.h"
 
 namespace vx {
 
@@ -75,11 +76,14 @@ std::optional<TestSection> SectionOfText(const QString& text) {
     if (fields.size() < 5)
         return std::nullopt;
     const std::optional<Kind> kind = KindFromName(Utf8(fields[0].trimmed()));
+    if (!kind || !IsExercise(*kind))
+        return std::nullopt;
     const std::optional<int> level = WholeIn(fields[1], kLevelRange.min, kLevelRange.max);
+    // Calculations, as many as the composer offers for the kind.
     const std::optional<int> questions =
-        WholeIn(fields[2], kQuestionsRange.min, kQuestionsRange.max);
+        WholeIn(fields[2], kQuestionsRange.min, MaxCalculations(*kind));
     const std::optional<int> quarters = WholeIn(fields[3], kQuartersRange.min, kQuartersRange.max);
-    if (!kind || !IsExercise(*kind) || !level || !questions || !quarters)
+    if (!level || !questions || !quarters)
         return std::nullopt;
     TestSection section;
     section.kind = *kind;

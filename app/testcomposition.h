@@ -54,7 +54,7 @@ struct VersionNames {
 VersionNames VersionNamesOf(const TestComposition& composition);
 
 // A section as the settings file keeps it: the kind's command-line name,
-// level, questions, points in quarters and the instruction (empty for the
+// level, calculations, points in quarters and the instruction (empty for the
 // kind's own), separated by ";" ("puiss1;2;4;4;"); the instruction last, so
 // that it may hold ";" itself. Nothing for a text that is no section within
 // the ranges.

@@ -156,4 +156,22 @@ TEST(Composer, StoredInstructionsReadBack) {
     }
 }
 
+// Whatever count the composer offers comes back from the settings file:
+// up to the rows a section of its kind may take, and no further.
+TEST(Composer, StoredCountsReadBackUpToTheKindsRows) {
+    struct Case {
+        const char* stored;
+        int calculations; // 0: no section
+    };
+    const Case cases[] = {
+        {"puiss1;2;160;4;", 160}, {"puiss1;2;161;4;", 0}, {"regles;3;120;2;", 120},
+        {"regles;3;121;2;", 0},   {"decomp;1;80;4;", 80}, {"decomp;1;81;4;", 0},
+        {"nbp10;2;41;1;", 41},    {"p10nb;2;0;4;", 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TestSection> section = vx::SectionOfText(QString::fromUtf8(c.stored));
+        EXPECT_EQ(section ? section->questions : 0, c.calculations) << c.stored;
+    }
+}
+
 } // namespace
