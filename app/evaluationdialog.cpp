@@ -1,5 +1,7 @@
 #include "app/evaluationdialog.h"
+#include "app/composertexts.h"
 #include "output/utf8.h"
+#include "sheets/calculations.h"
 
 #include "output/classlistfile.h"
 #include "output/savefile.h"
@@ -56,7 +58,15 @@ QString ListFileMessage(const vx::ClassListFile& file, const QString& shown) {
     return {};
 }
 
-enum Column { kKindColumn, kLevelColumn, kQuestionsColumn, kPointsColumn, kInstructionColumn };
+enum Column {
+    kKindColumn,
+    kLevelColumn,
+    kQuestionsColumn,
+    kPointsColumn,
+    kInstructionColumn,
+    kRowsColumn,
+    kColumns
+};
 
 // Points per question in quarters of a point, written the French way
 // without needless zeros ("1", "1,5", "0,25"); a decimal point typed is
@@ -172,6 +182,7 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
 
     // Every change says the total, the names and the versions anew.
     connect(ckbSur20, &QCheckBox::toggled, this, &EvaluationDialog::refresh);
+    connect(ckbCalculatrice, &QCheckBox::toggled, this, &EvaluationDialog::refresh);
     connect(rbListe, &QRadioButton::toggled, this, &EvaluationDialog::refreshVersions);
     connect(spEvalVersions, &QSpinBox::valueChanged, this, &EvaluationDialog::refreshVersions);
     connect(memListe, &QPlainTextEdit::textChanged, this, [this] {
@@ -187,11 +198,16 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
 
 QWidget* EvaluationDialog::buildSections() {
     auto* box = new QGroupBox(QStringLiteral("Exercices"), this);
-    tblExercices = new QTableWidget(0, 5, box);
+    tblExercices = new QTableWidget(0, kColumns, box);
     tblExercices->setObjectName(QStringLiteral("tblExercices"));
-    tblExercices->setHorizontalHeaderLabels(
-        {QStringLiteral("Exercice"), QStringLiteral("Niveau"), QStringLiteral("Questions"),
-         QStringLiteral("Points par question"), QStringLiteral("Consigne")});
+    tblExercices->setHorizontalHeaderLabels({QStringLiteral("Exercice"), QStringLiteral("Niveau"),
+                                             QStringLiteral("Calculs"),
+                                             QStringLiteral("Points par calcul"),
+                                             QStringLiteral("Consigne"), QStringLiteral("Lignes")});
+    tblExercices->horizontalHeaderItem(kQuestionsColumn)
+        ->setToolTip(QStringLiteral("Le nombre de calculs de l'exercice, chacun noté à part"));
+    tblExercices->horizontalHeaderItem(kRowsColumn)
+        ->setToolTip(QStringLiteral("Les lignes que les calculs occupent sur le sujet"));
     tblExercices->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblExercices->setSelectionMode(QAbstractItemView::SingleSelection);
     tblExercices->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -200,21 +216,26 @@ QWidget* EvaluationDialog::buildSections() {
     // instruction's the rest.
     QHeaderView* columns = tblExercices->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Fixed);
-    columns->setStretchLastSection(true);
+    columns->setSectionResizeMode(kInstructionColumn, QHeaderView::Stretch);
     {
         QComboBox kinds;
         for (const vx::KindInfo& info : vx::Kinds())
             kinds.addItem(FromUtf8(info.caption));
         QComboBox levels;
         for (int level = vx::kLevelRange.min; level <= vx::kLevelRange.max; ++level)
-            levels.addItem(FromUtf8(vx::LevelName(level)));
+            levels.addItem(vx::LevelCaption(level));
         QSpinBox questions;
-        questions.setRange(vx::kQuestionsRange.min, vx::kQuestionsRange.max);
+        int most = 0;
+        for (const vx::KindInfo& info : vx::Kinds())
+            most = std::max(most, vx::MaxCalculations(info.kind));
+        questions.setRange(vx::kQuestionsRange.min, most);
         PointsBox points(nullptr);
         const QWidget* const widest[] = {&kinds, &levels, &questions, &points};
         for (int c = 0; c < kInstructionColumn; ++c)
             tblExercices->setColumnWidth(
                 c, std::max(widest[c]->sizeHint().width(), columns->sectionSizeHint(c)) + 4);
+        QLabel rows(QStringLiteral("40 lignes : 39 de 4 et 1 de 3"));
+        tblExercices->setColumnWidth(kRowsColumn, rows.sizeHint().width() + 12);
     }
     // Five sections fit without scrolling, and the dialog on a screen of
     // 768 lines, a school laptop's.
@@ -238,17 +259,25 @@ QWidget* EvaluationDialog::buildSections() {
     connect(btnDescendre, &QPushButton::clicked, this, &EvaluationDialog::moveSectionDown);
     lblTotal = new QLabel(box);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal->setTextFormat(Qt::PlainText);
+    lblTotal->setWordWrap(true);
+    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont bold = lblTotal->font();
     bold.setBold(true);
     lblTotal->setFont(bold);
+    lblNiveau = new QLabel(box);
+    lblNiveau->setObjectName(QStringLiteral("lblNiveau"));
+    lblNiveau->setTextFormat(Qt::PlainText);
+    lblNiveau->setWordWrap(true);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btnAjouter, btnSupprimer, btnMonter, btnDescendre})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    buttons->addWidget(lblTotal);
+    buttons->addWidget(lblTotal, 1);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(tblExercices, 1);
+    layout->addWidget(lblNiveau);
     layout->addLayout(buttons);
     return box;
 }
@@ -261,12 +290,17 @@ QWidget* EvaluationDialog::buildHeader() {
     edtEvalDuree = LineEdit("edtEvalDuree", QStringLiteral("30 min"), box);
     ckbCalculatrice = new QCheckBox(QStringLiteral("Calculatrice autorisée"), box);
     ckbCalculatrice->setObjectName(QStringLiteral("ckbCalculatrice"));
-    ckbCalculatrice->setToolTip(QStringLiteral("Décoché, le sujet porte « Calculatrice "
-                                               "interdite »"));
+    ckbCalculatrice->setToolTip(
+        QStringLiteral("Change les calculs tirés, et le code des versions le garde (C ou S).\n"
+                       "Coché : le sujet porte « Calculatrice autorisée », et des calculs\n"
+                       "peuvent la demander.\n"
+                       "Décoché : le sujet porte « Calculatrice interdite », et chaque calcul\n"
+                       "se fait à la main (la borne « Sans calculatrice » du niveau)."));
     ckbSur20 = new QCheckBox(QStringLiteral("Noter sur 20"), box);
     ckbSur20->setObjectName(QStringLiteral("ckbSur20"));
-    ckbSur20->setToolTip(QStringLiteral("Ramener le total des points à 20, chaque exercice "
-                                        "en proportion"));
+    ckbSur20->setToolTip(QStringLiteral("Ramener le total à 20 points, chaque calcul en "
+                                        "proportion, en quarts de point : le total sous le "
+                                        "tableau dit les points d'un calcul"));
 
     auto* layout = new QGridLayout(box);
     const auto label = [box](const QString& text, QWidget* buddy) {
@@ -379,11 +413,15 @@ void EvaluationDialog::addRow(const vx::TestSection& section) {
     row.level = new QComboBox;
     row.level->setObjectName(QStringLiteral("cbNiveau"));
     for (int level = vx::kLevelRange.min; level <= vx::kLevelRange.max; ++level)
-        row.level->addItem(FromUtf8(vx::LevelName(level)), level);
+        row.level->addItem(vx::LevelCaption(level), level);
     row.level->setCurrentIndex(row.level->findData(section.level));
     row.questions = new QSpinBox;
     row.questions->setObjectName(QStringLiteral("spQuestions"));
-    row.questions->setRange(vx::kQuestionsRange.min, vx::kQuestionsRange.max);
+    row.rows = new QLabel;
+    row.rows->setObjectName(QStringLiteral("lblLignes"));
+    row.rows->setTextFormat(Qt::PlainText);
+    row.rows->setContentsMargins(4, 0, 4, 0);
+    fitToKind(row, section.kind);
     row.questions->setValue(section.questions);
     row.points = new PointsBox(nullptr);
     row.points->setObjectName(QStringLiteral("spPoints"));
@@ -391,12 +429,13 @@ void EvaluationDialog::addRow(const vx::TestSection& section) {
     row.instruction = new QLineEdit;
     row.instruction->setObjectName(QStringLiteral("edtConsigne"));
     row.instruction->setText(section.instruction.empty()
-                                 ? FromUtf8(vx::DefaultInstruction(section.kind))
+                                 ? FromUtf8(vx::TestInstruction(section.kind))
                                  : FromUtf8(section.instruction));
     row.instruction->setCursorPosition(0);
     row.shownKind = section.kind;
-    QWidget* const cells[] = {row.kind, row.level, row.questions, row.points, row.instruction};
-    for (int c = 0; c < 5; ++c) {
+    QWidget* const cells[] = {row.kind,   row.level,       row.questions,
+                              row.points, row.instruction, row.rows};
+    for (int c = 0; c < kColumns; ++c) {
         tblExercices->setCellWidget(r, c, cells[c]);
         // A click or Tab into a row's control makes it the chosen row.
         cells[c]->installEventFilter(this);
@@ -408,6 +447,7 @@ void EvaluationDialog::addRow(const vx::TestSection& section) {
                 kindChanged(static_cast<int>(i));
         }
     });
+    connect(row.level, &QComboBox::currentIndexChanged, this, &EvaluationDialog::refresh);
     connect(row.questions, &QSpinBox::valueChanged, this, &EvaluationDialog::refresh);
     connect(row.points, &QDoubleSpinBox::valueChanged, this, &EvaluationDialog::refresh);
     rows_.push_back(row);
@@ -418,7 +458,7 @@ bool EvaluationDialog::eventFilter(QObject* watched, QEvent* event) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             const Row& row = rows_[i];
             for (const QObject* cell : std::initializer_list<const QObject*>{
-                     row.kind, row.level, row.questions, row.points, row.instruction}) {
+                     row.kind, row.level, row.questions, row.points, row.instruction, row.rows}) {
                 if (cell == watched && currentRow() != static_cast<int>(i))
                     tblExercices->setCurrentCell(static_cast<int>(i),
                                                  watched->property("column").toInt());
@@ -434,12 +474,37 @@ void EvaluationDialog::kindChanged(int r) {
     // An instruction the teacher left as the kind's own follows the kind;
     // one written by hand stays.
     const QString text = row.instruction->text().trimmed();
-    if (text.isEmpty() || text == FromUtf8(vx::DefaultInstruction(row.shownKind))) {
-        row.instruction->setText(FromUtf8(vx::DefaultInstruction(kind)));
+    if (text.isEmpty() || text == FromUtf8(vx::TestInstruction(row.shownKind))) {
+        row.instruction->setText(FromUtf8(vx::TestInstruction(kind)));
         row.instruction->setCursorPosition(0);
     }
     row.shownKind = kind;
+    fitToKind(row, kind);
     refresh();
+}
+
+void EvaluationDialog::fitToKind(Row& row, vx::Kind kind) {
+    // As many calculations as fill the rows a section may take; more of a
+    // wider kind, and a count beyond a narrower kind's is brought down.
+    row.questions->setRange(vx::kQuestionsRange.min, vx::MaxCalculations(kind));
+    for (int i = 0; i < row.level->count(); ++i)
+        row.level->setItemData(i, vx::LevelText(kind, row.level->itemData(i).toInt()),
+                               Qt::ToolTipRole);
+}
+
+void EvaluationDialog::describeCurrentLevel() {
+    const int r = currentRow();
+    if (r < 0) {
+        lblNiveau->clear();
+        return;
+    }
+    const Row& row = rows_[static_cast<std::size_t>(r)];
+    const auto kind = static_cast<vx::Kind>(row.kind->currentData().toInt());
+    const QString description = vx::LevelText(kind, row.level->currentData().toInt());
+    lblNiveau->setText(QStringLiteral("Exercice %1 (%2), niveau %3 : %4")
+                           .arg(r + 1)
+                           .arg(FromUtf8(vx::InfoOf(kind).caption).trimmed(),
+                                row.level->currentText(), description));
 }
 
 void EvaluationDialog::setSections(const std::vector<vx::TestSection>& sections, int current) {
@@ -463,7 +528,7 @@ std::vector<vx::TestSection> EvaluationDialog::sections() const {
         section.quarters = static_cast<const PointsBox*>(row.points)->quarters();
         const QString text = row.instruction->text().trimmed();
         // The kind's own is kept as none, so that it follows the kind.
-        if (text != FromUtf8(vx::DefaultInstruction(section.kind)))
+        if (text != FromUtf8(vx::TestInstruction(section.kind)))
             section.instruction = Utf8(text);
         out.push_back(section);
     }
@@ -542,13 +607,22 @@ void EvaluationDialog::refresh() {
     btnSupprimer->setEnabled(n > 1 && r >= 0);
     btnMonter->setEnabled(r > 0);
     btnDescendre->setEnabled(r >= 0 && r < n - 1);
-    int quarters = 0;
-    for (const vx::TestSection& section : sections())
-        quarters += section.questions * section.quarters;
-    QString total = QStringLiteral("Total : ") + PointsInFrench(quarters);
-    if (ckbSur20->isChecked())
-        total += QStringLiteral(", noté sur 20");
-    lblTotal->setText(total);
+    const vx::TestPlan test = composition().test;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const vx::TestSection& section = test.sections[i];
+        rows_[i].rows->setText(vx::RowsText(section));
+        rows_[i].level->setToolTip(vx::LevelText(section.kind, section.level));
+    }
+    describeCurrentLevel();
+    // A total the calculations cannot share in whole quarters is said, and
+    // nothing is made of it until it is mended.
+    const vx::CompositionTotal total = vx::TotalOf(test);
+    lblTotal->setText(total.text);
+    QPalette palette = lblTotal->palette();
+    palette.setColor(QPalette::WindowText, total.shared ? QColor(Qt::black) : QColor(176, 0, 0));
+    lblTotal->setPalette(palette);
+    btnEcrire->setEnabled(total.shared);
+    btnAfficher->setEnabled(total.shared);
 }
 
 void EvaluationDialog::refreshVersions() {

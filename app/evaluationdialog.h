@@ -9,7 +9,9 @@
 // The controls name the keys the settings file keeps the composition under
 // (StoreComposition). Those whose name says nothing:
 //   tblExercices    the sections, a row each: cbExercice, cbNiveau,
-//                   spQuestions, spPoints (points per question), edtConsigne
+//                   spQuestions (calculations), spPoints (points per
+//                   calculation), edtConsigne, lblLignes (the rows they take)
+//   lblNiveau       what the current row's level holds
 //   ckbSur20        "Noter sur 20": the points scaled to a total of 20
 //   rbNombre, spEvalVersions  a number of versions; rbListe, memListe  one
 //                   version per name of the class list typed or read
@@ -64,7 +66,7 @@ public:
     // The sections' table: its rows and the current one.
     QTableWidget* sectionsTable() const { return tblExercices; }
 
-    // The total as the dialog says it: "Total : 16 points".
+    // The total as the dialog says it: "Total : 16 points (16 calculs)".
     QString totalText() const;
 
     // Reads a class list from a text file into the box; says why not when
@@ -87,6 +89,7 @@ private:
         QSpinBox* questions;
         QDoubleSpinBox* points;
         QLineEdit* instruction;
+        QLabel* rows;       // what its rows hold: "4 lignes de 4"
         vx::Kind shownKind; // whose own instruction an untouched field shows
     };
 
@@ -97,6 +100,10 @@ private:
     std::vector<vx::TestSection> sections() const;
     void addRow(const vx::TestSection& section);
     void kindChanged(int row);
+    // The row's calculations and levels as its kind has them.
+    void fitToKind(Row& row, vx::Kind kind);
+    // The level the current row shows, described.
+    void describeCurrentLevel();
     int currentRow() const;
     void moveSection(int by);
     // Buttons, total, names and the versions to show, after any change.
@@ -116,6 +123,7 @@ private:
     QPushButton* btnMonter;
     QPushButton* btnDescendre;
     QLabel* lblTotal;
+    QLabel* lblNiveau;
     QLineEdit* edtEvalTitre;
     QLineEdit* edtEvalClasse;
     QLineEdit* edtEvalDate;

@@ -65,10 +65,10 @@ EvaluationHooks TfrmVexalor::evaluationHooks() {
     return hooks;
 }
 
-std::vector<std::string> TfrmVexalor::testCodes(const std::vector<vx::TestSection>& sections,
-                                                int count, bool forFiles) {
-    const bool reuse = shownDraw_.Fits(sections, count) && !(forFiles && shownDraw_.written);
-    return reuse ? shownDraw_.codes : vx::DrawTestReferences(sections, count, session_);
+std::vector<std::string> TfrmVexalor::testCodes(const vx::TestPlan& test, int count,
+                                                bool forFiles) {
+    const bool reuse = shownDraw_.Fits(test, count) && !(forFiles && shownDraw_.written);
+    return reuse ? shownDraw_.codes : vx::DrawTestReferences(test, count, session_);
 }
 
 bool TfrmVexalor::composedTest(const vx::TestComposition& composition, QWidget* parent,
@@ -77,6 +77,13 @@ bool TfrmVexalor::composedTest(const vx::TestComposition& composition, QWidget* 
     *test = vx::TestOf(composition, settings.notation, settings.spacing, settings.separator);
     if (const std::string fault = vx::TestPlanFault(*test); !fault.empty()) {
         services_.showError(parent, FromUtf8(fault));
+        return false;
+    }
+    // A total the calculations cannot share in whole quarters: the dialog
+    // says it and holds its buttons, and a composition given otherwise is
+    // refused as well.
+    if (vx::ItemQuarters(*test).empty()) {
+        services_.showError(parent, FromUtf8(vx::ItemQuartersFault(*test)));
         return false;
     }
     *names = vx::VersionNamesOf(composition);
@@ -105,7 +112,7 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     std::vector<vx::TestVersion> versions;
     std::vector<std::string> codes;
     try {
-        codes = testCodes(test.sections, count, true);
+        codes = testCodes(test, count, true);
         versions.reserve(codes.size());
         for (int i = 0; i < count; ++i)
             versions.push_back(vx::GenerateTest(test, codes[static_cast<std::size_t>(i)],
@@ -132,7 +139,7 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     // Once written, the next files are drawn anew: two classes given the
     // same test in turn do not get the same versions. "Afficher" meanwhile
     // shows the versions just written, a pupil's as printed.
-    shownDraw_ = {test.sections, codes, true};
+    shownDraw_ = {test.sections, codes, true, test.header.calculator};
     const QString written =
         count > 1 ? QStringLiteral("%1 versions de l'évaluation enregistrées").arg(count)
                   : QStringLiteral("1 version de l'évaluation enregistrée");
@@ -156,7 +163,7 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
     const std::size_t i = static_cast<std::size_t>(std::clamp(index, 0, count - 1));
     std::vector<std::string> codes;
     try {
-        codes = testCodes(test.sections, count, false);
+        codes = testCodes(test, count, false);
     } catch (const std::exception& e) {
         services_.showError(parent, CannotMake(e));
         return false;
@@ -165,8 +172,8 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
     style.large = composition.large;
     if (!showTestVersion(test, codes[i], names.names[i], style, parent))
         return false;
-    if (!(shownDraw_.Fits(test.sections, count) && shownDraw_.codes == codes))
-        shownDraw_ = {test.sections, codes, false};
+    if (!(shownDraw_.Fits(test, count) && shownDraw_.codes == codes))
+        shownDraw_ = {test.sections, codes, false, test.header.calculator};
     return true;
 }
 

@@ -57,7 +57,8 @@ void TfrmVexalor::actExporterMoodleTriggered() {
     if (currentTest_) {
         quiz.push_back(vx::QuizOfTest(*currentTest_));
     } else if (currentKind_ && vx::IsExercise(*currentKind_)) {
-        quiz.push_back(vx::QuizOfSheet(currentSheet_, currentInstruction_));
+        quiz.push_back(vx::QuizOfSheet(currentSheet_,
+                                       vx::QuizInstruction(*currentKind_, currentInstruction_)));
     } else {
         services_.showError(this, QStringLiteral("Faites d'abord une feuille d'exercices ou une "
                                                  "évaluation : la table des nombres premiers n'a "

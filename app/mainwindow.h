@@ -243,8 +243,7 @@ private:
     // refused.
     bool composedTest(const vx::TestComposition& composition, QWidget* parent, vx::TestPlan* test,
                       vx::VersionNames* names);
-    std::vector<std::string> testCodes(const std::vector<vx::TestSection>& sections, int count,
-                                       bool forFiles);
+    std::vector<std::string> testCodes(const vx::TestPlan& test, int count, bool forFiles);
     bool showTestVersion(const vx::TestPlan& test, const std::string& ref, const std::string& name,
                          const vx::SheetStyle& style, QWidget* parent);
     void remakeTest(const vx::ParsedTestReference& parsed);

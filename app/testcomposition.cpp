@@ -2,6 +2,7 @@
 #include "output/utf8.h"
 
 #include "app/formstorage.h"
+#include "sheets/calculations.h"
 
 namespace vx {
 
@@ -75,11 +76,14 @@ std::optional<TestSection> SectionOfText(const QString& text) {
     if (fields.size() < 5)
         return std::nullopt;
     const std::optional<Kind> kind = KindFromName(Utf8(fields[0].trimmed()));
+    if (!kind || !IsExercise(*kind))
+        return std::nullopt;
     const std::optional<int> level = WholeIn(fields[1], kLevelRange.min, kLevelRange.max);
+    // Calculations, as many as the composer offers for the kind.
     const std::optional<int> questions =
-        WholeIn(fields[2], kQuestionsRange.min, kQuestionsRange.max);
+        WholeIn(fields[2], kQuestionsRange.min, MaxCalculations(*kind));
     const std::optional<int> quarters = WholeIn(fields[3], kQuartersRange.min, kQuartersRange.max);
-    if (!kind || !IsExercise(*kind) || !level || !questions || !quarters)
+    if (!level || !questions || !quarters)
         return std::nullopt;
     TestSection section;
     section.kind = *kind;
@@ -87,6 +91,10 @@ std::optional<TestSection> SectionOfText(const QString& text) {
     section.questions = *questions;
     section.quarters = *quarters;
     section.instruction = Utf8(fields.mid(4).join(QLatin1Char(';')));
+    // The sheets' default ("Calculer") kept for a kind that has its own in
+    // tests is the kind's own, as the composer now shows it.
+    if (section.instruction == DefaultInstruction(section.kind))
+        section.instruction.clear();
     return section;
 }
 
@@ -95,8 +103,9 @@ bool SameSections(const std::vector<TestSection>& a, const std::vector<TestSecti
                       [](const TestSection& x, const TestSection& y) { return x.SameItemsAs(y); });
 }
 
-bool TestDraw::Fits(const std::vector<TestSection>& of, int count) const {
-    return static_cast<int>(codes.size()) == count && SameSections(sections, of);
+bool TestDraw::Fits(const TestPlan& plan, int count) const {
+    return static_cast<int>(codes.size()) == count && SameSections(sections, plan.sections) &&
+           calculator == plan.header.calculator;
 }
 
 void StoreComposition(FormStorage& storage, TestComposition& composition) {

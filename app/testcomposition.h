@@ -54,7 +54,7 @@ struct VersionNames {
 VersionNames VersionNamesOf(const TestComposition& composition);
 
 // A section as the settings file keeps it: the kind's command-line name,
-// level, questions, points in quarters and the instruction (empty for the
+// level, calculations, points in quarters and the instruction (empty for the
 // kind's own), separated by ";" ("puiss1;2;4;4;"); the instruction last, so
 // that it may hold ";" itself. Nothing for a text that is no section within
 // the ranges.
@@ -76,8 +76,10 @@ struct TestDraw {
     // Whether these versions were written to files: "Afficher" still shows
     // them, the next files are drawn anew.
     bool written = false;
-    // Whether these codes serve for `count` versions of the sections.
-    bool Fits(const std::vector<TestSection>& of, int count) const;
+    // The calculator they were drawn for: the codes drawn by classes hold it.
+    bool calculator = false;
+    // Whether these codes serve for `count` versions of the plan.
+    bool Fits(const TestPlan& plan, int count) const;
 };
 
 // Whether the sections are those of the code (kind, level, questions and

@@ -146,6 +146,12 @@ void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& row
             AppendJsonString(out, rows[r][i].q);
             out += ",\"a\":";
             AppendJsonString(out, rows[r][i].a);
+            // The class an item was drawn from, for the codes drawn by
+            // classes: outside tools check a set's fairness from it.
+            if (!rows[r][i].cls.empty()) {
+                out += ",\"class\":";
+                AppendJsonString(out, rows[r][i].cls);
+            }
             out += '}';
         }
         out += ']';

@@ -62,7 +62,8 @@ bool WriteStdout(const std::string& bytes);
 void AppendJsonString(std::string& out, std::string_view text);
 
 // The items of question rows as JSON: an array of rows, each an array of
-// {"q": question, "a": answer}.
+// {"q": question, "a": answer}, with "class": its class's id for an item
+// drawn by classes.
 void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& rows);
 
 // Prints the paths written, one per line; `command` names the command in a

@@ -92,7 +92,8 @@ QString SheetUsage() {
                "                    (kind, ref, question, correction, in sheet markup; for\n"
                "                    an exercise kind its level, and items: a list of rows,\n"
                "                    each a list of {q, a}, each item's question and answer\n"
-               "                    in plain text as printed);\n"
+               "                    in plain text as printed, and \"class\", the class of\n"
+               "                    items it was drawn from, for a sheet drawn by classes);\n"
                "                    rtf: REF.rtf and REF_Cor.rtf in the folder (default);\n"
                "                    pdf: REF.pdf and REF_Cor.pdf, A4 pages with margins of\n"
                "                    10 mm, laid out as the program prints them;\n"
@@ -533,7 +534,10 @@ int WriteQuiz(const Request& request, const std::vector<Sheet>& sheets, const ch
     return WriteQuizFile(
         OutPath(request, QString::fromStdString(BundleName(sheets)), QLatin1String(ext)), format,
         sheets.size(),
-        [&](std::size_t i) { return QuizOfSheet(sheets[i], request.settings.instruction); },
+        [&](std::size_t i) {
+            return QuizOfSheet(sheets[i],
+                               QuizInstruction(request.kind, request.settings.instruction));
+        },
         "sheet");
 }
 

@@ -9,6 +9,7 @@
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/testpdf.h"
+#include "sheets/calculations.h"
 #include "sheets/evaluation.h"
 #include "sheets/quiz.h"
 #include "sheets/setting_table.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -39,6 +41,27 @@ QString ExerciseKindNames() {
     return JoinOr(names);
 }
 
+// The most calculations a section of any kind takes.
+int MostCalculations() {
+    int most = 0;
+    for (const KindInfo& info : Kinds())
+        most = std::max(most, MaxCalculations(info.kind));
+    return most;
+}
+
+// Each exercise kind's own instruction in tests, a line each.
+QString TestInstructionsHelp() {
+    QString lines;
+    for (const KindInfo& info : Kinds()) {
+        if (IsExercise(info.kind)) {
+            lines += QStringLiteral("  %1 %2\n")
+                         .arg(FromView(info.name), -8)
+                         .arg(FromView(TestInstruction(info.kind)));
+        }
+    }
+    return lines;
+}
+
 QString TestUsage() {
     QString kinds;
     for (const KindInfo& info : Kinds()) {
@@ -52,10 +75,16 @@ QString TestUsage() {
                "Usage: vexalor-cli test --section KIND[:LEVEL[:QUESTIONS[:POINTS]]]... [options]\n"
                "\n"
                "Makes graded tests (\"Évaluation\") on powers: one to eight sections, each\n"
-               "some questions of one kind at one level with their points, under a header\n"
+               "some calculations of one kind at one level with their points, under a header\n"
                "with the class, the date, the pupil's name and the total. Every version gets\n"
                "a code that holds its sections, from which the same test and its correction\n"
-               "can be made again (--ref).\n"
+               "can be made again (--ref). In the codes drawn now (P1F16x1_S070319) each\n"
+               "section's numbers are its calculations and the points of one calculation,\n"
+               "its items drawn by classes so that every version is as hard as the others;\n"
+               "the letter before the six digits says whether the calculator is forbidden\n"
+               "(S, sans) or allowed (C), and without it every item keeps within what a\n"
+               "pupil does by hand. Older codes (P1S4x1_070319: rows and points per row)\n"
+               "still give their tests.\n"
                "\n"
                "KIND is one of:\n") +
            kinds + QStringLiteral("\nOptions:\n") +
@@ -63,17 +92,20 @@ QString TestUsage() {
                       QStringLiteral("a section, in the order given, %1 to %2 of them:\n"
                                      "KIND[:LEVEL[:QUESTIONS[:POINTS]]], LEVEL 1 (Facile),\n"
                                      "2 (Standard, the default) or 3 (Approfondi),\n"
-                                     "QUESTIONS %3,\n"
-                                     "POINTS per question 0.25 to 10 in quarters of a\n"
+                                     "QUESTIONS the calculations, %3,\n"
+                                     "laid out in rows of the kind's width (4 powers,\n"
+                                     "3 rules items, 2 of the others; at most %4 rows),\n"
+                                     "POINTS per calculation 0.25 to 10 in quarters of a\n"
                                      "point, 1.5 or 1,5 (default 1); a field left empty\n"
                                      "takes its default:\n"
                                      "--section puiss1:2:4:1 --section regles::4:1,5")
                           .arg(1)
                           .arg(kMaxSections)
-                          .arg(RangeText({kQuestionsRange.min, kQuestionsRange.max, 5}))) +
+                          .arg(RangeText({kQuestionsRange.min, MostCalculations(), 5}))
+                          .arg(kQuestionsRange.max)) +
            OptionHelp(QStringLiteral("--instruction K:TEXT"),
-                      QStringLiteral("what section K asks instead of its kind's instruction\n"
-                                     "(Calculer, or the kind's own); may be repeated")) +
+                      QStringLiteral("what section K asks instead of its kind's own\n"
+                                     "instruction (listed below); may be repeated")) +
            OptionHelp(QStringLiteral("--title TEXT"),
                       QStringLiteral("title of the test (default \"%1\")")
                           .arg(FromView(kDefaultTestTitle))) +
@@ -85,11 +117,15 @@ QString TestUsage() {
                       QStringLiteral("how long the test lasts, printed \"Durée : TEXT\"\n"
                                      "(default: none)")) +
            OptionHelp(QStringLiteral("--calculator yes|no"),
-                      QStringLiteral("yes: \"Calculatrice autorisée\"; no: \"Calculatrice\n"
-                                     "interdite\" (the default)")) +
+                      QStringLiteral("yes: \"Calculatrice autorisée\" and items that may\n"
+                                     "need one; no: \"Calculatrice interdite\" and items\n"
+                                     "done by hand (the default); part of the draw, so\n"
+                                     "it goes with every format")) +
+           OptionHelp(QStringLiteral("--no-calculator"),
+                      QStringLiteral("the same as --calculator no")) +
            OptionHelp(QStringLiteral("--scale N"),
                       QStringLiteral("the total the points are scaled to, %1 to %2 (e.g. 20);\n"
-                                     "default: the sum of the points of the questions")
+                                     "default: the sum of the points of the calculations")
                           .arg(kScaleRange.min)
                           .arg(kScaleRange.max)) +
            OptionHelp(QStringLiteral("--count K"),
@@ -106,10 +142,11 @@ QString TestUsage() {
                           .arg(kMaxNameLength)) +
            OptionHelp(QStringLiteral("--ref CODE"),
                       QStringLiteral("make the version of this code again, the code as printed\n"
-                                     "on the test (P1S10x1RA5x2_070319, also in small letters,\n"
+                                     "on the test (P1F16x1RS6x1.5_S070319, or an older one\n"
+                                     "such as P1S10x1RA5x2_070319; also in small letters,\n"
                                      "with blanks or hyphens between its parts, or a decimal\n"
-                                     "comma); the sections come from the code (not with\n"
-                                     "--section, --count or --names)")) +
+                                     "comma); the sections and the calculator come from the\n"
+                                     "code (not with --section, --count or --names)")) +
            OptionHelp(QStringLiteral("--format FORMAT"),
                       QStringLiteral("pdf: NAME.pdf with every version, each from a new page,\n"
                                      "NAME_Cor.pdf with their corrections in the same order,\n"
@@ -123,7 +160,9 @@ QString TestUsage() {
                                      "json: one JSON object per version and line on standard\n"
                                      "output: ref, name (null without --names), total, and\n"
                                      "sections, each with its kind, level, points per\n"
-                                     "question, instruction and items (rows of {q, a});\n"
+                                     "calculation, instruction and items (rows of\n"
+                                     "{q, a, class}, class the id of the class of items\n"
+                                     "the item was drawn from, for the codes drawn now);\n"
                                      "moodle: NAME.xml, a quiz in Moodle XML, one question\n"
                                      "per item marked with its share of the points, each\n"
                                      "version a category of its own (Vexalor/REF);\n"
@@ -141,10 +180,11 @@ QString TestUsage() {
                       QStringLiteral("folder of the files, created when missing (default:\n"
                                      "the current folder)")) +
            OptionHelp(QStringLiteral("-h, --help"), QStringLiteral("show this help")) +
+           QStringLiteral("\nEach kind's own instruction:\n") + TestInstructionsHelp() +
            QStringLiteral(
                "\n"
-               "The header's options (--title, --class, --date, --duration, --calculator)\n"
-               "go with pdf, rtf and odt: json, moodle and gift write the items without it;\n"
+               "The header's options (--title, --class, --date, --duration) go with pdf,\n"
+               "rtf and odt: json, moodle and gift write the items without it;\n"
                "--scale goes with every format but gift, which holds no marks.\n"
                "Files of the same names are replaced, all of them or none: when one cannot\n"
                "be written, every file stays as it was. The paths written are printed one\n"
@@ -233,7 +273,7 @@ TestSection ParseSection(const QString& plan) {
     section.kind = *kind;
     section.level = WholeField(fields.value(1), "LEVEL", plan, kLevelRange);
     section.questions = WholeField(fields.value(2), "QUESTIONS", plan,
-                                   {kQuestionsRange.min, kQuestionsRange.max, 5});
+                                   {kQuestionsRange.min, MaxCalculations(*kind), 5});
     section.quarters = QuartersField(fields.value(3), plan);
     return section;
 }
@@ -308,6 +348,36 @@ std::pair<int, std::string> ParseInstruction(const QString& value, int sections)
     return {section, value.mid(colon + 1).toStdString()};
 }
 
+// --calculator yes|no or --no-calculator; nothing when neither is given.
+std::optional<bool> CalculatorOption(const QCommandLineParser& parser) {
+    const bool forbidden = parser.isSet(QStringLiteral("no-calculator"));
+    if (!parser.isSet(QStringLiteral("calculator")))
+        return forbidden ? std::optional<bool>(false) : std::nullopt;
+    if (forbidden)
+        throw UsageError{QStringLiteral("--no-calculator: not with --calculator")};
+    const QString value = parser.value(QStringLiteral("calculator"));
+    if (value != QLatin1String("yes") && value != QLatin1String("no"))
+        throw UsageError{QStringLiteral("--calculator: expected yes or no, got '%1'").arg(value)};
+    return value == QLatin1String("yes");
+}
+
+// A code drawn by classes holds the calculator: asked otherwise, the
+// header would say what the items were not drawn for.
+void RefuseOtherCalculator(const QCommandLineParser& parser,
+                           const std::optional<ParsedTestReference>& ref) {
+    if (!ref || ref->form != TestForm::Fair)
+        return;
+    const std::optional<bool> asked = CalculatorOption(parser);
+    if (asked && *asked != ref->calculator) {
+        throw UsageError{
+            QStringLiteral("--calculator: the code %1 is of a test with the "
+                           "calculator %2 (%3 before its digits)")
+                .arg(FromView(ref->ref),
+                     ref->calculator ? QStringLiteral("allowed") : QStringLiteral("forbidden"),
+                     ref->calculator ? QStringLiteral("C") : QStringLiteral("S"))};
+    }
+}
+
 bool LaysOutPages(OutputFormat format) {
     return NeedsGui(format);
 }
@@ -325,12 +395,11 @@ struct FormatOption {
     const char* formats; // those that use it
     const char* lack;    // what the others lack
 };
-constexpr std::array<FormatOption, 7> kFormatOptions = {{
+constexpr std::array<FormatOption, 6> kFormatOptions = {{
     {"title", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
     {"class", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
     {"date", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
     {"duration", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
-    {"calculator", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
     {"large", LaysOutPages, "pdf, rtf or odt", "writes the items, which have no print size"},
     {"scale", HoldsMarks, "pdf, rtf, odt, json or moodle", "holds no marks"},
 }};
@@ -357,6 +426,18 @@ QString ShortfallMessage(int scale, const ScaleShortfall& shortfall) {
                       .arg(kScaleRange.max);
 }
 
+// A total that gives no calculation whole quarters of a point.
+QString UnsharedScaleMessage(const TestPlan& plan) {
+    int calculations = 0;
+    for (const TestSection& section : plan.sections)
+        calculations += section.questions;
+    return QStringLiteral("--scale: %1 points cannot be shared among the %2 calculations in "
+                          "whole quarters of a point per calculation; change the calculations "
+                          "or their points, or leave --scale out")
+        .arg(plan.header.scale)
+        .arg(calculations);
+}
+
 Request ParseRequest(const QStringList& args, bool* help) {
     QCommandLineParser parser;
     const auto valued = [](const char* name, const char* valueName) {
@@ -372,6 +453,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         valued("date", "TEXT"),
         valued("duration", "TEXT"),
         valued("calculator", "yes|no"),
+        QCommandLineOption(QStringLiteral("no-calculator"), QStringLiteral("no-calculator")),
         valued("scale", "N"),
         valued("count", "K"),
         valued("names", "FILE"),
@@ -458,13 +540,8 @@ Request ParseRequest(const QStringList& args, bool* help) {
     header.className = parser.value(QStringLiteral("class")).toStdString();
     header.date = parser.value(QStringLiteral("date")).toStdString();
     header.duration = parser.value(QStringLiteral("duration")).toStdString();
-    if (parser.isSet(QStringLiteral("calculator"))) {
-        const QString value = parser.value(QStringLiteral("calculator"));
-        if (value != QLatin1String("yes") && value != QLatin1String("no"))
-            throw UsageError{
-                QStringLiteral("--calculator: expected yes or no, got '%1'").arg(value)};
-        header.calculator = value == QLatin1String("yes");
-    }
+    if (const std::optional<bool> calculator = CalculatorOption(parser))
+        header.calculator = *calculator;
     if (parser.isSet(QStringLiteral("scale")))
         header.scale = WholeOption(parser, QStringLiteral("scale"), kScaleRange);
     if (parser.isSet(QStringLiteral("notation"))) {
@@ -476,6 +553,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
     }
     if (request.ref)
         plan = PlanOfReference(*request.ref, plan);
+    RefuseOtherCalculator(parser, request.ref);
 
     if (parser.isSet(QStringLiteral("names"))) {
         if (parser.isSet(QStringLiteral("count"))) {
@@ -530,6 +608,8 @@ Request ParseRequest(const QStringList& args, bool* help) {
     }
     if (const std::optional<ScaleShortfall> shortfall = SectionWithoutPoints(plan))
         throw UsageError{ShortfallMessage(plan.header.scale, *shortfall)};
+    if (plan.form == TestForm::Fair && plan.header.scale > 0 && ItemQuarters(plan).empty())
+        throw UsageError{UnsharedScaleMessage(plan)};
     // The options are checked one by one above; what the core refuses
     // besides is said in its words.
     if (const std::string fault = TestPlanFault(plan); !fault.empty())
@@ -586,6 +666,14 @@ private:
     std::size_t currentIndex_ = 0;
 };
 
+// The points of one of a section's questions: of a calculation in the codes
+// drawn by classes, of a row in the older ones.
+double PointsPerQuestion(const VersionSection& part) {
+    if (part.itemQuarters > 0)
+        return part.itemQuarters / 4.0;
+    return part.quarters / 4.0 / std::max(1, part.section.questions);
+}
+
 // One version as a line of JSON.
 std::string JsonLine(const TestVersion& version) {
     std::string out;
@@ -604,7 +692,7 @@ std::string JsonLine(const TestVersion& version) {
         out += s ? ",{\"kind\":" : "{\"kind\":";
         AppendJsonString(out, KindName(part.section.kind));
         out += ",\"level\":" + std::to_string(part.section.level) + ",\"points\":";
-        AppendPoints(out, part.quarters / 4.0 / std::max(1, part.section.questions));
+        AppendPoints(out, PointsPerQuestion(part));
         out += ",\"instruction\":";
         AppendJsonString(out, part.instruction);
         out += ",\"items\":";
@@ -704,7 +792,7 @@ std::vector<std::string> References(const Request& request) {
     if (request.ref)
         return {request.ref->ref};
     Rng session = Rng::FromClock();
-    return DrawTestReferences(request.plan.sections, request.count, session);
+    return DrawTestReferences(request.plan, request.count, session);
 }
 
 } // namespace

@@ -291,6 +291,10 @@ std::vector<std::string> AcceptedForms(std::string_view answer) {
     return forms;
 }
 
+std::string_view QuizInstruction(Kind kind, std::string_view sheetInstruction) {
+    return sheetInstruction == DefaultInstruction(kind) ? TestInstruction(kind) : sheetInstruction;
+}
+
 QuizVersion QuizOfSheet(const Sheet& sheet, std::string_view instruction) {
     QuizVersion quiz;
     quiz.category = "Vexalor/" + sheet.ref;
@@ -308,8 +312,16 @@ QuizVersion QuizOfTest(const TestVersion& version) {
         const VersionSection& part = version.sections[k];
         const double perQuestion =
             part.quarters / 4.0 / std::max(1, static_cast<int>(part.items.size()));
+        const std::size_t first = quiz.questions.size();
         AddRows(quiz, version.ref + " " + std::to_string(k + 1) + ".", part.instruction, part.items,
                 perQuestion);
+        // Drawn by classes, every calculation has points of its own, the
+        // same for all: a shorter last row does not make its items worth
+        // more.
+        if (part.itemQuarters > 0) {
+            for (std::size_t q = first; q < quiz.questions.size(); ++q)
+                quiz.questions[q].grade = part.itemQuarters / 4.0;
+        }
     }
     return quiz;
 }

@@ -39,8 +39,15 @@ struct QuizVersion {
 // "CODE ra", r the row and a the item's letter, under `instruction`.
 QuizVersion QuizOfSheet(const Sheet& sheet, std::string_view instruction);
 
+// What a sheet's questions ask: the sheet's instruction, or, when it is the
+// kind's default for sheets ("Calculer" on a decomposition), the kind's own
+// for tests and quizzes (TestInstruction): a question stands alone, "Calculer
+// : 420" asks nothing.
+std::string_view QuizInstruction(Kind kind, std::string_view sheetInstruction);
+
 // The questions of a version of a test: "CODE k.ra", k the section; each
-// item's mark its share of its question's points.
+// item's mark its share of its question's points, or, drawn by classes, the
+// points of one calculation.
 QuizVersion QuizOfTest(const TestVersion& version);
 
 // The text of an item as printed in HTML: "&", "<" and ">" escaped, each run

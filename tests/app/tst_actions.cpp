@@ -2,6 +2,7 @@
 // code, PDF export, versions for a class, graded tests; from their
 // shortcuts, as a teacher uses them.
 #include "app/codedialog.h"
+#include "app/composertexts.h"
 #include "app/evaluationdialog.h"
 #include "app/inistore.h"
 #include "app/levelbutton.h"
@@ -993,7 +994,7 @@ private slots:
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         QVERIFY(!evaluationStayedOpen);
-        QCOMPARE(total, QStringLiteral("Total : 10 points"));
+        QCOMPARE(total, QStringLiteral("Total : 10 points (7 calculs)"));
         QCOMPARE(pupils, QStringLiteral("3 élèves"));
         QCOMPARE(testVersions.size(), 3u);
         QStringList codes;
@@ -1378,9 +1379,11 @@ private slots:
             Compose(d, {{vx::Kind::Puiss1, vx::kLevelStandard, 4, 1},
                         {vx::Kind::Regles, vx::kLevelStandard, 4, 1.5},
                         {vx::Kind::P10Nb, vx::kLevelStandard, 4, 1}});
-            QCOMPARE(d.totalText(), QStringLiteral("Total : 14 points"));
+            QCOMPARE(d.totalText(), QStringLiteral("Total : 14 points (12 calculs)"));
             d.findChild<QCheckBox*>(QStringLiteral("ckbSur20"))->click();
-            QCOMPARE(d.totalText(), QStringLiteral("Total : 14 points, noté sur 20"));
+            QVERIFY2(d.totalText().startsWith(QStringLiteral("Total : 14 points (12 calculs), sur "
+                                                             "20 : ")),
+                     qPrintable(d.totalText()));
 
             const auto cell = [table](int r, int c) { return table->cellWidget(r, c); };
             auto* instruction = qobject_cast<QLineEdit*>(cell(1, 4));
@@ -1389,8 +1392,8 @@ private slots:
             // The kind changed, the untouched instruction follows it...
             auto* kind = qobject_cast<QComboBox*>(cell(1, 0));
             kind->setCurrentIndex(kind->findData(static_cast<int>(vx::Kind::Decomp)));
-            QCOMPARE(instruction->text(),
-                     QString::fromUtf8(vx::DefaultInstruction(vx::Kind::Decomp).data()));
+            QCOMPARE(instruction->text(), QStringLiteral("Décomposer en produit de facteurs "
+                                                         "premiers"));
             // ... one written by hand stays.
             instruction->setText(QStringLiteral("Décomposer; puis vérifier"));
             kind->setCurrentIndex(kind->findData(static_cast<int>(vx::Kind::Regles)));
@@ -1404,7 +1407,9 @@ private slots:
             QCOMPARE(points->text(), QStringLiteral("0,5"));
             QCOMPARE(points->minimum(), 0.25);
             QCOMPARE(points->maximum(), 10.0);
-            QCOMPARE(d.totalText(), QStringLiteral("Total : 12 points, noté sur 20"));
+            QVERIFY2(d.totalText().startsWith(QStringLiteral("Total : 12 points (12 calculs), sur "
+                                                             "20 : ")),
+                     qPrintable(d.totalText()));
 
             // Moved down, then up again past the top: the rows follow.
             table->setCurrentCell(0, 0);
@@ -1427,6 +1432,153 @@ private slots:
         };
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
         QVERIFY(evaluationStayedOpen);
+    }
+
+    // The sections count calculations, each with its points: the rows they
+    // take are shown beside them, and a count is held within the rows a
+    // section may take of its kind.
+    void evaluationDialogCountsCalculations_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("calculations");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("16 powers") << int(vx::Kind::Puiss1) << 16 << 1.0 << "4 lignes de 4" << 160
+                                   << "Total : 16 points (16 calculs)";
+        QTest::newRow("5 decompositions")
+            << int(vx::Kind::Decomp) << 5 << 1.5 << "3 lignes : 2 + 2 + 1" << 80
+            << "Total : 7,5 points (5 calculs)";
+        QTest::newRow("1 rule") << int(vx::Kind::Regles) << 1 << 0.25 << "1 ligne de 1" << 120
+                                << "Total : 0,25 point (1 calcul)";
+        QTest::newRow("past the rows") << int(vx::Kind::NbP10) << 150 << 1.0 << "40 lignes de 2"
+                                       << 80 << "Total : 80 points (80 calculs)";
+    }
+    void evaluationDialogCountsCalculations() {
+        QFETCH(int, kind);
+        QFETCH(int, calculations);
+        QFETCH(double, points);
+        QFETCH(QString, rows);
+        QFETCH(int, most);
+        QFETCH(QString, total);
+        inEvaluation = [&](EvaluationDialog& d) {
+            QTableWidget* table = d.sectionsTable();
+            QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Calculs"));
+            QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("Points par calcul"));
+            Compose(d, {{static_cast<vx::Kind>(kind), vx::kLevelStandard, calculations, points}});
+            auto* count = qobject_cast<QSpinBox*>(table->cellWidget(0, 2));
+            QCOMPARE(count->maximum(), most);
+            QCOMPARE(count->singleStep(), 1);
+            QCOMPARE(qobject_cast<QLabel*>(table->cellWidget(0, 5))->text(), rows);
+            QCOMPARE(d.totalText(), total);
+            QCOMPARE(d.composition().test.sections.at(0).questions, std::min(calculations, most));
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY(evaluationStayedOpen);
+    }
+
+    // A count a wider kind allows is brought within a narrower one's rows.
+    void evaluationDialogHoldsCountsToTheKind() {
+        inEvaluation = [this](EvaluationDialog& d) {
+            Compose(d, {{vx::Kind::Puiss1, vx::kLevelStandard, 150, 1}});
+            auto* kind = qobject_cast<QComboBox*>(d.sectionsTable()->cellWidget(0, 0));
+            kind->setCurrentIndex(kind->findData(static_cast<int>(vx::Kind::Decomp)));
+            QCOMPARE(d.composition().test.sections.at(0).questions, 80);
+            QCOMPARE(qobject_cast<QLabel*>(d.sectionsTable()->cellWidget(0, 5))->text(),
+                     QStringLiteral("40 lignes de 2"));
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY(evaluationStayedOpen);
+    }
+
+    // Each level named with its class and described beside its choice, for
+    // the kind of its row; the calculator said to change the draw; each
+    // kind's own instruction in a new row.
+    void evaluationDialogDescribesLevelsAndInstructions() {
+        inEvaluation = [this](EvaluationDialog& d) {
+            Compose(d, {{vx::Kind::Decomp, vx::kLevelDeep, 4, 1},
+                        {vx::Kind::P10Nb, vx::kLevelEasy, 4, 1},
+                        {vx::Kind::NbP10, vx::kLevelStandard, 4, 1}});
+            QTableWidget* table = d.sectionsTable();
+            const QStringList instructions = {
+                QStringLiteral("Décomposer en produit de facteurs premiers"),
+                QStringLiteral("Donner l'écriture décimale"),
+                QStringLiteral("Donner l'écriture scientifique")};
+            for (int r = 0; r < 3; ++r) {
+                const auto kind = static_cast<vx::Kind>(
+                    qobject_cast<QComboBox*>(table->cellWidget(r, 0))->currentData().toInt());
+                auto* level = qobject_cast<QComboBox*>(table->cellWidget(r, 1));
+                QCOMPARE(level->count(), 3);
+                QCOMPARE(level->itemText(0), QStringLiteral("Facile (4e)"));
+                QCOMPARE(level->itemText(1), QStringLiteral("Standard (4e)"));
+                QCOMPARE(level->itemText(2), QStringLiteral("Approfondi (3e)"));
+                for (int i = 0; i < 3; ++i) {
+                    const QString tip = level->itemData(i, Qt::ToolTipRole).toString();
+                    QVERIFY(!tip.isEmpty());
+                    QCOMPARE(tip, vx::LevelText(kind, i + 1));
+                }
+                QCOMPARE(qobject_cast<QLineEdit*>(table->cellWidget(r, 4))->text(),
+                         instructions[r]);
+                QVERIFY(d.composition()
+                            .test.sections.at(static_cast<std::size_t>(r))
+                            .instruction.empty());
+            }
+            auto* said = d.findChild<QLabel*>(QStringLiteral("lblNiveau"));
+            table->setCurrentCell(0, 0);
+            QCOMPARE(said->text(),
+                     QStringLiteral("Exercice 1 (Décomposition), niveau Approfondi (3e) : ") +
+                         vx::LevelText(vx::Kind::Decomp, vx::kLevelDeep));
+            table->setCurrentCell(1, 0);
+            QCOMPARE(said->text(),
+                     QStringLiteral("Exercice 2 (Puiss10 -> Nb), niveau Facile (4e) : ") +
+                         vx::LevelText(vx::Kind::P10Nb, vx::kLevelEasy));
+            // The kind changed, the level's tips follow it.
+            auto* kind = qobject_cast<QComboBox*>(table->cellWidget(1, 0));
+            kind->setCurrentIndex(kind->findData(static_cast<int>(vx::Kind::Puiss1)));
+            QCOMPARE(qobject_cast<QComboBox*>(table->cellWidget(1, 1))
+                         ->itemData(0, Qt::ToolTipRole)
+                         .toString(),
+                     vx::LevelText(vx::Kind::Puiss1, vx::kLevelEasy));
+            QCOMPARE(qobject_cast<QLineEdit*>(table->cellWidget(1, 4))->text(),
+                     QStringLiteral("Calculer"));
+            QVERIFY(d.findChild<QCheckBox*>(QStringLiteral("ckbCalculatrice"))
+                        ->toolTip()
+                        .contains(QStringLiteral("Change les calculs tirés")));
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY(evaluationStayedOpen);
+    }
+
+    // On 20 points, a total the calculations cannot share in whole quarters
+    // is said and nothing is made of it until mended; the window refuses
+    // such a composition given otherwise, with the same words.
+    void evaluationRefusesAnUnsharedTotal() {
+        inEvaluation = [this](EvaluationDialog& d) {
+            Compose(d, {{vx::Kind::Puiss1, vx::kLevelStandard, 23, 1}});
+            d.findChild<QCheckBox*>(QStringLiteral("ckbSur20"))->setChecked(true);
+            const vx::TestPlan plan = d.composition().test;
+            const QString fault = QString::fromStdString(vx::ItemQuartersFault(plan));
+            QVERIFY(!fault.isEmpty());
+            QCOMPARE(d.totalText(), QStringLiteral("Total : 23 points (23 calculs). ") + fault);
+            QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("btnEcrire"))->isEnabled());
+            QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("btnAfficher"))->isEnabled());
+            qobject_cast<QSpinBox*>(d.sectionsTable()->cellWidget(0, 2))->setValue(20);
+            QCOMPARE(d.totalText(), QStringLiteral("Total : 20 points (20 calculs), sur 20 : 1 par "
+                                                   "calcul"));
+            QVERIFY(d.findChild<QPushButton*>(QStringLiteral("btnEcrire"))->isEnabled());
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY(evaluationStayedOpen);
+
+        vx::TestComposition unshared;
+        unshared.test.sections = {vx::TestSection{vx::Kind::Puiss1, 2, 23, 4, {}}};
+        unshared.test.header.scale = 20;
+        unshared.folder = dir->path();
+        QVERIFY(!window->writeEvaluation(unshared, window.get()));
+        QCOMPARE(errors, QStringList{QString::fromStdString(vx::ItemQuartersFault(
+                             vx::TestOf(unshared, vx::Notation::French, vx::kSpacingRange.value,
+                                        vx::kSeparatorRange.value)))});
+        QCOMPARE(pdfsWritten(), QStringList());
     }
 
     // The composition is kept in the settings file after everything else

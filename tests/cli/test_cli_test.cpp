@@ -115,7 +115,9 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"--section", "puiss1:4"}, "LEVEL"},
         {{"--section", "puiss1:x"}, "LEVEL"},
         {{"--section", "puiss1:2:0"}, "QUESTIONS"},
-        {{"--section", "puiss1:2:41"}, "QUESTIONS"},
+        // At most 40 rows of the kind's width: 160 powers, 80 decompositions.
+        {{"--section", "puiss1:2:161"}, "QUESTIONS"},
+        {{"--section", "decomp:2:81"}, "QUESTIONS of 'decomp:2:81': expected 1 to 80"},
         {{"--section", "puiss1:2:5:0"}, "POINTS"},
         {{"--section", "puiss1:2:5:1.3"}, "POINTS"},
         {{"--section", "puiss1:2:5:0,1"}, "POINTS"},
@@ -167,8 +169,8 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {p1 + QStringList{"--format", "moodle", "--class", "4B"}, "--class"},
         {p1 + QStringList{"--format", "gift", "--date", "lundi"}, "--date"},
         {p1 + QStringList{"--format", "json", "--duration", "1 h"}, "--duration"},
-        {p1 + QStringList{"--format", "moodle", "--calculator", "yes"},
-         "--calculator: only with --format pdf, rtf or odt; --format moodle"},
+        {p1 + QStringList{"--calculator", "yes", "--no-calculator"},
+         "--no-calculator: not with --calculator"},
         {p1 + QStringList{"--format", "gift", "--scale", "20"}, "--format gift holds no marks"},
         {{"--ref", ref, "--section", "puiss1"}, "--section"},
         {{"--ref", ref, "--count", "2"}, "--count"},
@@ -219,9 +221,14 @@ TEST(CliTest, JsonVersionsAreRightAndComeBackFromTheirCodes) {
         int level;
         int questions;
         int items;
+        const char* instruction; // each kind's own in tests
     };
-    const Expected sections[] = {{"puiss1", 1, 3, 4}, {"puiss2", 2, 2, 2}, {"regles", 3, 3, 3},
-                                 {"decomp", 1, 2, 2}, {"p10nb", 3, 2, 2},  {"nbp10", 2, 5, 2}};
+    const Expected sections[] = {{"puiss1", 1, 3, 4, "Calculer"},
+                                 {"puiss2", 2, 2, 2, "Calculer"},
+                                 {"regles", 3, 3, 3, "Écrire sous la forme d'une seule puissance"},
+                                 {"decomp", 1, 2, 2, "Décomposer en produit de facteurs premiers"},
+                                 {"p10nb", 3, 2, 2, "Donner l'écriture décimale"},
+                                 {"nbp10", 2, 5, 2, "Donner l'écriture scientifique"}};
     static const QRegularExpression code(
         "^P1F3x1P2S2x0\\.5RA3x1\\.5DF2x2PNA2x1NPS5x0\\.25_([0-9]{6})$");
     QSet<QString> refs;
@@ -245,9 +252,7 @@ TEST(CliTest, JsonVersionsAreRightAndComeBackFromTheirCodes) {
                       (QStringList{"instruction", "items", "kind", "level", "points"}));
             EXPECT_EQ(part["kind"].toString(), e.kind);
             EXPECT_EQ(part["level"].toInt(), e.level);
-            EXPECT_EQ(part["instruction"].toString(),
-                      s == 2 ? QStringLiteral("Écrire sous la forme d'une seule puissance")
-                             : QStringLiteral("Calculer"));
+            EXPECT_EQ(part["instruction"].toString(), QString::fromUtf8(e.instruction));
             // A section's points, scaled, are whole quarters.
             const double quarters = part["points"].toDouble() * e.questions * 4;
             EXPECT_NEAR(quarters, std::round(quarters), 1e-9);
@@ -509,20 +514,129 @@ TEST(CliTest, AQuizTooLargeForMoodleIsWrittenWithAWarning) {
                   "written all the same\n");
 }
 
+// The calculator is part of a test's draw: it goes with every format, the
+// codes drawn now say it before their digits, and a code typed back keeps
+// the one it was drawn for.
+TEST(CliTest, CalculatorIsPartOfTheDraw) {
+    struct Case {
+        QStringList options;
+        const char* letter;
+    };
+    const Case cases[] = {{{}, "S"},
+                          {{"--no-calculator"}, "S"},
+                          {{"--calculator", "no"}, "S"},
+                          {{"--calculator", "yes"}, "C"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const CliResult r = RunCli(
+            QStringList{"test", "--section", "puiss1:2:8", "--format", "json", "--count", "3"} +
+            c.options);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QRegularExpression code(QStringLiteral("^P1S8x1_%1[0-9]{6}$").arg(c.letter));
+        for (const QString& line : Lines(r.out)) {
+            const QString ref = ParseLine(line)["ref"].toString();
+            EXPECT_TRUE(code.match(ref).hasMatch()) << ref.toStdString();
+        }
+    }
+    QTemporaryDir tmp;
+    const CliResult quiz = RunCli({"test", "--section", "decomp", "--format", "moodle",
+                                   "--calculator", "yes", "--out", tmp.path()});
+    EXPECT_EQ(quiz.status, 0) << quiz.err.toStdString();
+    const CliResult other = RunCli({"test", "--ref", "P1S8x1_S070319", "--calculator", "yes"});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_TRUE(other.err.contains("--calculator: the code P1S8x1_S070319 is of a test with the "
+                                   "calculator forbidden"))
+        << other.err.toStdString();
+}
+
+// Each item of a code drawn by classes says its class in the JSON, beside
+// its question and answer; the items of older codes have none to say.
+TEST(CliTest, JsonItemsSayTheirClass) {
+    struct Case {
+        QStringList args;
+        bool classes;
+    };
+    const Case cases[] = {
+        {{"test", "--section", "puiss1:1:9", "--section", "decomp:2:3", "--format", "json",
+          "--count", "4"},
+         true},
+        {{"test", "--ref", "P1S4x1DF2x2_070319", "--format", "json"}, false},
+        {{"sheet", "--ref", "P1_070319", "--format", "json"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        for (const QString& line : Lines(r.out)) {
+            const QJsonObject o = ParseLine(line);
+            QJsonArray rowLists;
+            if (o.contains("sections")) {
+                for (const QJsonValue part : o["sections"].toArray())
+                    rowLists.append(part["items"]);
+            } else {
+                rowLists.append(o["items"]);
+            }
+            for (const QJsonValue rows : rowLists) {
+                for (const QJsonValue row : rows.toArray()) {
+                    for (const QJsonValue item : row.toArray()) {
+                        const QJsonObject it = item.toObject();
+                        const QStringList keys =
+                            c.classes ? QStringList{"a", "class", "q"} : QStringList{"a", "q"};
+                        EXPECT_EQ(it.keys(), keys);
+                        if (c.classes)
+                            EXPECT_FALSE(it["class"].toString().isEmpty());
+                    }
+                }
+            }
+        }
+    }
+}
+
+// In the codes drawn now a section's "points" are those of one
+// calculation, after scaling: here 80 quarters over 20 calculations of
+// equal points, 1 each, and 16 calculations on 20, 1.25 each, by the
+// test's own arithmetic; the items are the calculations asked.
+TEST(CliTest, JsonPointsArePerCalculation) {
+    struct Case {
+        QStringList sections;
+        std::vector<int> calculations;
+        double points; // of each calculation
+    };
+    const Case cases[] = {
+        {{"--section", "puiss1:2:16", "--section", "decomp:1:4"}, {16, 4}, 1.0},
+        {{"--section", "regles:2:16:2"}, {16}, 1.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sections.join(' ').toStdString());
+        const CliResult r =
+            RunCli(QStringList{"test", "--scale", "20", "--format", "json"} + c.sections);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QJsonArray parts = ParseLine(Lines(r.out).at(0))["sections"].toArray();
+        ASSERT_EQ(parts.size(), static_cast<qsizetype>(c.calculations.size()));
+        for (qsizetype k = 0; k < parts.size(); ++k) {
+            EXPECT_EQ(parts[k]["points"].toDouble(), c.points);
+            int items = 0;
+            for (const QJsonValue row : parts[k]["items"].toArray())
+                items += static_cast<int>(row.toArray().size());
+            EXPECT_EQ(items, c.calculations[static_cast<std::size_t>(k)]);
+        }
+    }
+}
+
 TEST(CliTest, HelpListsTheOptions) {
     const CliResult r = RunCli({"test", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* text : {"--section",     "KIND[:LEVEL[:QUESTIONS[:POINTS]]]",
-                             "--instruction", "--title",
-                             "--class",       "--date",
-                             "--duration",    "--calculator",
-                             "--scale",       "--count",
-                             "--names",       "--ref",
-                             "--format",      "--duplex",
-                             "--large",       "--notation",
-                             "--out",         "puiss1",
-                             "nbp10",         "_Grille.pdf",
-                             "Évaluation"})
+    for (const char* text :
+         {"--section", "KIND[:LEVEL[:QUESTIONS[:POINTS]]]", "--instruction", "--title", "--class",
+          "--date", "--duration", "--calculator", "--scale", "--count", "--names", "--ref",
+          "--format", "--duplex", "--large", "--notation", "--out", "puiss1", "nbp10",
+          "_Grille.pdf", "Évaluation", "--no-calculator",
+          // The codes drawn now: calculations, points of
+          // one, the calculator before the digits.
+          "P1F16x1_S070319", "calculations and the points of one calculation",
+          "forbidden\n(S, sans) or allowed (C)", "{q, a, class}",
+          // Each kind's own instruction.
+          "Décomposer en produit de facteurs premiers", "Donner l'écriture scientifique"})
         EXPECT_TRUE(r.out.contains(text)) << text;
     EXPECT_FALSE(r.out.contains("table")) << "the table of primes is no section";
     EXPECT_TRUE(RunCli({"--help"}).out.contains("test --help"));

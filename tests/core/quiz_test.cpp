@@ -94,6 +94,55 @@ TEST(QuizFiles, OneQuestionPerItemInACategoryPerVersion) {
     EXPECT_THAT(MoodleXml({quiz}), HasSubstr("<text>c\\*d#e=f:g~h\\i</text>"));
 }
 
+// A question stands alone: a sheet printing the sheets' "Calculer" asks, in
+// a quiz, what its kind asks in tests; a test's section with no instruction
+// of its own asks that too.
+TEST(QuizFiles, QuestionsAskWhatTheirKindAsks) {
+    struct Case {
+        Kind kind;
+        std::string_view sheet; // the sheet's instruction
+        std::string_view asked;
+    };
+    const Case cases[] = {
+        {Kind::Decomp, "Calculer", "Décomposer en produit de facteurs premiers"},
+        {Kind::P10Nb, "Calculer", "Donner l'écriture décimale"},
+        {Kind::NbP10, "Calculer", "Donner l'écriture scientifique"},
+        {Kind::Puiss1, "Calculer", "Calculer"},
+        {Kind::Regles, "Écrire sous la forme d'une seule puissance",
+         "Écrire sous la forme d'une seule puissance"},
+        {Kind::Decomp, "Décomposer 420", "Décomposer 420"},
+        {Kind::Regles, "Calculer", "Calculer"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuizInstruction(c.kind, c.sheet), c.asked) << KindName(c.kind) << " " << c.sheet;
+
+    TestPlan plan;
+    plan.sections = {TestSection{Kind::Decomp, kLevelStandard, 2, 4, {}}};
+    plan.form = TestForm::Rows; // the form of the code below
+    const TestVersion version = GenerateTest(plan, TestReference(plan.sections, "070319"));
+    EXPECT_EQ(version.sections.at(0).instruction, "Décomposer en produit de facteurs premiers");
+    for (const QuizQuestion& q : QuizOfTest(version).questions)
+        EXPECT_THAT(q.html, ::testing::StartsWith("Décomposer en produit de facteurs premiers : "));
+}
+
+// Drawn by classes, every calculation is worth the points of one, whatever
+// row it stands in: a shorter last row does not make its items worth more.
+TEST(QuizFiles, EachCalculationMarkedWithItsPoints) {
+    TestVersion version;
+    version.ref = "P1S5x1.25_S070319";
+    VersionSection part;
+    part.section = TestSection{Kind::Puiss1, kLevelStandard, 5, 5, {}};
+    part.instruction = "Calculer";
+    part.quarters = 25;
+    part.itemQuarters = 5;
+    part.items = {{{"2²", "4"}, {"3²", "9"}, {"4²", "16"}, {"5²", "25"}}, {{"6²", "36"}}};
+    version.sections = {part};
+    const QuizVersion quiz = QuizOfTest(version);
+    ASSERT_EQ(quiz.questions.size(), 5u);
+    for (const QuizQuestion& q : quiz.questions)
+        EXPECT_EQ(q.grade, 1.25) << q.name;
+}
+
 // What reaches a quiz file from outside (an instruction pasted or read from
 // the settings) on one line and with nothing XML 1.0 forbids: a control
 // character, U+FFFE or U+FFFF makes Moodle refuse the whole file, and a line
