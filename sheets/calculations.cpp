@@ -5,16 +5,9 @@
 namespace vx {
 
 int MaxCalculations(Kind kind) {
-    if (!IsExercise(kind))
-        return 0;
-    TestSection section;
-    section.kind = kind;
-    // Rows hold at most the kind's width, so the answer is at most this; the
-    // rows themselves are counted as the test lays them out.
-    section.questions = kQuestionsRange.max * InfoOf(kind).rowItems;
-    while (section.questions > 0 && RowsOf(section, TestForm::Fair) > kQuestionsRange.max)
-        --section.questions;
-    return section.questions;
+    // A code writes a section's count in two digits, and 40 calculations
+    // are already more than one exercise of a test asks.
+    return IsExercise(kind) ? kQuestionsRange.max : 0;
 }
 
 } // namespace vx

@@ -7,9 +7,9 @@
 
 namespace vx {
 
-// The most calculations a section of this kind takes: as many as fill
-// kQuestionsRange.max rows of the kind's width (RowsOf), 160 powers, 120
-// rules items, 80 of the other kinds; 0 for the table of primes.
+// The most calculations a section of this kind takes: kQuestionsRange.max
+// (1 to 10 rows of powers, 14 of rules items, 20 of the other kinds); 0 for
+// the table of primes.
 int MaxCalculations(Kind kind);
 
 } // namespace vx

@@ -56,12 +56,12 @@ TEST(Composer, RowsSayWhatTheCalculationsTake) {
     }
 }
 
-// A section takes at most kQuestionsRange.max rows of its kind's width.
-TEST(Composer, ASectionHoldsFortyRowsOfItsKind) {
-    const std::pair<Kind, int> widths[] = {{Kind::Puiss1, 4}, {Kind::Puiss2, 2}, {Kind::Regles, 3},
-                                           {Kind::Decomp, 2}, {Kind::P10Nb, 2},  {Kind::NbP10, 2}};
-    for (const auto& [kind, width] : widths)
-        EXPECT_EQ(vx::MaxCalculations(kind), vx::kQuestionsRange.max * width) << vx::KindName(kind);
+// A section takes at most kQuestionsRange.max calculations, whatever its
+// kind's width: what a code's two digits write.
+TEST(Composer, ASectionHoldsFortyCalculations) {
+    for (const Kind kind : {Kind::Puiss1, Kind::Puiss2, Kind::Regles, Kind::Decomp, Kind::P10Nb,
+                            Kind::NbP10})
+        EXPECT_EQ(vx::MaxCalculations(kind), vx::kQuestionsRange.max) << vx::KindName(kind);
     EXPECT_EQ(vx::MaxCalculations(Kind::Table), 0);
 }
 
@@ -157,16 +157,15 @@ TEST(Composer, StoredInstructionsReadBack) {
 }
 
 // Whatever count the composer offers comes back from the settings file:
-// up to the rows a section of its kind may take, and no further.
-TEST(Composer, StoredCountsReadBackUpToTheKindsRows) {
+// up to the calculations a section may take, and no further.
+TEST(Composer, StoredCountsReadBackUpToTheMost) {
     struct Case {
         const char* stored;
         int calculations; // 0: no section
     };
     const Case cases[] = {
-        {"puiss1;2;160;4;", 160}, {"puiss1;2;161;4;", 0}, {"regles;3;120;2;", 120},
-        {"regles;3;121;2;", 0},   {"decomp;1;80;4;", 80}, {"decomp;1;81;4;", 0},
-        {"nbp10;2;41;1;", 41},    {"p10nb;2;0;4;", 0},
+        {"puiss1;2;40;4;", 40}, {"puiss1;2;41;4;", 0}, {"regles;3;40;2;", 40},
+        {"decomp;1;1;4;", 1},   {"nbp10;2;41;1;", 0}, {"p10nb;2;0;4;", 0},
     };
     for (const Case& c : cases) {
         const std::optional<TestSection> section = vx::SectionOfText(QString::fromUtf8(c.stored));

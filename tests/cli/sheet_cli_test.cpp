@@ -94,7 +94,7 @@ TEST(CliSheet, CountGivesDistinctCodes) {
         refs << ParseLine(line)["ref"].toString();
     SCOPED_TRACE("codes drawn: " + refs.join(' ').toStdString());
     for (const QString& ref : refs)
-        EXPECT_TRUE(QRegularExpression("^NB_P10_[0-9]{6}$").match(ref).hasMatch())
+        EXPECT_TRUE(QRegularExpression("^NB_P10S2_[0-9]{6}$").match(ref).hasMatch())
             << ref.toStdString();
     EXPECT_EQ(QSet<QString>(refs.begin(), refs.end()).size(), 30);
 }

@@ -88,9 +88,8 @@ struct TxtSheet {
 
 TxtSheet TxtSheetOf(const QString& kind, const QString& ref, const QStringList& settings) {
     QTemporaryDir tmp;
-    const QString digits = ref.right(6);
     const CliResult r =
-        RunCli(QStringList{"sheet", kind, "--ref", digits, "--format", "txt", "--out", tmp.path()} +
+        RunCli(QStringList{"sheet", kind, "--ref", ref, "--format", "txt", "--out", tmp.path()} +
                settings);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     return {TxtOf(tmp.filePath(ref + ".txt")), TxtOf(tmp.filePath(ref + "_Cor.txt"))};
@@ -235,7 +234,7 @@ TEST(CliSheetFiles, BundleHoldsEverySheetInOrder) {
         {{"--questions", "5"}, 4},
         {{"--questions", "40", "--spacing", "5"}, 2}, // sheets of several pages
     };
-    const QRegularExpression name("^(P1_[0-9]{6})-(P1_[0-9]{6})(_Cor)?\\.pdf$");
+    const QRegularExpression name("^(P1S2_[0-9]{6})-(P1S2_[0-9]{6})(_Cor)?\\.pdf$");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings.join(' ').toStdString());
         QTemporaryDir tmp;
@@ -260,7 +259,7 @@ TEST(CliSheetFiles, BundleHoldsEverySheetInOrder) {
         // The pages of each sheet: a sheet starts where a page starts with
         // its header, and runs until the next one does.
         const auto sheetsOf = [](const QString& pdf, const QString& afterRef) {
-            const QRegularExpression header("^(P1_[0-9]{6})" +
+            const QRegularExpression header("^(P1S2_[0-9]{6})" +
                                             QRegularExpression::escape(afterRef));
             std::vector<std::pair<QString, QString>> sheets; // code, text
             for (QString page : PdfPages(pdf)) {
@@ -329,7 +328,7 @@ TEST(CliSheetFiles, DuplexBundleStartsEverySheetOnAnOddPage) {
             EXPECT_EQ(pages.size() % 2, 0);
             // Where each sheet starts: a page that starts with a code.
             QList<int> starts;
-            const QRegularExpression header("^P1_[0-9]{6} ");
+            const QRegularExpression header("^P1S2_[0-9]{6} ");
             for (int i = 0; i < pages.size(); ++i) {
                 if (header.match(pages[i].trimmed()).hasMatch())
                     starts << i;

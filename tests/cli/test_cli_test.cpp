@@ -117,7 +117,7 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"--section", "puiss1:2:0"}, "QUESTIONS"},
         // At most 40 rows of the kind's width: 160 powers, 80 decompositions.
         {{"--section", "puiss1:2:161"}, "QUESTIONS"},
-        {{"--section", "decomp:2:81"}, "QUESTIONS of 'decomp:2:81': expected 1 to 80"},
+        {{"--section", "decomp:2:41"}, "QUESTIONS of 'decomp:2:41': expected 1 to 40"},
         {{"--section", "puiss1:2:5:0"}, "POINTS"},
         {{"--section", "puiss1:2:5:1.3"}, "POINTS"},
         {{"--section", "puiss1:2:5:0,1"}, "POINTS"},
@@ -159,10 +159,10 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"--ref", "P1Q4x1_070319"}, "section 1: the level is F (Facile), S (Standard) or A"},
         {{"--ref", "P1S4x11_070319"}, "section 1: 11 points per question, 0.25 to 10"},
         {{"--ref", "P1S4x1.3_070319"}, "section 1: 1.3 points per question"},
-        {{"--ref", "P1S4x1-07031"}, "six digits after the sections, got '07031'"},
+        {{"--ref", "P1S4x1-07031"}, "six digits after the sections (S or C before them), got '07031'"},
         // A total that leaves a section without a point.
         {eightEqual + QStringList{"--scale", "1"},
-         "--scale: the total 1 gives no point to section 5: at least 2"},
+         "--scale: 1 points cannot be shared among the 8 calculations in whole quarters"},
         // Options that the format has no place for.
         {p1 + QStringList{"--format", "json", "--title", "Bilan"},
          "--title: only with --format pdf, rtf or odt; --format json"},
@@ -230,7 +230,7 @@ TEST(CliTest, JsonVersionsAreRightAndComeBackFromTheirCodes) {
                                  {"p10nb", 3, 2, 2, "Donner l'écriture décimale"},
                                  {"nbp10", 2, 5, 2, "Donner l'écriture scientifique"}};
     static const QRegularExpression code(
-        "^P1F3x1P2S2x0\\.5RA3x1\\.5DF2x2PNA2x1NPS5x0\\.25_([0-9]{6})$");
+        "^P1F3x1P2S2x0\\.5RA3x1\\.5DF2x2PNA2x1NPS5x0\\.25_S([0-9]{6})$");
     QSet<QString> refs;
     QSet<QByteArray> itemSets;
     for (const QString& line : lines) {
@@ -258,10 +258,14 @@ TEST(CliTest, JsonVersionsAreRightAndComeBackFromTheirCodes) {
             EXPECT_NEAR(quarters, std::round(quarters), 1e-9);
             total += part["points"].toDouble() * e.questions;
             const vx::Kind kind = *vx::KindFromName(e.kind);
+            // The calculations in rows of the kind's width, the last one
+            // shorter when they do not fill it.
             const QJsonArray rows = part["items"].toArray();
-            ASSERT_EQ(rows.size(), e.questions);
-            for (const QJsonValue row : rows) {
-                ASSERT_EQ(row.toArray().size(), e.items);
+            ASSERT_EQ(rows.size(), (e.questions + e.items - 1) / e.items);
+            for (int k = 0; k < rows.size(); ++k) {
+                const QJsonValue row = rows[k];
+                ASSERT_EQ(row.toArray().size(),
+                          k + 1 < rows.size() ? e.items : e.questions - k * e.items);
                 for (const QJsonValue item : row.toArray()) {
                     const vx::Item it{item["q"].toString().toStdString(),
                                       item["a"].toString().toStdString()};
@@ -365,7 +369,7 @@ TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
 
     const auto codesOf = [](const QString& pdf) {
         QStringList codes;
-        static const QRegularExpression first("^\\s*(P1S2x1NPF3x2_[0-9]{6}) - ");
+        static const QRegularExpression first("^\\s*(P1S2x1NPF3x2_S[0-9]{6}) - ");
         for (const QString& page : PdfPages(pdf)) {
             if (const auto m = first.match(page); m.hasMatch())
                 codes << m.captured(1);
@@ -497,7 +501,7 @@ TEST(CliTest, QuizFilesHoldEveryVersionInTurn) {
 // limit.
 TEST(CliTest, AQuizTooLargeForMoodleIsWrittenWithAWarning) {
     QTemporaryDir tmp;
-    QStringList args = {"test", "--count", "120", "--format", "moodle", "--out", tmp.path()};
+    QStringList args = {"test", "--count", "260", "--format", "moodle", "--out", tmp.path()};
     for (const char* section : {"puiss1:1", "puiss2:2", "regles:3", "decomp:2", "p10nb:1",
                                 "nbp10:3", "puiss1:3", "regles:1"})
         args << "--section" << QString::fromLatin1(section) + ":40:1";
