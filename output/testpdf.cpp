@@ -1,6 +1,10 @@
 #include "output/testpdf.h"
 #include "output/utf8.h"
 
+#include "output/answerkey.h"
+#include "output/marksods.h"
+#include "output/markssheet.h"
+#include "output/markstable.h"
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
 
@@ -19,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace vx {
 
@@ -605,36 +610,105 @@ private:
     mutable std::map<std::pair<int, bool>, Face> faces_;
 };
 
-// The grid of every version made by `source`: their answers, without the
-// markup of their documents, which the grid does not need.
-bool RenderGrid(const TestVersionSource& source, const QString& title, ByteSink& sink,
-                PdfWork& work) {
-    std::vector<TestVersion> versions;
-    versions.reserve(source.count);
-    for (std::size_t i = 0; i < source.count; ++i) {
-        if (work.stopped())
-            return false;
-        TestVersion version = source.make(i);
-        // What the grid does not read goes, with its room (an emptied
-        // string keeps it): the documents and the questions.
-        std::string().swap(version.question);
-        std::string().swap(version.correction);
-        for (VersionSection& part : version.sections) {
-            for (std::vector<Item>& row : part.items) {
-                for (Item& item : row)
-                    std::string().swap(item.q);
-            }
-        }
-        versions.push_back(std::move(version));
+// The versions made by `source` with what the files for marking read (the
+// code, the name, the sections' points and answers), without the markup of
+// their documents and the questions, which none of them needs: made once,
+// on the first thread that asks, for all of those files.
+class MarkingVersions {
+public:
+    explicit MarkingVersions(const TestVersionSource& source) : source_(source) {}
+
+    // Null when the work was stopped before every version was made.
+    const std::vector<TestVersion>* get(PdfWork& work) {
+        std::call_once(once_, [&] { complete_ = collect(work); });
+        return complete_ ? &versions_ : nullptr;
     }
-    return GridRenderer(versions, title).render(&sink, nullptr, [&work] { return work.stopped(); });
+
+private:
+    bool collect(PdfWork& work) {
+        versions_.reserve(source_.count);
+        for (std::size_t i = 0; i < source_.count; ++i) {
+            if (work.stopped())
+                return false;
+            TestVersion version = source_.make(i);
+            // What is not read goes, with its room (an emptied string keeps
+            // it).
+            std::string().swap(version.question);
+            std::string().swap(version.correction);
+            for (VersionSection& part : version.sections) {
+                for (std::vector<Item>& row : part.items) {
+                    for (Item& item : row)
+                        std::string().swap(item.q);
+                }
+            }
+            versions_.push_back(std::move(version));
+        }
+        return true;
+    }
+
+    const TestVersionSource& source_;
+    std::once_flag once_;
+    bool complete_ = false;
+    std::vector<TestVersion> versions_;
+};
+
+using MarkingSource = std::function<const std::vector<TestVersion>*(PdfWork& work)>;
+
+// One of the files for marking, made from every version: its bytes from
+// `make` into the sink, one document for the progress.
+PdfFile MarkingFile(
+    const QString& path, const MarkingSource& versions,
+    std::function<bool(const std::vector<TestVersion>&, ByteSink&, const std::function<bool()>&)>
+        make) {
+    PdfFile file;
+    file.path = path;
+    file.render = [&versions, make = std::move(make)](ByteSink& sink, PdfWork& work) {
+        const std::vector<TestVersion>* all = versions(work);
+        if (!all || !make(*all, sink, [&work] { return work.stopped(); }))
+            return false;
+        work.documentDone();
+        return true;
+    };
+    return file;
 }
 
-// The three files of `count` versions: the markup of each one's test or
-// correction, made when its turn comes, and the grid.
+// The files made from every version at once: the grid, the marks sheet and
+// its spreadsheet, the answer key.
+std::vector<PdfFile> MarkingFiles(const MarkingSource& versions, const TestHeader& header,
+                                  const TestPdfPaths& paths) {
+    const QString title = FromUtf8(header.title);
+    std::vector<PdfFile> files;
+    files.push_back(MarkingFile(paths.grid, versions,
+                                [title](const std::vector<TestVersion>& all, ByteSink& sink,
+                                        const std::function<bool()>& stopped) {
+                                    return GridRenderer(all, title).render(&sink, nullptr, stopped);
+                                }));
+    files.push_back(MarkingFile(paths.marks, versions,
+                                [header](const std::vector<TestVersion>& all, ByteSink& sink,
+                                         const std::function<bool()>& stopped) {
+                                    return RenderMarksSheet(MarksTableOf(all, header), sink,
+                                                            stopped);
+                                }));
+    files.push_back(MarkingFile(paths.marksSpreadsheet, versions,
+                                [header](const std::vector<TestVersion>& all, ByteSink& sink,
+                                         const std::function<bool()>&) {
+                                    QByteArray bytes;
+                                    return RenderMarksOds(MarksTableOf(all, header), &bytes) &&
+                                           sink.write(bytes);
+                                }));
+    files.push_back(MarkingFile(paths.answers, versions,
+                                [title](const std::vector<TestVersion>& all, ByteSink& sink,
+                                        const std::function<bool()>& stopped) {
+                                    return RenderAnswerKey(all, title, sink, stopped);
+                                }));
+    return files;
+}
+
+// The files of `count` versions: the markup of each one's test or
+// correction, made when its turn comes, and the files for marking.
 bool WriteTestFiles(std::size_t count,
                     const std::function<std::string(std::size_t i, bool correction)>& markup,
-                    const std::function<bool(ByteSink& sink, PdfWork& work)>& grid,
+                    const MarkingSource& marking, const TestHeader& header,
                     const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
                     WriteFailure* failure, const Progress& progress) {
     if (count == 0) {
@@ -655,24 +729,20 @@ bool WriteTestFiles(std::size_t count,
         file.markup = [&markup, correction](std::size_t i) { return markup(i, correction); };
         files.push_back(PdfFileOf(file));
     }
-    PdfFile gridFile;
-    gridFile.path = paths.grid;
-    gridFile.render = [&grid](ByteSink& sink, PdfWork& work) {
-        if (!grid(sink, work))
-            return false;
-        work.documentDone();
-        return true;
-    };
-    // The grid, quick to make, last: a core done with its file takes it.
-    files.push_back(std::move(gridFile));
+    // The files for marking, quick to make, last: a core done with its file
+    // takes the next.
+    for (PdfFile& file : MarkingFiles(marking, header, paths))
+        files.push_back(std::move(file));
     return WritePdfFiles(files, failure, progress);
 }
 
 TestPdfPaths PathsIn(const QString& folder, const QString& name) {
     const QDir dir(folder);
-    return {QDir::cleanPath(dir.filePath(name + QStringLiteral(".pdf"))),
-            QDir::cleanPath(dir.filePath(name + QStringLiteral("_Cor.pdf"))),
-            QDir::cleanPath(dir.filePath(name + QStringLiteral("_Grille.pdf")))};
+    const auto path = [&](const char* tail) {
+        return QDir::cleanPath(dir.filePath(name + QLatin1String(tail)));
+    };
+    return {path(".pdf"),       path("_Cor.pdf"),   path("_Grille.pdf"),
+            path("_Notes.pdf"), path("_Notes.ods"), path("_Reponses.pdf")};
 }
 
 } // namespace
@@ -690,20 +760,21 @@ bool RenderGridPdf(const std::vector<TestVersion>& versions, const QString& titl
     return GridRenderer(versions, title).render(nullptr, bytes, {});
 }
 
-bool WriteTestPdfs(const TestVersionSource& versions, const QString& title,
+bool WriteTestPdfs(const TestVersionSource& versions, const TestHeader& header,
                    const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
                    WriteFailure* failure, const Progress& progress) {
+    MarkingVersions marking(versions);
     return WriteTestFiles(
         versions.make ? versions.count : 0,
         [&versions](std::size_t i, bool correction) {
             TestVersion version = versions.make(i);
             return correction ? std::move(version.correction) : std::move(version.question);
         },
-        [&](ByteSink& sink, PdfWork& work) { return RenderGrid(versions, title, sink, work); },
-        paths, style, duplex, failure, progress);
+        [&marking](PdfWork& work) { return marking.get(work); }, header, paths, style, duplex,
+        failure, progress);
 }
 
-bool WriteTestPdfs(const std::vector<TestVersion>& versions, const QString& title,
+bool WriteTestPdfs(const std::vector<TestVersion>& versions, const TestHeader& header,
                    const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
                    WriteFailure* failure, const Progress& progress) {
     return WriteTestFiles(
@@ -711,12 +782,8 @@ bool WriteTestPdfs(const std::vector<TestVersion>& versions, const QString& titl
         [&versions](std::size_t i, bool correction) {
             return correction ? versions[i].correction : versions[i].question;
         },
-        [&](ByteSink& sink, PdfWork& work) {
-            return GridRenderer(versions, title).render(&sink, nullptr, [&work] {
-                return work.stopped();
-            });
-        },
-        paths, style, duplex, failure, progress);
+        [&versions](PdfWork&) { return &versions; }, header, paths, style, duplex, failure,
+        progress);
 }
 
 } // namespace vx

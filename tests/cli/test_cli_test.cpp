@@ -338,9 +338,10 @@ TEST(CliTest, NamesInWindows1252AndAtUnicodeLineEnds) {
     }
 }
 
-// The three files of a class: the tests, each from a new page that starts
-// with its code, their corrections, and the grid with each pupil's name and
-// code in the tests' order; their paths printed one per line.
+// The files of a class: the tests, each from a new page that starts with
+// its code, their corrections, the grid with each pupil's name and code in
+// the tests' order, the marks sheet with the class and the names, its
+// spreadsheet, the answer key; their paths printed one per line.
 TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
@@ -353,10 +354,12 @@ TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
                 tmp.filePath("class.txt"), "--title", "Bilan", "--class", "4B", "--out", out});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList paths = Lines(r.out);
-    ASSERT_EQ(paths.size(), 3);
+    ASSERT_EQ(paths.size(), 6);
     const QString base = paths[0].chopped(4);
-    EXPECT_EQ(paths, (QStringList{base + ".pdf", base + "_Cor.pdf", base + "_Grille.pdf"}));
-    EXPECT_EQ(FilesIn(out).size(), 3);
+    EXPECT_EQ(paths,
+              (QStringList{base + ".pdf", base + "_Cor.pdf", base + "_Grille.pdf",
+                           base + "_Notes.pdf", base + "_Notes.ods", base + "_Reponses.pdf"}));
+    EXPECT_EQ(FilesIn(out).size(), 6);
 
     const auto codesOf = [](const QString& pdf) {
         QStringList codes;
@@ -385,6 +388,16 @@ TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
         const auto m = row.match(grid[0], at);
         ASSERT_TRUE(m.hasMatch()) << names[i].toStdString() << "\n" << grid[0].toStdString();
         at = m.capturedEnd();
+    }
+    // The marks sheet: the class from the header, every pupil in order.
+    const QString marks = PdfPages(paths[3]).join('\n');
+    EXPECT_TRUE(marks.contains("Bilan - Relevé de notes")) << marks.toStdString();
+    EXPECT_TRUE(marks.contains("Classe : 4B")) << marks.toStdString();
+    at = 0;
+    for (const QString& name : names) {
+        const qsizetype found = marks.indexOf(name, at);
+        ASSERT_GE(found, at) << name.toStdString() << "\n" << marks.toStdString();
+        at = found + name.size();
     }
 }
 
@@ -522,7 +535,8 @@ TEST(CliTest, HelpListsTheOptions) {
                              "--large",       "--notation",
                              "--out",         "puiss1",
                              "nbp10",         "_Grille.pdf",
-                             "Évaluation"})
+                             "_Notes.pdf",    "_Notes.ods",
+                             "_Reponses.pdf", "Évaluation"})
         EXPECT_TRUE(r.out.contains(text)) << text;
     EXPECT_FALSE(r.out.contains("table")) << "the table of primes is no section";
     EXPECT_TRUE(RunCli({"--help"}).out.contains("test --help"));

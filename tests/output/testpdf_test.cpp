@@ -56,6 +56,12 @@ std::vector<TestVersion> Versions(const std::vector<TestSection>& sections, int 
     return versions;
 }
 
+TestHeader Titled(const char* title) {
+    TestHeader header;
+    header.title = title;
+    return header;
+}
+
 QString Squeezed(QString text) {
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
@@ -292,16 +298,16 @@ TEST(WriteTestPdfs, WritesTheTestsTheCorrectionsAndTheGrid) {
         int done = 0;
         int total = 0;
         WriteFailure failure;
-        ASSERT_TRUE(WriteTestPdfs(versions, QStringLiteral("Bilan"), paths, SheetStyle{}, duplex,
-                                  &failure,
+        ASSERT_TRUE(WriteTestPdfs(versions, Titled("Bilan"), paths, SheetStyle{}, duplex, &failure,
                                   [&](int d, int t) {
                                       done = d;
                                       total = t;
                                       return true;
                                   }))
             << EnglishMessage(failure.file).toStdString();
-        EXPECT_EQ(total, 7);
-        EXPECT_EQ(done, 7);
+        // Three tests, three corrections, the four files for marking.
+        EXPECT_EQ(total, 10);
+        EXPECT_EQ(done, 10);
         for (const bool correction : {false, true}) {
             // Each version from a new page, which starts with its code.
             int expected = 0;
@@ -333,8 +339,8 @@ TEST(WriteTestPdfs, WritesTheTestsTheCorrectionsAndTheGrid) {
     const TestPdfPaths shortPaths = TestPdfPathsIn(dir.path(), short_);
     for (const bool duplex : {false, true}) {
         WriteFailure failure;
-        ASSERT_TRUE(WriteTestPdfs(short_, QStringLiteral("Bilan"), shortPaths, SheetStyle{}, duplex,
-                                  &failure));
+        ASSERT_TRUE(
+            WriteTestPdfs(short_, Titled("Bilan"), shortPaths, SheetStyle{}, duplex, &failure));
         EXPECT_EQ(Pages(Read(shortPaths.test)), duplex ? 4 : 2);
         EXPECT_EQ(Pages(Read(shortPaths.correction)), duplex ? 4 : 2);
     }
@@ -353,6 +359,10 @@ TEST(WriteTestPdfs, AllOrNothing) {
     const Case cases[] = {
         {"the grid's name is a folder",
          [](const QString&, TestPdfPaths& p) { QDir().mkpath(p.grid); }},
+        {"the answer key's name is a folder",
+         [](const QString&, TestPdfPaths& p) { QDir().mkpath(p.answers); }},
+        {"the spreadsheet's folder is missing",
+         [](const QString& d, TestPdfPaths& p) { p.marksSpreadsheet = d + "/gone/x.ods"; }},
         {"the correction's folder is missing",
          [](const QString& d, TestPdfPaths& p) { p.correction = d + "/gone/x_Cor.pdf"; }},
         {"stopped", [](const QString&, TestPdfPaths&) {}, true},
@@ -365,8 +375,8 @@ TEST(WriteTestPdfs, AllOrNothing) {
         c.spoil(dir.path(), paths);
         const auto before = test_support::Snapshot(dir.path());
         WriteFailure failure;
-        EXPECT_FALSE(WriteTestPdfs(versions, QStringLiteral("t"), paths, SheetStyle{}, false,
-                                   &failure, [&](int, int) { return !c.stop; }));
+        EXPECT_FALSE(WriteTestPdfs(versions, Titled("t"), paths, SheetStyle{}, false, &failure,
+                                   [&](int, int) { return !c.stop; }));
         EXPECT_EQ(failure.stopped, c.stop);
         EXPECT_EQ(test_support::Snapshot(dir.path()), before);
     }
@@ -399,8 +409,7 @@ TEST(WriteTestPdfs, VersionsMadeInTurnGiveTheFilesMadeInMemory) {
                                        return versions[i];
                                    }};
     WriteFailure failure;
-    ASSERT_TRUE(
-        WriteTestPdfs(source, QStringLiteral("Bilan"), paths, SheetStyle{}, false, &failure))
+    ASSERT_TRUE(WriteTestPdfs(source, Titled("Bilan"), paths, SheetStyle{}, false, &failure))
         << EnglishMessage(failure.file).toStdString();
     for (const std::atomic<int>& count : made)
         EXPECT_EQ(count.load(), 3);
@@ -424,11 +433,13 @@ TEST(WriteTestPdfs, VersionsMadeInTurnGiveTheFilesMadeInMemory) {
 
     QTemporaryDir again;
     const TestPdfPaths inMemory = TestPdfPathsIn(again.path(), versions);
-    ASSERT_TRUE(
-        WriteTestPdfs(versions, QStringLiteral("Bilan"), inMemory, SheetStyle{}, false, &failure));
+    ASSERT_TRUE(WriteTestPdfs(versions, Titled("Bilan"), inMemory, SheetStyle{}, false, &failure));
     for (const auto& [a, b] : {std::pair{paths.test, inMemory.test},
                                {paths.correction, inMemory.correction},
-                               {paths.grid, inMemory.grid}})
+                               {paths.grid, inMemory.grid},
+                               {paths.marks, inMemory.marks},
+                               {paths.marksSpreadsheet, inMemory.marksSpreadsheet},
+                               {paths.answers, inMemory.answers}})
         EXPECT_EQ(Undated(Read(a)), Undated(Read(b))) << a.toStdString();
 }
 
@@ -445,8 +456,7 @@ TEST(WriteTestPdfs, FullDiskLeavesEveryFileAsItWas) {
     ASSERT_TRUE(disk.fill());
     const auto before = test_support::Snapshot(disk.path());
     WriteFailure failure;
-    EXPECT_FALSE(
-        WriteTestPdfs(versions, QStringLiteral("t"), paths, SheetStyle{}, false, &failure));
+    EXPECT_FALSE(WriteTestPdfs(versions, Titled("t"), paths, SheetStyle{}, false, &failure));
     EXPECT_EQ(failure.file.code, ENOSPC) << EnglishMessage(failure.file).toStdString();
     EXPECT_EQ(test_support::Snapshot(disk.path()), before);
 }
