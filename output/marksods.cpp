@@ -16,6 +16,8 @@ const QString kStyleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:s
 const QString kTableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 const QString kTextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QString kFoNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+// The formulas' language, OpenFormula, named by the prefix of each formula.
+const QString kFormulaNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:of:1.2");
 const QString kMimeType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
 
 // The first pupil's line, from 1, as the formulas name it.
@@ -52,6 +54,7 @@ public:
         xml.writeNamespace(kTableNs, QStringLiteral("table"));
         xml.writeNamespace(kTextNs, QStringLiteral("text"));
         xml.writeNamespace(kFoNs, QStringLiteral("fo"));
+        xml.writeNamespace(kFormulaNs, QStringLiteral("of"));
         xml.writeStartElement(kOfficeNs, QStringLiteral("document-content"));
         xml.writeAttribute(kOfficeNs, QStringLiteral("version"), QStringLiteral("1.2"));
         styles();

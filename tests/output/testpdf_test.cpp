@@ -9,6 +9,7 @@
 #include "output/rtfreader.h"
 #include "sheets/evaluation.h"
 #include "tests/output/pdfwords.h"
+#include "tests/output/testversions.h"
 #include "tests/support/ci_skip.h"
 #include "tests/support/small_disk.h"
 
@@ -35,26 +36,8 @@ using test_support::PdfPage;
 using test_support::PdfWord;
 using test_support::PdfWords;
 
-TestSection Section(Kind kind, int level, int questions, int quarters = 4) {
-    TestSection section;
-    section.kind = kind;
-    section.level = level;
-    section.questions = questions;
-    section.quarters = quarters;
-    return section;
-}
-
-std::vector<TestVersion> Versions(const std::vector<TestSection>& sections, int count,
-                                  std::uint64_t seed, const std::vector<std::string>& names = {}) {
-    TestPlan plan;
-    plan.sections = sections;
-    Rng session(seed);
-    std::vector<TestVersion> versions;
-    const std::vector<std::string> refs = DrawTestReferences(sections, count, session);
-    for (std::size_t i = 0; i < refs.size(); ++i)
-        versions.push_back(GenerateTest(plan, refs[i], i < names.size() ? names[i] : ""));
-    return versions;
-}
+using test_support::Section;
+using test_support::Versions;
 
 TestHeader Titled(const char* title) {
     TestHeader header;
