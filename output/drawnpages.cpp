@@ -16,6 +16,40 @@ constexpr int kDrawnDpi = 1200;
 
 } // namespace
 
+QStringList WrappedLines(const QFontMetricsF& metrics, const QString& text, qreal room) {
+    QStringList out;
+    QString line;
+    const auto fits = [&](const QString& candidate) {
+        return metrics.horizontalAdvance(candidate) <= room;
+    };
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            out.push_back(line);
+        line.clear();
+        // A word longer than the line goes on over as many as it needs,
+        // broken between its letters as they are seen (a letter and its
+        // accents stay together).
+        QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
+        for (qsizetype from = 0, to = letters.toNextBoundary(); to > from;
+             from = to, to = letters.toNextBoundary()) {
+            const QString letter = word.mid(from, to - from);
+            if (!line.isEmpty() && !fits(line + letter)) {
+                out.push_back(line);
+                line.clear();
+            }
+            line += letter;
+        }
+    }
+    if (!line.isEmpty() || out.isEmpty())
+        out.push_back(line);
+    return out;
+}
+
 DrawnPages::DrawnPages(const QString& title, QPageLayout::Orientation orientation, ByteSink& sink)
     : canvas_(QPageLayout(QPageSize(QPageSize::A4), orientation,
                           QMarginsF(kSheetMarginMm, kSheetMarginMm, kSheetMarginMm, kSheetMarginMm),
@@ -77,10 +111,12 @@ void DrawnPages::text(QPointF at, const QString& text, qreal points, bool bold) 
 }
 
 void DrawnPages::lines(const QRectF& cell, const QStringList& lines, qreal points,
-                       Qt::Alignment align, qreal padding, bool bold) {
+                       Qt::Alignment align, qreal padding, bool bold, qreal step) {
     const QFontMetricsF metrics(Font(points, bold), &canvas_);
-    const qreal step = metrics.lineSpacing();
-    const qreal height = step * static_cast<qreal>(lines.size()) - metrics.leading();
+    if (step <= 0)
+        step = metrics.lineSpacing();
+    const qreal height =
+        step * static_cast<qreal>(lines.size() - 1) + metrics.ascent() + metrics.descent();
     qreal baseline = cell.top() + (cell.height() - height) / 2 + metrics.ascent();
     for (const QString& line : lines) {
         const qreal w = metrics.horizontalAdvance(line);
@@ -95,38 +131,7 @@ void DrawnPages::lines(const QRectF& cell, const QStringList& lines, qreal point
 }
 
 QStringList DrawnPages::wrapped(const QString& text, qreal room, qreal points, bool bold) const {
-    const QFontMetricsF metrics(Font(points, bold), &canvas_);
-    QStringList out;
-    QString line;
-    const auto fits = [&](const QString& candidate) {
-        return metrics.horizontalAdvance(candidate) <= room;
-    };
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (fits(joined)) {
-            line = joined;
-            continue;
-        }
-        if (!line.isEmpty())
-            out.push_back(line);
-        line.clear();
-        // A word longer than the line goes on over as many as it needs,
-        // broken between its letters as they are seen (a letter and its
-        // accents stay together).
-        QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
-        for (qsizetype from = 0, to = letters.toNextBoundary(); to > from;
-             from = to, to = letters.toNextBoundary()) {
-            const QString letter = word.mid(from, to - from);
-            if (!line.isEmpty() && !fits(line + letter)) {
-                out.push_back(line);
-                line.clear();
-            }
-            line += letter;
-        }
-    }
-    if (!line.isEmpty() || out.isEmpty())
-        out.push_back(line);
-    return out;
+    return WrappedLines(QFontMetricsF(Font(points, bold), &canvas_), text, room);
 }
 
 } // namespace vx

@@ -13,7 +13,14 @@
 #include <QString>
 #include <QStringList>
 
+class QFontMetricsF;
+
 namespace vx {
+
+// The words of `text` in lines no wider than `room` in `metrics`; a word
+// wider than the line is broken between its letters, so nothing is ever
+// cut off.
+QStringList WrappedLines(const QFontMetricsF& metrics, const QString& text, qreal room);
 
 class DrawnPages {
 public:
@@ -41,14 +48,13 @@ public:
 
     // `text` with its baseline's left end at `at`.
     void text(QPointF at, const QString& text, qreal points, bool bold = false);
-    // `lines` centred on the cell's height, one under the other, each
-    // aligned left, right or centred within the cell less `padding`.
+    // `lines` centred on the cell's height, one under the other (`step`
+    // apart, the font's line spacing when 0), each aligned left, right or
+    // centred within the cell less `padding`.
     void lines(const QRectF& cell, const QStringList& lines, qreal points, Qt::Alignment align,
-               qreal padding, bool bold = false);
+               qreal padding, bool bold = false, qreal step = 0);
 
-    // The words of `text` in lines no wider than `room` at `points`; a word
-    // wider than the line is broken between its characters, so nothing is
-    // ever cut off.
+    // WrappedLines at `points`.
     QStringList wrapped(const QString& text, qreal room, qreal points, bool bold = false) const;
 
 private:

@@ -13,18 +13,22 @@ namespace {
 constexpr qreal kTitlePoints = 14;
 constexpr qreal kInfoPoints = 11;
 
-constexpr qreal kPaddingMm = 1.2;    // left and right of a cell's text
+constexpr qreal kPaddingMm = 1;      // left and right of a cell's text
 constexpr qreal kRowPaddingMm = 0.8; // above and below a row's lines, together
+// A name's lines are set this close (in em, a hair under the font's own
+// line spacing and over its glyphs' height): thirty names of two lines
+// each then hold on one page with eight exercises.
+constexpr qreal kNameLeading = 1.1;
 // A row is at least this high, to write a mark in; a short class gets
 // rows up to the tallest.
 constexpr qreal kRowMm = 7;
 constexpr qreal kTallestRowMm = 10;
-constexpr qreal kNumberMm = 11;
+constexpr qreal kNumberMm = 9;
 constexpr qreal kMarkMm = 15;      // an exercise's column, when there is room
-constexpr qreal kTotalMm = 17;     // the total's and the scaled mark's
-constexpr qreal kNameLeastMm = 55; // the name's column keeps at least this
-constexpr qreal kTitleGapMm = 4;   // under the class and the date
-constexpr qreal kFootMm = 6;       // a line under the table
+constexpr qreal kTotalMm = 14;     // the total's and the scaled mark's
+constexpr qreal kNameLeastMm = 70; // the name's column keeps at least this
+constexpr qreal kTitleGapMm = 3;   // under the class and the date
+constexpr qreal kFootMm = 4;       // a line under the table
 
 constexpr qreal kThinLineMm = 0.15;
 constexpr qreal kThickLineMm = 0.4;
@@ -120,16 +124,18 @@ private:
     // Each row's lines of name and height.
     void rows() {
         const qreal room = columns_[1].width - 2 * mm(kPaddingMm);
-        const qreal step = pages_.lineStep(kMarksPoints);
+        const qreal step = nameStep();
         for (const MarksRow& row : table_.rows) {
             QStringList lines =
                 pages_.wrapped(row.name.isEmpty() ? row.code : row.name, room, kMarksPoints);
-            heights_.push_back(
-                std::max(mm(kRowMm), step * static_cast<qreal>(lines.size()) + mm(kRowPaddingMm)));
+            heights_.push_back(std::max(mm(kRowMm), step * static_cast<qreal>(lines.size()) +
+                                                        mm(kRowPaddingMm) / 2));
             names_.push_back(std::move(lines));
         }
-        headHeight_ = 2 * step + mm(kRowPaddingMm);
+        headHeight_ = 2 * pages_.lineStep(kMarksPoints) + mm(kRowPaddingMm);
     }
+
+    qreal nameStep() const { return mm(kMarksPoints * kNameLeading / 72 * 25.4); }
 
     qreal top() const {
         return pages_.lineStep(kTitlePoints) + pages_.lineStep(kInfoPoints) + mm(kTitleGapMm);
@@ -235,7 +241,7 @@ private:
             pages_.lines(QRectF(left[0], y, columns_[0].width, h), {number}, kMarksPoints,
                          Qt::AlignHCenter, pad, row.adapted);
             pages_.lines(QRectF(left[1], y, columns_[1].width, h), names_[r], kMarksPoints,
-                         Qt::AlignLeft, pad);
+                         Qt::AlignLeft, pad, false, nameStep());
             // An adapted copy's own maxima, at the right of its cells: the
             // mark goes on their left.
             if (row.adapted) {

@@ -53,6 +53,11 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// What a row shows of a version's code: what follows its last "_".
+QString Tail(const std::string& ref) {
+    return Q(ref.substr(ref.rfind('_') + 1));
+}
+
 // The grid made in memory, written to a file for poppler.
 std::vector<PdfPage> GridPages(const std::vector<TestVersion>& versions, const QString& dir) {
     QByteArray bytes;
@@ -132,8 +137,9 @@ void ExpectNoOverlap(const std::vector<PdfPage>& pages) {
 }
 
 // A class of thirty with a dozen items each: one page, every version's row
-// its number, its pupil's name, its code and every answer in order, all in
-// type of 8 points or more.
+// its number, its pupil's name, its code's digits and every answer in
+// order, all in type of 8 points or more; the header each item's points,
+// each section's and the total's maximum.
 TEST(Grid, AClassFitsOnePageEachVersionInItsRow) {
     if (!test_support::HavePdfToText())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
@@ -154,35 +160,44 @@ TEST(Grid, AClassFitsOnePageEachVersionInItsRow) {
     for (std::size_t v = 0; v < versions.size(); ++v) {
         const TestVersion& version = versions[v];
         SCOPED_TRACE(version.ref);
-        const std::vector<PdfWord> row = RowOf(page, Q(version.ref));
+        const std::vector<PdfWord> row = RowOf(page, Tail(version.ref));
         ASSERT_FALSE(row.empty());
-        EXPECT_EQ(Joined(row), Squeezed(QString::number(v + 1) + Q(version.name) + Q(version.ref)) +
-                                   Answers(version));
+        EXPECT_EQ(Joined(row),
+                  Squeezed(QString::number(v + 1) + Q(version.name) + Tail(version.ref)) +
+                      Answers(version));
         EXPECT_GT(row.front().y0, lastY) << "the rows in the versions' order";
         lastY = row.front().y0;
         // Liberation Sans's words are 1.117 times as high as their type.
         for (const PdfWord& w : row)
             EXPECT_GE(w.height(), 8 * 1.1) << w.text.toStdString();
     }
-    // The header rows: the sections and their points, the items, the total.
-    // (The last section's two narrow columns leave room for "pt" alone.)
+    // The header rows: the sections and their points; the items and each
+    // section's subtotal; each item's points (1 point over four items, 1,5
+    // over each row of three, 0,5 over two), each section's and the total's
+    // maximum.
     const QString sections = Joined(RowOf(page, QStringLiteral("Exercice")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Exercice1\\(1point\\)Exercice2\\(3points\\)"
-                                                  "Exercice3\\(0,5p(oin)?t\\)Total$"))
+                                                  "Exercice3\\(0,5p(oin)?t\\)$"))
                     .match(sections)
                     .hasMatch())
         << sections.toStdString();
     EXPECT_EQ(Joined(RowOf(page, QStringLiteral("1a"))).toStdString(),
-              "1a1b1c1d1a1b1c2a2b2c1a1b/4,5");
+              "N°NomCode1a1b1c1dΣ1a1b1c2a2b2cΣ1a1bΣ");
+    EXPECT_EQ(Joined(RowOf(page, QStringLiteral("0,25"))).toStdString(),
+              "0,250,250,250,25/10,50,50,50,50,50,5/30,250,25/0,5/4,5");
     const QString all = Joined(page.words);
-    for (const char* header : {"N°", "Nom", "Code", "Contrôle4-Grilledecorrection"})
+    for (const char* header : {"N°", "Nom", "Code", "Total"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(header))) << header;
+    // The sections' part of the codes once, in the title.
+    EXPECT_TRUE(all.contains(QStringLiteral("Contrôle4-Grilledecorrection-") +
+                             Q(versions[0].ref.substr(0, versions[0].ref.rfind('_')))));
     ExpectNoOverlap(pages);
 }
 
 // More versions than a page holds and more items than it is wide: pages
 // across and down, each with the header rows, the versions' numbers and
-// codes, and every answer once, in its version's row, in order.
+// codes, the total's column, and every answer once, in its version's row,
+// in order.
 TEST(Grid, ALargeGridGoesOnOverPagesRepeatingItsHeaders) {
     if (!test_support::HavePdfToText())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
@@ -198,16 +213,16 @@ TEST(Grid, ALargeGridGoesOnOverPagesRepeatingItsHeaders) {
     for (std::size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
         const QString all = Joined(pages[p].words);
-        for (const char* header : {"N°", "Code", "Exercice"})
+        for (const char* header : {"N°", "Code", "Exercice", "Total"})
             EXPECT_TRUE(all.contains(QString::fromUtf8(header))) << header;
         EXPECT_TRUE(all.endsWith(QStringLiteral("%1/%2").arg(p + 1).arg(pages.size())));
         int rows = 0;
         for (std::size_t v = 0; v < versions.size(); ++v) {
-            const std::vector<PdfWord> row = RowOf(pages[p], Q(versions[v].ref));
+            const std::vector<PdfWord> row = RowOf(pages[p], Tail(versions[v].ref));
             if (row.empty())
                 continue;
             ++rows;
-            const QString head = QString::number(v + 1) + Q(versions[v].ref);
+            const QString head = QString::number(v + 1) + Tail(versions[v].ref);
             const QString text = Joined(row);
             ASSERT_TRUE(text.startsWith(head)) << text.toStdString();
             found[v] += text.mid(head.size());
@@ -220,8 +235,9 @@ TEST(Grid, ALargeGridGoesOnOverPagesRepeatingItsHeaders) {
     ExpectNoOverlap(pages);
 }
 
-// Names of a hundred characters, the code of eight sections: the code is
-// there whole, a name is cut short, and no text runs into its neighbour.
+// Names of a hundred characters, the code of eight sections: a row holds
+// the code's digits, a name goes on over lines, whole, at 7 points or
+// more, and no text runs into its neighbour.
 TEST(Grid, LongNamesAndCodesStayInTheirCells) {
     if (!test_support::HavePdfToText())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
@@ -237,11 +253,20 @@ TEST(Grid, LongNamesAndCodesStayInTheirCells) {
     ASSERT_GE(versions[0].ref.size(), 80u);
     const std::vector<PdfPage> pages = GridPages(versions, dir.path());
     ASSERT_GE(pages.size(), 2u);
+    static const QRegularExpression nameWord(QStringLiteral("^([Wé]+|Ana)$"));
     for (const PdfPage& page : pages) {
         for (const TestVersion& version : versions)
-            EXPECT_FALSE(RowOf(page, Q(version.ref)).empty()) << version.ref;
-        EXPECT_TRUE(Joined(page.words).contains(QStringLiteral("WWW…")));
-        EXPECT_FALSE(Joined(page.words).contains(Q(longName)));
+            EXPECT_FALSE(RowOf(page, Tail(version.ref)).empty()) << version.ref;
+        std::vector<PdfWord> names;
+        for (const PdfWord& w : page.words) {
+            if (nameWord.match(w.text).hasMatch())
+                names.push_back(w);
+        }
+        std::sort(names.begin(), names.end(),
+                  [](const PdfWord& a, const PdfWord& b) { return a.y0 < b.y0; });
+        EXPECT_EQ(Joined(names), Q(longName + "Ana" + longName + "é"));
+        for (const PdfWord& w : names)
+            EXPECT_GE(w.height(), 7 * 1.1) << w.text.toStdString();
     }
     ExpectNoOverlap(pages);
 }
