@@ -1017,12 +1017,15 @@ private slots:
         const QStringList corrections = PdfPages(dir->filePath(name + QStringLiteral("_Cor.pdf")));
         QVERIFY(
             corrections.first().trimmed().startsWith(codes.first() + QStringLiteral(" - Corrigé")));
-        // Codes are never cut by a blank, wherever a cell wraps them.
+        // Each row holds its code's digits, the title the sections' part.
         QString grid =
             PdfPages(dir->filePath(name + QStringLiteral("_Grille.pdf"))).join(QString());
         grid.remove(QRegularExpression(QStringLiteral("\\s")));
-        for (const QString& code : codes)
-            QVERIFY2(grid.contains(code), qPrintable(code));
+        for (const QString& code : codes) {
+            const qsizetype cut = code.lastIndexOf(u'_');
+            QVERIFY2(grid.contains(code.mid(cut + 1)), qPrintable(code));
+            QVERIFY2(grid.contains(code.left(cut)), qPrintable(code));
+        }
         const QString notice = control<Notice>("lblAvis")->message();
         QVERIFY2(notice.startsWith(QStringLiteral("3 versions de l'évaluation enregistrées dans ")),
                  qPrintable(notice));

@@ -376,7 +376,8 @@ TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
     EXPECT_EQ(QFileInfo(base).fileName(), codes.first() + "-" + codes.last());
 
     // The codes are drawn from the clock, and so the answers' widths: the
-    // grid may take a second page; its first page holds every row.
+    // grid may take a second page; its first page holds every row, each
+    // with its code's digits (the sections' part is in the title).
     const QStringList grid = PdfPages(paths[2]);
     ASSERT_GE(grid.size(), 1);
     EXPECT_TRUE(grid[0].contains("Bilan - Grille de correction"));
@@ -384,7 +385,8 @@ TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
     for (int i = 0; i < names.size(); ++i) {
         const QRegularExpression row(QString("\\n\\s*%1\\s+%2\\s+%3\\s")
                                          .arg(i + 1)
-                                         .arg(QRegularExpression::escape(names[i]), codes[i]));
+                                         .arg(QRegularExpression::escape(names[i]),
+                                              codes[i].mid(codes[i].lastIndexOf('_') + 1)));
         const auto m = row.match(grid[0], at);
         ASSERT_TRUE(m.hasMatch()) << names[i].toStdString() << "\n" << grid[0].toStdString();
         at = m.capturedEnd();

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace vx {
 namespace {
@@ -112,7 +113,7 @@ Columns ColumnsOf(const PdfPage& page) {
         if (w.text == QStringLiteral("Ex.") && columns.marksLeft == 0)
             columns.marksLeft = w.x0 - 2;
         if (w.text.startsWith(QLatin1Char('/')) && columns.bodyTop == 0)
-            columns.bodyTop = w.y1 + 2;
+            columns.bodyTop = w.y1;
     }
     return columns;
 }
@@ -166,6 +167,7 @@ TEST(MarksSheet, AClassOfThirtyOnOnePageEveryNameWhole) {
         int pupils;
         int scale;
         std::size_t pages;
+        bool longNames = false;
     };
     const Case cases[] = {
         {"four exercises",
@@ -183,11 +185,25 @@ TEST(MarksSheet, AClassOfThirtyOnOnePageEveryNameWhole) {
          20,
          1},
         {"sixty pupils", {Section(Kind::Puiss1, kLevelStandard, 5)}, 60, 20, 2},
+        {"eight exercises, every name on two lines",
+         {Section(Kind::Puiss1, kLevelEasy, 2), Section(Kind::Puiss2, kLevelEasy, 2),
+          Section(Kind::Regles, kLevelEasy, 2), Section(Kind::Decomp, kLevelEasy, 2),
+          Section(Kind::P10Nb, kLevelEasy, 2), Section(Kind::NbP10, kLevelEasy, 2),
+          Section(Kind::Regles, kLevelDeep, 2), Section(Kind::Decomp, kLevelDeep, 2)},
+         30,
+         20,
+         1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        const std::vector<std::string> names = ClassOf(c.pupils);
+        std::vector<std::string> names = ClassOf(c.pupils);
+        if (c.longNames) {
+            for (std::size_t i = 0; i < names.size(); ++i)
+                names[i] = "Marie-Hélène Élève-n°" + std::to_string(i + 1) +
+                           " de La Fontaine-Dupuis-Oyelaran";
+        }
         const TestHeader header = Header(c.scale);
         const MarksTable table =
             MarksTableOf(Versions(c.sections, c.pupils, 51, names, header), header);
@@ -195,6 +211,7 @@ TEST(MarksSheet, AClassOfThirtyOnOnePageEveryNameWhole) {
         ASSERT_EQ(pages.size(), c.pages);
         QStringList numbers;
         QString names_;
+        std::set<long> nameLines;
         for (const PdfPage& page : pages) {
             const QString text = Squeezed(Joined(page.words));
             for (const char* head : {"Contrôle4-Relevédenotes", "Classe:4B", "Date:jeudi17décembre",
@@ -216,15 +233,18 @@ TEST(MarksSheet, AClassOfThirtyOnOnePageEveryNameWhole) {
             }
             EXPECT_EQ(total, c.scale > 0 ? 4 * c.scale : table.totalQuarters);
             EXPECT_EQ(heads[c.sections.size()], QStringLiteral("Total/") + Points(total));
-            if (c.scale > 0)
+            if (c.scale > 0) {
                 EXPECT_EQ(heads.back(), QStringLiteral("Note/%1").arg(c.scale));
+            }
             const Columns columns = ColumnsOf(page);
             for (const PdfWord& w : page.words) {
                 if (w.y0 > columns.bodyTop && w.x1 <= columns.nameLeft)
                     numbers << w.text;
                 else if (w.y0 > columns.bodyTop && w.x0 >= columns.nameLeft &&
-                         w.x1 <= columns.marksLeft)
+                         w.x1 <= columns.marksLeft) {
                     names_ += w.text;
+                    nameLines.insert(std::lround(w.y0 * 10) + 100000L * (&page - &pages[0]));
+                }
             }
         }
         QStringList expectedNumbers;
@@ -234,6 +254,9 @@ TEST(MarksSheet, AClassOfThirtyOnOnePageEveryNameWhole) {
             expectedNames += Q(names[i]);
         }
         EXPECT_EQ(numbers, expectedNumbers);
+        if (c.longNames) {
+            EXPECT_GE(nameLines.size(), 2 * names.size());
+        }
         EXPECT_EQ(Squeezed(names_).toStdString(), Squeezed(expectedNames).toStdString());
     }
 }
