@@ -146,8 +146,9 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
                                            "fenêtre, pour la relire, la retoucher ou "
                                            "l'imprimer"));
     btnEcrire = Button(QStringLiteral("Écrire les PDF"), "btnEcrire", this);
-    btnEcrire->setToolTip(QStringLiteral("Écrire les sujets, les corrigés et la grille de "
-                                         "correction en trois fichiers PDF dans le dossier"));
+    btnEcrire->setToolTip(QStringLiteral("Écrire dans le dossier les sujets, les corrigés, la "
+                                         "grille de correction, le relevé de notes (PDF et "
+                                         "tableur) et les réponses de chaque élève"));
     btnFermer = Button(QStringLiteral("Fermer"), "btnFermer", this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Version :"), this));

@@ -125,12 +125,12 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     vx::SheetStyle style;
     style.large = composition.large;
     vx::WriteFailure failure;
-    const QString label = QStringLiteral("Mise en page de %1 de l'évaluation, des corrigés et "
-                                         "de la grille…")
+    const QString label = QStringLiteral("Mise en page de %1 de l'évaluation, des corrigés, "
+                                         "de la grille, du relevé de notes et des réponses…")
                               .arg(count > 1 ? QStringLiteral("%1 versions").arg(count)
                                              : QStringLiteral("la version"));
-    if (!services_.writeTestPdfs(versions, FromUtf8(test.header.title), paths, style,
-                                 composition.duplex, &failure, services_.progress(parent, label))) {
+    if (!services_.writeTestPdfs(versions, test.header, paths, style, composition.duplex, &failure,
+                                 services_.progress(parent, label))) {
         // Cancelled, nothing was written and nothing needs saying.
         if (!failure.stopped)
             services_.showError(parent, vx::FrenchMessage(failure.file));
@@ -143,12 +143,13 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     const QString written =
         count > 1 ? QStringLiteral("%1 versions de l'évaluation enregistrées").arg(count)
                   : QStringLiteral("1 version de l'évaluation enregistrée");
-    tell(QStringLiteral("%1%2 dans %3 : %4 (les sujets), %5 (les corrigés) et %6 (la grille de "
-                        "correction).")
+    const auto name = [](const QString& path) { return QFileInfo(path).fileName(); };
+    tell(QStringLiteral("%1%2 dans %3 : %4 (les sujets), %5 (les corrigés), %6 (la grille de "
+                        "correction), %7 et %8 (le relevé de notes) et %9 (les réponses).")
              .arg(written, composition.duplex ? QStringLiteral(" recto verso") : QString(),
-                  QDir::toNativeSeparators(QFileInfo(paths.test).absolutePath()),
-                  QFileInfo(paths.test).fileName(), QFileInfo(paths.correction).fileName(),
-                  QFileInfo(paths.grid).fileName()));
+                  QDir::toNativeSeparators(QFileInfo(paths.test).absolutePath()), name(paths.test),
+                  name(paths.correction), name(paths.grid), name(paths.marks),
+                  name(paths.marksSpreadsheet), name(paths.answers)));
     return true;
 }
 

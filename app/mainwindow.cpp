@@ -224,10 +224,10 @@ WindowServices DefaultServices() {
                      const vx::Progress& progress) {
         return vx::WriteMarkupPdfs(files, failure, progress);
     };
-    s.writeTestPdfs = [](const std::vector<vx::TestVersion>& versions, const QString& title,
+    s.writeTestPdfs = [](const std::vector<vx::TestVersion>& versions, const vx::TestHeader& header,
                          const vx::TestPdfPaths& paths, const vx::SheetStyle& style, bool duplex,
                          vx::WriteFailure* failure, const vx::Progress& progress) {
-        return vx::WriteTestPdfs(versions, title, paths, style, duplex, failure, progress);
+        return vx::WriteTestPdfs(versions, header, paths, style, duplex, failure, progress);
     };
     s.chooseFolder = [](QWidget* parent, const QString& start) {
         return QFileDialog::getExistingDirectory(parent, QStringLiteral("Dossier des PDF"), start);

@@ -95,8 +95,8 @@ struct WindowServices {
     std::function<bool(const std::vector<vx::MarkupPdf>& files, vx::WriteFailure* failure,
                        const vx::Progress& progress)>
         writePdfs;
-    // Writes the three PDF files of a graded test (vx::WriteTestPdfs).
-    std::function<bool(const std::vector<vx::TestVersion>& versions, const QString& title,
+    // Writes the files of a graded test (vx::WriteTestPdfs).
+    std::function<bool(const std::vector<vx::TestVersion>& versions, const vx::TestHeader& header,
                        const vx::TestPdfPaths& paths, const vx::SheetStyle& style, bool duplex,
                        vx::WriteFailure* failure, const vx::Progress& progress)>
         writeTestPdfs;

@@ -150,10 +150,16 @@ QString TestUsage() {
            OptionHelp(QStringLiteral("--format FORMAT"),
                       QStringLiteral("pdf: NAME.pdf with every version, each from a new page,\n"
                                      "NAME_Cor.pdf with their corrections in the same order,\n"
-                                     "and NAME_Grille.pdf, the marking grid: a row per\n"
-                                     "version, a column per item with its answer (the\n"
-                                     "default; NAME is the first and last codes,\n"
-                                     "FIRST-LAST, or the one code);\n"
+                                     "NAME_Grille.pdf, the marking grid: a row per version,\n"
+                                     "a column per item with its answer and points;\n"
+                                     "NAME_Notes.pdf, the marks sheet: a row per pupil, a\n"
+                                     "column per section with its maximum, the total (and\n"
+                                     "the mark on --scale), one page for a class;\n"
+                                     "NAME_Notes.ods, the same as a spreadsheet whose totals\n"
+                                     "are formulas; NAME_Reponses.pdf, the answer key: each\n"
+                                     "pupil's answers in the order of the copy, several\n"
+                                     "pupils a page (the default; NAME is the first and last\n"
+                                     "codes, FIRST-LAST, or the one code);\n"
                                      "rtf: REF.rtf and REF_Cor.rtf for each version;\n"
                                      "odt: REF.odt and REF_Cor.odt for each version,\n"
                                      "OpenDocument text for LibreOffice;\n"
@@ -767,12 +773,14 @@ int WritePdfs(const Request& request, Versions& versions) {
     WriteFailure failure;
     if (!WriteTestPdfs(TestVersionSource{versions.size(),
                                          [&versions](std::size_t i) { return versions.make(i); }},
-                       QString::fromStdString(request.plan.header.title), paths, request.style,
-                       request.duplex, &failure, TerminalProgress("test"))) {
+                       request.plan.header, paths, request.style, request.duplex, &failure,
+                       TerminalProgress("test"))) {
         Complain(QStringLiteral("test: ") + EnglishMessage(failure.file));
         return kExitFailure;
     }
-    return PrintPaths({paths.test, paths.correction, paths.grid}, "test");
+    return PrintPaths({paths.test, paths.correction, paths.grid, paths.marks,
+                       paths.marksSpreadsheet, paths.answers},
+                      "test");
 }
 
 // One quiz file of every version, each a category of its own: NAME.xml or

@@ -490,7 +490,7 @@ QByteArray Meta(const QTextDocument& document) {
     return out;
 }
 
-QByteArray Manifest(const QStringList& files) {
+QByteArray Manifest(const QString& mimeType, const std::vector<ZipEntry>& files) {
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.writeStartDocument();
@@ -502,9 +502,9 @@ QByteArray Manifest(const QStringList& files) {
         xml.writeAttribute(kManifestNs, QStringLiteral("full-path"), path);
         xml.writeAttribute(kManifestNs, QStringLiteral("media-type"), type);
     };
-    entry(QStringLiteral("/"), kMimeType);
-    for (const QString& file : files)
-        entry(file, QStringLiteral("text/xml"));
+    entry(QStringLiteral("/"), mimeType);
+    for (const ZipEntry& file : files)
+        entry(file.name, QStringLiteral("text/xml"));
     xml.writeEndElement();
     xml.writeEndDocument();
     return out;
@@ -533,15 +533,20 @@ bool RenderOdt(const QTextDocument& document, QByteArray* bytes) {
     if (!ContentCompleter(document, content->data).run(&completed))
         return false;
 
+    return WriteOdfPackage(kMimeType,
+                           {{QStringLiteral("content.xml"), completed},
+                            {QStringLiteral("styles.xml"), Styles(document)},
+                            {QStringLiteral("meta.xml"), Meta(document)}},
+                           bytes);
+}
+
+bool WriteOdfPackage(const QString& mimeType, const std::vector<ZipEntry>& files,
+                     QByteArray* bytes) {
     // The type first and stored, so that it can be read at a fixed place.
     std::vector<ZipEntry> entries;
-    entries.push_back({QStringLiteral("mimetype"), kMimeType.toLatin1(), false});
-    entries.push_back({QStringLiteral("content.xml"), completed});
-    entries.push_back({QStringLiteral("styles.xml"), Styles(document)});
-    entries.push_back({QStringLiteral("meta.xml"), Meta(document)});
-    entries.push_back({QStringLiteral("META-INF/manifest.xml"),
-                       Manifest({QStringLiteral("content.xml"), QStringLiteral("styles.xml"),
-                                 QStringLiteral("meta.xml")})});
+    entries.push_back({QStringLiteral("mimetype"), mimeType.toLatin1(), false});
+    entries.insert(entries.end(), files.begin(), files.end());
+    entries.push_back({QStringLiteral("META-INF/manifest.xml"), Manifest(mimeType, files)});
     return WriteZip(entries, bytes);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "output/savefile.h"
+#include "output/zip.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +29,12 @@ namespace vx {
 // document gives the same bytes. False when Qt's writer fails or its output
 // cannot be read.
 bool RenderOdt(const QTextDocument& document, QByteArray* bytes);
+
+// An OpenDocument package of type `mimeType` (text, spreadsheet): the type
+// first and stored, then the XML `files` in their order, then the manifest
+// that names them. False as WriteZip is.
+bool WriteOdfPackage(const QString& mimeType, const std::vector<ZipEntry>& files,
+                     QByteArray* bytes);
 
 // One .odt file to write.
 struct OdtFile {

@@ -1,6 +1,11 @@
 #include "output/testpdf.h"
 #include "output/utf8.h"
 
+#include "output/answerkey.h"
+#include "output/drawnpages.h"
+#include "output/marksods.h"
+#include "output/markssheet.h"
+#include "output/markstable.h"
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
 
@@ -19,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace vx {
 
@@ -35,9 +41,10 @@ constexpr qreal kGridDpi = 1200;
 constexpr qreal kLargestPoints = 10;
 constexpr qreal kSmallestPoints = 8;
 constexpr qreal kPointsStep = 0.5;
-// A cell whose text is wider than its column (a long name, the code of
-// eight sections) sets it smaller, down to this, and only then elides it.
-constexpr qreal kShrunkPoints = 6;
+// A cell whose text is wider than its column sets it smaller, down to
+// this, and only then elides it; a name goes on over lines at this size
+// rather than lose a letter.
+constexpr qreal kShrunkPoints = 7;
 constexpr qreal kTitlePoints = 12;
 // Text is measured once at this size; advances grow in proportion to it on
 // a device of this resolution, where nothing is hinted.
@@ -45,6 +52,9 @@ constexpr qreal kMeasurePoints = 10;
 
 constexpr qreal kCellPaddingMm = 1;  // left and right of a cell's text
 constexpr qreal kRowPaddingMm = 1.6; // above and below a line of text, together
+// Above and below a name's lines, together: the lines themselves keep
+// them apart.
+constexpr qreal kWrappedPaddingMm = 0.6;
 // A short grid's rows grow up to this height: room for a mark by hand.
 constexpr qreal kTallestRowMm = 8;
 constexpr qreal kTitleBandMm = 9; // the page's title and the gap below it
@@ -76,7 +86,8 @@ QFont GridFont(qreal points, bool bold = false) {
     return font;
 }
 
-enum class Role { Number, Name, Code, Item, Total };
+// A section's subtotal follows its items; the total ends every page.
+enum class Role { Number, Name, Code, Item, Subtotal, Total };
 
 struct Column {
     Role role;
@@ -84,6 +95,7 @@ struct Column {
     std::size_t row = 0;  // its question row in the section
     std::size_t item = 0; // its place in the row
     QString label;        // the item's "1a", or the header of the others
+    QString points;       // under the label: an item's points, a maximum
     qreal natural = 0;    // the widest text, at kMeasurePoints, in device units
     qreal most = 0;       // the width that holds most of its answers, likewise
 };
@@ -102,7 +114,7 @@ enum class Narrow { None, Names, Answers };
 struct Layout {
     qreal points = kSmallestPoints;
     qreal rowHeight = 0;  // of a version's row
-    qreal headHeight = 0; // of each of the two header rows
+    qreal headHeight = 0; // of each of the three header rows
     std::vector<qreal> widths;
     // The columns beside the version's columns, page by page across.
     std::vector<std::vector<std::size_t>> groups;
@@ -114,9 +126,7 @@ struct Layout {
 class GridRenderer {
 public:
     GridRenderer(const std::vector<TestVersion>& versions, const QString& title)
-        : versions_(versions),
-          title_(title.trimmed().isEmpty() ? QStringLiteral("Grille de correction")
-                                           : title + QStringLiteral(" - Grille de correction")) {}
+        : versions_(versions), title_(TitleOf(versions, title)) {}
 
     // Into `sink`, or in memory into `bytes` without one.
     bool render(ByteSink* sink, QByteArray* bytes, const std::function<bool()>& stopped) {
@@ -155,6 +165,17 @@ public:
     }
 
 private:
+    // The title, then the part of the codes that every version shares: a
+    // row then shows only what tells its version apart.
+    static QString TitleOf(const std::vector<TestVersion>& versions, const QString& title) {
+        QString text = title.trimmed().isEmpty()
+                           ? QStringLiteral("Grille de correction")
+                           : title + QStringLiteral(" - Grille de correction");
+        if (!versions.empty() && !CodeHead(versions.front().ref).isEmpty())
+            text += QStringLiteral(" - ") + CodeHead(versions.front().ref) + QStringLiteral("_…");
+        return text;
+    }
+
     qreal mm(qreal millimetres) const { return millimetres / 25.4 * kGridDpi; }
 
     qreal width(const QString& text, qreal points, bool bold = false) const {
@@ -174,24 +195,25 @@ private:
         const TestVersion& first = versions_.front();
         const bool names = std::any_of(versions_.begin(), versions_.end(),
                                        [](const TestVersion& v) { return !v.name.empty(); });
-        columns_.push_back({Role::Number, 0, 0, 0, QStringLiteral("N°")});
+        columns_.push_back({Role::Number, 0, 0, 0, QStringLiteral("N°"), {}});
         if (names)
-            columns_.push_back({Role::Name, 0, 0, 0, QStringLiteral("Nom")});
-        columns_.push_back({Role::Code, 0, 0, 0, QStringLiteral("Code")});
+            columns_.push_back({Role::Name, 0, 0, 0, QStringLiteral("Nom"), {}});
+        columns_.push_back({Role::Code, 0, 0, 0, QStringLiteral("Code"), {}});
         for (std::size_t p = 0; p < first.sections.size(); ++p) {
-            const auto& rows = first.sections[p].items;
+            const VersionSection& part = first.sections[p];
+            const auto& rows = part.items;
             for (std::size_t r = 0; r < rows.size(); ++r) {
-                for (std::size_t i = 0; i < rows[r].size(); ++i) {
-                    QString label = QString::number(r + 1);
-                    if (rows[r].size() > 1)
-                        label += QChar(QLatin1Char('a').unicode() + static_cast<char16_t>(i));
-                    columns_.push_back({Role::Item, p, r, i, label});
-                }
+                const QString points = FromUtf8(PointsText(ItemPoints(part, r), first.notation));
+                for (std::size_t i = 0; i < rows[r].size(); ++i)
+                    columns_.push_back(
+                        {Role::Item, p, r, i, ItemLabel(r, i, rows[r].size()), points});
             }
+            columns_.push_back({Role::Subtotal, p, 0, 0, QStringLiteral("Σ"),
+                                QStringLiteral("/ ") + PointsLabel(part.quarters, first.notation)});
         }
-        totalText_ =
-            QStringLiteral("/ ") + FromUtf8(PointsText(first.totalQuarters, first.notation));
-        columns_.push_back({Role::Total, 0, 0, 0, QStringLiteral("Total")});
+        columns_.push_back(
+            {Role::Total, 0, 0, 0, QStringLiteral("Total"),
+             QStringLiteral("/ ") + PointsLabel(first.totalQuarters, first.notation)});
 
         cells_.reserve(versions_.size() * columns_.size());
         for (std::size_t v = 0; v < versions_.size(); ++v) {
@@ -206,7 +228,7 @@ private:
                     cell = measured(FromUtf8(version.name));
                     break;
                 case Role::Code:
-                    cell = measured(FromUtf8(version.ref));
+                    cell = measured(CodeTail(version.ref));
                     break;
                 case Role::Item:
                     if (column.part < version.sections.size() &&
@@ -216,6 +238,7 @@ private:
                             version.sections[column.part].items[column.row][column.item].a));
                     }
                     break;
+                case Role::Subtotal:
                 case Role::Total:
                     break;
                 }
@@ -240,12 +263,31 @@ private:
         // The headers are in bold.
         const QFontMetricsF bold(GridFont(kMeasurePoints, true), device_);
         for (Column& column : columns_) {
-            column.natural = std::max(column.natural, bold.horizontalAdvance(column.label));
-            column.most = std::max(column.most, bold.horizontalAdvance(column.label));
-            if (column.role == Role::Total)
-                column.natural = std::max(column.natural, bold.horizontalAdvance(totalText_));
+            const qreal head = std::max(bold.horizontalAdvance(column.label),
+                                        metrics.horizontalAdvance(column.points));
+            column.natural = std::max(column.natural, head);
+            column.most = std::max(column.most, head);
         }
         measure_ = nullptr;
+    }
+
+    // What a name takes in a column `room` wide at `points`: one line at
+    // that size, else one at a smaller size down to kShrunkPoints, else as
+    // many lines as it needs at kShrunkPoints.
+    struct NameLines {
+        qreal points = 0;
+        QStringList lines;
+    };
+    NameLines nameLines(const Text& name, qreal room, qreal points) const {
+        const qreal wide = name.width * points / kMeasurePoints;
+        const qreal fits = room * 0.995;
+        if (wide <= fits)
+            return {points, {name.text}};
+        const qreal smaller = std::floor(points * fits / wide * 10) / 10;
+        if (smaller >= kShrunkPoints)
+            return {smaller, {name.text}};
+        return {kShrunkPoints,
+                WrappedLines(QFontMetricsF(GridFont(kShrunkPoints), device_), name.text, fits)};
     }
 
     // The layout of the fewest pages: at each size, with every text at its
@@ -264,9 +306,11 @@ private:
         return best;
     }
 
-    bool versionColumn(Role role) const {
+    static bool versionColumn(Role role) {
         return role == Role::Number || role == Role::Name || role == Role::Code;
     }
+    // Of the section's columns: its items and its subtotal.
+    static bool sectionColumn(Role role) { return role == Role::Item || role == Role::Subtotal; }
 
     Layout layOut(qreal points, Narrow narrow) const {
         Layout layout;
@@ -291,6 +335,7 @@ private:
             case Role::Item:
                 w = std::min(w, mm(kAnswerCapMm));
                 break;
+            case Role::Subtotal:
             case Role::Total:
                 w = std::max(w, mm(kTotalMinMm));
                 break;
@@ -298,22 +343,26 @@ private:
                 break;
             }
             layout.widths.push_back(w);
-            if (versionColumn(column.role))
+            if (versionColumn(column.role) || column.role == Role::Total)
                 fixed += w;
         }
 
-        // Across: the items of a question stay on one page, and the total
-        // with the last question, never on a page of its own.
+        // Across: the items of a question stay on one page, and a section's
+        // subtotal with its last question, never on a page of its own; the
+        // total ends every page, so that each page is marked in full.
         const qreal room = std::max(page_.width() - fixed, mm(kTotalMinMm));
         std::vector<std::vector<std::size_t>> units;
+        std::size_t total = 0;
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             const Column& column = columns_[c];
-            if (versionColumn(column.role))
+            if (column.role == Role::Total)
+                total = c;
+            if (versionColumn(column.role) || column.role == Role::Total)
                 continue;
             const bool sameQuestion =
                 column.role == Role::Item && c > 0 && columns_[c - 1].role == Role::Item &&
                 columns_[c - 1].part == column.part && columns_[c - 1].row == column.row;
-            if (units.empty() || (!sameQuestion && column.role != Role::Total))
+            if (units.empty() || (!sameQuestion && column.role != Role::Subtotal))
                 units.emplace_back();
             units.back().push_back(c);
         }
@@ -346,11 +395,29 @@ private:
         for (auto& g : layout.groups) {
             for (const std::size_t c : g)
                 layout.widths[c] = std::min(layout.widths[c], room);
+            g.push_back(total);
+        }
+
+        // A row as high as its longest name's lines.
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (columns_[c].role != Role::Name)
+                continue;
+            const qreal nameRoom = layout.widths[c] - 2 * mm(kCellPaddingMm);
+            const QFontMetricsF small(GridFont(kShrunkPoints), device_);
+            for (std::size_t v = 0; v < versions_.size(); ++v) {
+                const NameLines lines =
+                    nameLines(cells_[v * columns_.size() + c], nameRoom, points);
+                if (lines.lines.size() > 1)
+                    layout.rowHeight =
+                        std::max(layout.rowHeight,
+                                 small.lineSpacing() * static_cast<qreal>(lines.lines.size()) +
+                                     mm(kWrappedPaddingMm));
+            }
         }
 
         // Down: as many rows as the page holds, the pages filled alike.
         const qreal body =
-            page_.height() - mm(kTitleBandMm) - 2 * layout.headHeight - mm(kRunningLineMm);
+            page_.height() - mm(kTitleBandMm) - 3 * layout.headHeight - mm(kRunningLineMm);
         const std::size_t perPage =
             std::max<std::size_t>(1, static_cast<std::size_t>(body / layout.rowHeight));
         const std::size_t n = versions_.size();
@@ -423,6 +490,31 @@ private:
         painter.drawText(QPointF(x, y), shown);
     }
 
+    // A text measured when drawn, for the few of the header.
+    Text measuredAt(const QString& text, qreal points) const {
+        return {text, width(text, points) * kMeasurePoints / points};
+    }
+
+    // A name: on one line, smaller when it must be, then on as many lines
+    // as it takes at kShrunkPoints; never cut.
+    void drawName(QPainter& painter, const QRectF& cell, const Text& name, qreal points) const {
+        if (name.text.isEmpty())
+            return;
+        const qreal room = cell.width() - 2 * mm(kCellPaddingMm);
+        const NameLines lines = nameLines(name, room, points);
+        const Face& face = faceAt(lines.points, false);
+        if (painter.font() != face.font)
+            painter.setFont(face.font);
+        const qreal step = QFontMetricsF(face.font, device_).lineSpacing();
+        const qreal height =
+            step * static_cast<qreal>(lines.lines.size() - 1) + face.ascent + face.descent;
+        qreal y = cell.top() + (cell.height() - height) / 2 + face.ascent;
+        for (const QString& line : lines.lines) {
+            painter.drawText(QPointF(cell.left() + mm(kCellPaddingMm), y), line);
+            y += step;
+        }
+    }
+
     // What a section's header says, as long as its columns let it: "Exercice
     // 2 (3,5 points)", then shorter.
     Text sectionText(std::size_t part, qreal room, qreal points) const {
@@ -474,14 +566,15 @@ private:
         }
         const qreal tableWidth = x;
         const qreal top = mm(kTitleBandMm);
-        const qreal bodyTop = top + 2 * layout.headHeight;
+        const qreal head = layout.headHeight;
+        const qreal bodyTop = top + 3 * head;
         const qreal bottom =
             bodyTop + static_cast<qreal>(band.second - band.first) * layout.rowHeight;
 
         // Shading: the header, and every other version's row.
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0xe4, 0xe4, 0xe4));
-        painter.drawRect(QRectF(0, top, tableWidth, 2 * layout.headHeight));
+        painter.drawRect(QRectF(0, top, tableWidth, 3 * head));
         painter.setBrush(QColor(0xf3, 0xf3, 0xf3));
         for (std::size_t v = band.first + 1; v < band.second; v += 2) {
             painter.drawRect(QRectF(0,
@@ -491,33 +584,37 @@ private:
         painter.setBrush(Qt::NoBrush);
         painter.setPen(Qt::black);
 
-        // The header rows.
+        // The header rows: a section's over its columns, then each column's
+        // label and, under it, an item's points or a maximum.
         for (std::size_t k = 0; k < shown.size(); ++k) {
             const Column& column = columns_[shown[k]];
             const qreal w = layout.widths[shown[k]];
-            if (column.role == Role::Item) {
-                drawText(painter, QRectF(left[k], top + layout.headHeight, w, layout.headHeight),
-                         {column.label, 0}, points, Qt::AlignHCenter, Qt::ElideRight, true);
-                // The section's header over its columns on this page.
-                if (k == 0 || columns_[shown[k - 1]].role != Role::Item ||
+            if (sectionColumn(column.role)) {
+                drawText(painter, QRectF(left[k], top + head, w, head), {column.label, 0}, points,
+                         Qt::AlignHCenter, Qt::ElideRight, true);
+                drawText(painter, QRectF(left[k], top + 2 * head, w, head),
+                         measuredAt(column.points, points), points, Qt::AlignHCenter,
+                         Qt::ElideRight);
+                if (k == 0 || !sectionColumn(columns_[shown[k - 1]].role) ||
                     columns_[shown[k - 1]].part != column.part) {
                     std::size_t end = k;
-                    while (end < shown.size() && columns_[shown[end]].role == Role::Item &&
+                    while (end < shown.size() && sectionColumn(columns_[shown[end]].role) &&
                            columns_[shown[end]].part == column.part)
                         ++end;
                     const qreal span = (end < shown.size() ? left[end] : tableWidth) - left[k];
-                    drawText(painter, QRectF(left[k], top, span, layout.headHeight),
+                    drawText(painter, QRectF(left[k], top, span, head),
                              sectionText(column.part, span, points), points, Qt::AlignHCenter,
                              Qt::ElideRight, true);
                 }
             } else if (column.role == Role::Total) {
-                drawText(painter, QRectF(left[k], top, w, layout.headHeight), {column.label, 0},
-                         points, Qt::AlignHCenter, Qt::ElideRight, true);
-                drawText(painter, QRectF(left[k], top + layout.headHeight, w, layout.headHeight),
-                         {totalText_, 0}, points, Qt::AlignHCenter, Qt::ElideRight, true);
+                drawText(painter, QRectF(left[k], top, w, 2 * head), {column.label, 0}, points,
+                         Qt::AlignHCenter, Qt::ElideRight, true);
+                drawText(painter, QRectF(left[k], top + 2 * head, w, head),
+                         measuredAt(column.points, points), points, Qt::AlignHCenter,
+                         Qt::ElideRight, true);
             } else {
-                drawText(painter, QRectF(left[k], top, w, 2 * layout.headHeight), {column.label, 0},
-                         points, Qt::AlignHCenter, Qt::ElideRight, true);
+                drawText(painter, QRectF(left[k], top, w, 3 * head), {column.label, 0}, points,
+                         Qt::AlignHCenter, Qt::ElideRight, true);
             }
         }
 
@@ -527,11 +624,13 @@ private:
             for (std::size_t k = 0; k < shown.size(); ++k) {
                 const std::size_t c = shown[k];
                 const Role role = columns_[c].role;
-                const Qt::Alignment align =
-                    role == Role::Name || role == Role::Code ? Qt::AlignLeft : Qt::AlignHCenter;
-                drawText(painter, QRectF(left[k], y, layout.widths[c], layout.rowHeight),
-                         cells_[v * columns_.size() + c], points, align,
-                         role == Role::Code ? Qt::ElideMiddle : Qt::ElideRight);
+                const QRectF cell(left[k], y, layout.widths[c], layout.rowHeight);
+                const Text& text = cells_[v * columns_.size() + c];
+                if (role == Role::Name)
+                    drawName(painter, cell, text, points);
+                else
+                    drawText(painter, cell, text, points,
+                             role == Role::Code ? Qt::AlignLeft : Qt::AlignHCenter, Qt::ElideRight);
             }
         }
 
@@ -549,32 +648,23 @@ private:
         for (std::size_t k = 1; k < shown.size(); ++k) {
             const Column& column = columns_[shown[k]];
             const Column& before = columns_[shown[k - 1]];
-            const bool boundary = column.role != Role::Item || before.role != Role::Item ||
+            const bool boundary = !sectionColumn(column.role) || !sectionColumn(before.role) ||
                                   column.part != before.part;
             painter.setPen(boundary && !versionColumn(column.role) ? thick : thin);
-            // Within a section, the item labels' row is split, not the
-            // section's header.
-            const qreal from = boundary ? top : top + layout.headHeight;
+            // Within a section, the rows under its header are split, not
+            // the header.
+            const qreal from = boundary ? top : top + head;
             painter.drawLine(QPointF(left[k], from), QPointF(left[k], bottom));
         }
+        // Under the sections' headers, between the labels and the points.
         painter.setPen(thin);
-        qreal itemsLeft = tableWidth;
-        qreal itemsRight = tableWidth;
         for (std::size_t k = 0; k < shown.size(); ++k) {
-            if (columns_[shown[k]].role == Role::Item) {
-                itemsLeft = std::min(itemsLeft, left[k]);
-                itemsRight = left[k] + layout.widths[shown[k]];
-            }
-        }
-        if (itemsLeft < itemsRight)
-            painter.drawLine(QPointF(itemsLeft, top + layout.headHeight),
-                             QPointF(itemsRight, top + layout.headHeight));
-        for (std::size_t k = 0; k < shown.size(); ++k) {
-            if (columns_[shown[k]].role == Role::Total) {
-                painter.drawLine(
-                    QPointF(left[k], top + layout.headHeight),
-                    QPointF(left[k] + layout.widths[shown[k]], top + layout.headHeight));
-            }
+            const Role role = columns_[shown[k]].role;
+            const qreal right = left[k] + layout.widths[shown[k]];
+            if (sectionColumn(role))
+                painter.drawLine(QPointF(left[k], top + head), QPointF(right, top + head));
+            if (sectionColumn(role) || role == Role::Total)
+                painter.drawLine(QPointF(left[k], top + 2 * head), QPointF(right, top + 2 * head));
         }
         painter.setPen(thick);
         painter.drawRect(QRectF(0, top, tableWidth, bottom - top));
@@ -601,40 +691,108 @@ private:
     const QFontMetricsF* measure_ = nullptr;
     std::vector<Column> columns_;
     std::vector<Text> cells_; // version by version, a cell per column
-    QString totalText_;
     mutable std::map<std::pair<int, bool>, Face> faces_;
 };
 
-// The grid of every version made by `source`: their answers, without the
-// markup of their documents, which the grid does not need.
-bool RenderGrid(const TestVersionSource& source, const QString& title, ByteSink& sink,
-                PdfWork& work) {
-    std::vector<TestVersion> versions;
-    versions.reserve(source.count);
-    for (std::size_t i = 0; i < source.count; ++i) {
-        if (work.stopped())
-            return false;
-        TestVersion version = source.make(i);
-        // What the grid does not read goes, with its room (an emptied
-        // string keeps it): the documents and the questions.
-        std::string().swap(version.question);
-        std::string().swap(version.correction);
-        for (VersionSection& part : version.sections) {
-            for (std::vector<Item>& row : part.items) {
-                for (Item& item : row)
-                    std::string().swap(item.q);
-            }
-        }
-        versions.push_back(std::move(version));
+// The versions made by `source` with what the files for marking read (the
+// code, the name, the sections' points and answers), without the markup of
+// their documents and the questions, which none of them needs: made once,
+// on the first thread that asks, for all of those files.
+class MarkingVersions {
+public:
+    explicit MarkingVersions(const TestVersionSource& source) : source_(source) {}
+
+    // Null when the work was stopped before every version was made.
+    const std::vector<TestVersion>* get(PdfWork& work) {
+        std::call_once(once_, [&] { complete_ = collect(work); });
+        return complete_ ? &versions_ : nullptr;
     }
-    return GridRenderer(versions, title).render(&sink, nullptr, [&work] { return work.stopped(); });
+
+private:
+    bool collect(PdfWork& work) {
+        versions_.reserve(source_.count);
+        for (std::size_t i = 0; i < source_.count; ++i) {
+            if (work.stopped())
+                return false;
+            TestVersion version = source_.make(i);
+            // What is not read goes, with its room (an emptied string keeps
+            // it).
+            std::string().swap(version.question);
+            std::string().swap(version.correction);
+            for (VersionSection& part : version.sections) {
+                for (std::vector<Item>& row : part.items) {
+                    for (Item& item : row)
+                        std::string().swap(item.q);
+                }
+            }
+            versions_.push_back(std::move(version));
+        }
+        return true;
+    }
+
+    const TestVersionSource& source_;
+    std::once_flag once_;
+    bool complete_ = false;
+    std::vector<TestVersion> versions_;
+};
+
+using MarkingSource = std::function<const std::vector<TestVersion>*(PdfWork& work)>;
+
+// One of the files for marking, made from every version: its bytes from
+// `make` into the sink, one document for the progress.
+PdfFile MarkingFile(
+    const QString& path, const MarkingSource& versions,
+    std::function<bool(const std::vector<TestVersion>&, ByteSink&, const std::function<bool()>&)>
+        make) {
+    PdfFile file;
+    file.path = path;
+    file.render = [&versions, make = std::move(make)](ByteSink& sink, PdfWork& work) {
+        const std::vector<TestVersion>* all = versions(work);
+        if (!all || !make(*all, sink, [&work] { return work.stopped(); }))
+            return false;
+        work.documentDone();
+        return true;
+    };
+    return file;
 }
 
-// The three files of `count` versions: the markup of each one's test or
-// correction, made when its turn comes, and the grid.
+// The files made from every version at once: the grid, the marks sheet and
+// its spreadsheet, the answer key.
+std::vector<PdfFile> MarkingFiles(const MarkingSource& versions, const TestHeader& header,
+                                  const TestPdfPaths& paths) {
+    const QString title = FromUtf8(header.title);
+    std::vector<PdfFile> files;
+    files.push_back(MarkingFile(paths.grid, versions,
+                                [title](const std::vector<TestVersion>& all, ByteSink& sink,
+                                        const std::function<bool()>& stopped) {
+                                    return GridRenderer(all, title).render(&sink, nullptr, stopped);
+                                }));
+    files.push_back(MarkingFile(paths.marks, versions,
+                                [header](const std::vector<TestVersion>& all, ByteSink& sink,
+                                         const std::function<bool()>& stopped) {
+                                    return RenderMarksSheet(MarksTableOf(all, header), sink,
+                                                            stopped);
+                                }));
+    files.push_back(MarkingFile(paths.marksSpreadsheet, versions,
+                                [header](const std::vector<TestVersion>& all, ByteSink& sink,
+                                         const std::function<bool()>&) {
+                                    QByteArray bytes;
+                                    return RenderMarksOds(MarksTableOf(all, header), &bytes) &&
+                                           sink.write(bytes);
+                                }));
+    files.push_back(MarkingFile(paths.answers, versions,
+                                [title](const std::vector<TestVersion>& all, ByteSink& sink,
+                                        const std::function<bool()>& stopped) {
+                                    return RenderAnswerKey(all, title, sink, stopped);
+                                }));
+    return files;
+}
+
+// The files of `count` versions: the markup of each one's test or
+// correction, made when its turn comes, and the files for marking.
 bool WriteTestFiles(std::size_t count,
                     const std::function<std::string(std::size_t i, bool correction)>& markup,
-                    const std::function<bool(ByteSink& sink, PdfWork& work)>& grid,
+                    const MarkingSource& marking, const TestHeader& header,
                     const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
                     WriteFailure* failure, const Progress& progress) {
     if (count == 0) {
@@ -655,24 +813,20 @@ bool WriteTestFiles(std::size_t count,
         file.markup = [&markup, correction](std::size_t i) { return markup(i, correction); };
         files.push_back(PdfFileOf(file));
     }
-    PdfFile gridFile;
-    gridFile.path = paths.grid;
-    gridFile.render = [&grid](ByteSink& sink, PdfWork& work) {
-        if (!grid(sink, work))
-            return false;
-        work.documentDone();
-        return true;
-    };
-    // The grid, quick to make, last: a core done with its file takes it.
-    files.push_back(std::move(gridFile));
+    // The files for marking, quick to make, last: a core done with its file
+    // takes the next.
+    for (PdfFile& file : MarkingFiles(marking, header, paths))
+        files.push_back(std::move(file));
     return WritePdfFiles(files, failure, progress);
 }
 
 TestPdfPaths PathsIn(const QString& folder, const QString& name) {
     const QDir dir(folder);
-    return {QDir::cleanPath(dir.filePath(name + QStringLiteral(".pdf"))),
-            QDir::cleanPath(dir.filePath(name + QStringLiteral("_Cor.pdf"))),
-            QDir::cleanPath(dir.filePath(name + QStringLiteral("_Grille.pdf")))};
+    const auto path = [&](const char* tail) {
+        return QDir::cleanPath(dir.filePath(name + QLatin1String(tail)));
+    };
+    return {path(".pdf"),       path("_Cor.pdf"),   path("_Grille.pdf"),
+            path("_Notes.pdf"), path("_Notes.ods"), path("_Reponses.pdf")};
 }
 
 } // namespace
@@ -690,20 +844,21 @@ bool RenderGridPdf(const std::vector<TestVersion>& versions, const QString& titl
     return GridRenderer(versions, title).render(nullptr, bytes, {});
 }
 
-bool WriteTestPdfs(const TestVersionSource& versions, const QString& title,
+bool WriteTestPdfs(const TestVersionSource& versions, const TestHeader& header,
                    const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
                    WriteFailure* failure, const Progress& progress) {
+    MarkingVersions marking(versions);
     return WriteTestFiles(
         versions.make ? versions.count : 0,
         [&versions](std::size_t i, bool correction) {
             TestVersion version = versions.make(i);
             return correction ? std::move(version.correction) : std::move(version.question);
         },
-        [&](ByteSink& sink, PdfWork& work) { return RenderGrid(versions, title, sink, work); },
-        paths, style, duplex, failure, progress);
+        [&marking](PdfWork& work) { return marking.get(work); }, header, paths, style, duplex,
+        failure, progress);
 }
 
-bool WriteTestPdfs(const std::vector<TestVersion>& versions, const QString& title,
+bool WriteTestPdfs(const std::vector<TestVersion>& versions, const TestHeader& header,
                    const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
                    WriteFailure* failure, const Progress& progress) {
     return WriteTestFiles(
@@ -711,12 +866,8 @@ bool WriteTestPdfs(const std::vector<TestVersion>& versions, const QString& titl
         [&versions](std::size_t i, bool correction) {
             return correction ? versions[i].correction : versions[i].question;
         },
-        [&](ByteSink& sink, PdfWork& work) {
-            return GridRenderer(versions, title).render(&sink, nullptr, [&work] {
-                return work.stopped();
-            });
-        },
-        paths, style, duplex, failure, progress);
+        [&versions](PdfWork&) { return &versions; }, header, paths, style, duplex, failure,
+        progress);
 }
 
 } // namespace vx

@@ -1,7 +1,8 @@
 // The files of a graded test for a class: every version of the test in one
-// PDF, their corrections in another, in the same order, and the marking
-// grid ("Grille de correction"): a row per version, a column per item with
-// its answer, to mark every copy from one sheet.
+// PDF, their corrections in another, in the same order, and the files for
+// marking: the grid ("Grille de correction", a row per version, a column
+// per item with its answer), the marks sheet ("Relevé de notes") as a PDF
+// and as a spreadsheet, and the answer key ("Réponses").
 #pragma once
 
 #include "output/pdf.h"
@@ -17,12 +18,16 @@
 
 namespace vx {
 
-// Where the three files of a set of versions go in `folder`: NAME.pdf,
-// NAME_Cor.pdf and NAME_Grille.pdf, NAME the versions' TestBundleName.
+// Where the files of a set of versions go in `folder`: NAME.pdf,
+// NAME_Cor.pdf, NAME_Grille.pdf, NAME_Notes.pdf, NAME_Notes.ods and
+// NAME_Reponses.pdf, NAME the versions' TestBundleName.
 struct TestPdfPaths {
     QString test;
     QString correction;
     QString grid;
+    QString marks;            // the marks sheet
+    QString marksSpreadsheet; // the same as a spreadsheet
+    QString answers;          // the answer key
 };
 TestPdfPaths TestPdfPathsIn(const QString& folder, const std::vector<TestVersion>& versions);
 // The same for versions whose TestBundleName is `name`.
@@ -38,28 +43,30 @@ TestPdfPaths TestPdfPathsIn(const QString& folder, std::string_view name);
 bool RenderGridPdf(const std::vector<TestVersion>& versions, const QString& title,
                    QByteArray* bytes);
 
-// Writes the three files of the versions (the tests and the corrections laid
-// out as sheets are, in `style`, each version starting on a new page, a blank
-// page after a version of an odd number of pages when `duplex`; the grid,
-// under the test's `title`), all or nothing, as WriteMarkupPdfs writes class
-// sets: `progress` counts the documents laid out (the grid counts as one)
-// and may stop the work, which then writes nothing.
-bool WriteTestPdfs(const std::vector<TestVersion>& versions, const QString& title,
+// Writes the files of the versions (the tests and the corrections laid out
+// as sheets are, in `style`, each version starting on a new page, a blank
+// page after a version of an odd number of pages when `duplex`; the files
+// for marking under the `header`'s title, the marks sheet with its class,
+// date and total), all or nothing, as WriteMarkupPdfs writes class sets:
+// `progress` counts the documents laid out (each file for marking counts
+// as one) and may stop the work, which then writes nothing.
+bool WriteTestPdfs(const std::vector<TestVersion>& versions, const TestHeader& header,
                    const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
                    WriteFailure* failure, const Progress& progress = {});
 
 // The versions of a test made when their turn comes: make(i) gives version
 // i of `count`, the same version each time it is asked, from any thread.
 // The files of 500 versions then hold one version's markup at a time on
-// each of their threads, and the answers of all for the grid.
+// each of their threads, and the answers of all, once, for the files for
+// marking.
 struct TestVersionSource {
     std::size_t count = 0;
     std::function<TestVersion(std::size_t i)> make;
 };
 
 // WriteTestPdfs for versions made by `versions`, each three times: for the
-// tests, for the corrections and for the grid.
-bool WriteTestPdfs(const TestVersionSource& versions, const QString& title,
+// tests, for the corrections and for the files for marking.
+bool WriteTestPdfs(const TestVersionSource& versions, const TestHeader& header,
                    const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
                    WriteFailure* failure, const Progress& progress = {});
 

@@ -9,6 +9,8 @@ packages=(
   libgl-dev fonts-liberation fonts-dejavu-core locales
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils qt6-translations-l10n libreoffice-writer-nogui
+  # the marks spreadsheet computed by LibreOffice
+  libreoffice-calc-nogui
   # a second reader of the PDF files' strings, beside poppler's
   qpdf
   # the tests' own readers of the quiz files

@@ -170,12 +170,12 @@ private:
                 return true;
             };
         };
-        s.writeTestPdfs = [this](const std::vector<vx::TestVersion>& versions, const QString& title,
-                                 const vx::TestPdfPaths& paths, const vx::SheetStyle& style,
-                                 bool duplex, vx::WriteFailure* failure,
-                                 const vx::Progress& progress) {
+        s.writeTestPdfs = [this](const std::vector<vx::TestVersion>& versions,
+                                 const vx::TestHeader& header, const vx::TestPdfPaths& paths,
+                                 const vx::SheetStyle& style, bool duplex,
+                                 vx::WriteFailure* failure, const vx::Progress& progress) {
             testVersions = versions;
-            return vx::WriteTestPdfs(versions, title, paths, style, duplex, failure, progress);
+            return vx::WriteTestPdfs(versions, header, paths, style, duplex, failure, progress);
         };
         s.chooseFolder = [](QWidget*, const QString&) { return QString(); };
         s.openTextFile = [](QWidget*) { return QString(); };
@@ -1002,9 +1002,12 @@ private slots:
             codes << QString::fromStdString(v.ref);
         QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), 3);
         const QString name = codes.first() + QLatin1Char('-') + codes.last();
-        QCOMPARE(pdfsWritten(),
-                 (QStringList{name + QStringLiteral(".pdf"), name + QStringLiteral("_Cor.pdf"),
-                              name + QStringLiteral("_Grille.pdf")}));
+        QCOMPARE(
+            pdfsWritten(),
+            (QStringList{name + QStringLiteral(".pdf"), name + QStringLiteral("_Cor.pdf"),
+                         name + QStringLiteral("_Grille.pdf"), name + QStringLiteral("_Notes.pdf"),
+                         name + QStringLiteral("_Reponses.pdf")}));
+        QVERIFY(QFileInfo(dir->filePath(name + QStringLiteral("_Notes.ods"))).isFile());
         const QString tests = PdfPages(dir->filePath(name + QStringLiteral(".pdf"))).join(u'\n');
         qsizetype at = -1;
         for (int i = 0; i < 3; ++i) {
@@ -1016,16 +1019,26 @@ private slots:
         const QStringList corrections = PdfPages(dir->filePath(name + QStringLiteral("_Cor.pdf")));
         QVERIFY(
             corrections.first().trimmed().startsWith(codes.first() + QStringLiteral(" - Corrigé")));
-        // Codes are never cut by a blank, wherever a cell wraps them.
+        // Each row holds its code's digits, the title the sections' part.
         QString grid =
             PdfPages(dir->filePath(name + QStringLiteral("_Grille.pdf"))).join(QString());
         grid.remove(QRegularExpression(QStringLiteral("\\s")));
-        for (const QString& code : codes)
-            QVERIFY2(grid.contains(code), qPrintable(code));
+        for (const QString& code : codes) {
+            const qsizetype cut = code.lastIndexOf(u'_');
+            QVERIFY2(grid.contains(code.mid(cut + 1)), qPrintable(code));
+            QVERIFY2(grid.contains(code.left(cut)), qPrintable(code));
+        }
         const QString notice = control<Notice>("lblAvis")->message();
         QVERIFY2(notice.startsWith(QStringLiteral("3 versions de l'évaluation enregistrées dans ")),
                  qPrintable(notice));
-        QVERIFY(notice.contains(name + QStringLiteral("_Grille.pdf")));
+        for (const char* tail : {"_Grille.pdf", "_Notes.pdf", "_Notes.ods", "_Reponses.pdf"})
+            QVERIFY2(notice.contains(name + QLatin1String(tail)), tail);
+        // The marks sheet and the answer key name every pupil.
+        for (const char* tail : {"_Notes.pdf", "_Reponses.pdf"}) {
+            const QString text = PdfPages(dir->filePath(name + QLatin1String(tail))).join(u'\n');
+            for (const QString& pupil : names)
+                QVERIFY2(text.contains(pupil), qPrintable(pupil + QLatin1String(tail)));
+        }
         // Remembered for the next time.
         QCOMPARE(window->evaluation().test.sections.size(), 3u);
         QVERIFY(window->evaluation().byList);
@@ -1307,7 +1320,7 @@ private slots:
 
         // The files hold the version read, the second pupil's.
         window->services().writeTestPdfs = [this](const std::vector<vx::TestVersion>& versions,
-                                                  const QString&, const vx::TestPdfPaths&,
+                                                  const vx::TestHeader&, const vx::TestPdfPaths&,
                                                   const vx::SheetStyle&, bool, vx::WriteFailure*,
                                                   const vx::Progress&) {
             testVersions = versions;

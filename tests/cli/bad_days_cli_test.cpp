@@ -210,7 +210,7 @@ TEST(CliBadDays, OutputFolderLinkedByAnotherUserIsNotFollowed) {
     EXPECT_NE(vx::test_support::ReadFile(secret + "/P1_070319.rtf"), "the teacher's own");
 }
 
-// A rename that fails at any point of a test's three files leaves the three
+// A rename that fails at any point of a test's six files leaves the six
 // old ones as they were, on a disk with hard links and on a USB stick
 // without (FAT, exFAT); past the last rename, the new set is written.
 TEST(CliBadDays, ARenameFailingAnywhereLeavesTheOldSet) {
@@ -221,7 +221,7 @@ TEST(CliBadDays, ARenameFailingAnywhereLeavesTheOldSet) {
         ASSERT_EQ(RunCli(GradedTest(out)).status, 0);
         const auto before = Snapshot(dir.path());
         int failed = 0;
-        for (int n = 1; n <= 12; ++n) {
+        for (int n = 1; n <= 24; ++n) {
             SCOPED_TRACE(n);
             const CliResult r = NewVersionWith(disk, "VEXALOR_SHIM_FAIL_RENAME", n, out);
             if (r.status == 0)
@@ -232,8 +232,8 @@ TEST(CliBadDays, ARenameFailingAnywhereLeavesTheOldSet) {
             EXPECT_EQ(Snapshot(dir.path()), before);
         }
         // At least a rename for each file failed, and then none.
-        EXPECT_GE(failed, 3);
-        EXPECT_LT(failed, 12);
+        EXPECT_GE(failed, 6);
+        EXPECT_LT(failed, 24);
         EXPECT_EQ(Entries(dir.path()), QStringList(before.keys()));
         EXPECT_NE(Snapshot(dir.path()), before);
     }
@@ -251,7 +251,7 @@ TEST(CliBadDays, ARunKilledDuringItsRenamesLeavesNothingForLong) {
         const QStringList names = Entries(dir.path());
         int killed = 0;
         bool finished = false;
-        for (int n = 1; n <= 12 && !finished; ++n) {
+        for (int n = 1; n <= 24 && !finished; ++n) {
             SCOPED_TRACE(n);
             finished = NewVersionWith(disk, "VEXALOR_SHIM_KILL_RENAME", n, out).status == 0;
             killed += finished ? 0 : 1;
@@ -269,7 +269,7 @@ TEST(CliBadDays, ARunKilledDuringItsRenamesLeavesNothingForLong) {
             EXPECT_EQ(Entries(dir.path()), names);
         }
         EXPECT_TRUE(finished);
-        EXPECT_GE(killed, 3);
+        EXPECT_GE(killed, 6);
     }
 }
 

@@ -347,9 +347,10 @@ TEST(CliTest, NamesInWindows1252AndAtUnicodeLineEnds) {
     }
 }
 
-// The three files of a class: the tests, each from a new page that starts
-// with its code, their corrections, and the grid with each pupil's name and
-// code in the tests' order; their paths printed one per line.
+// The files of a class: the tests, each from a new page that starts with
+// its code, their corrections, the grid with each pupil's name and code in
+// the tests' order, the marks sheet with the class and the names, its
+// spreadsheet, the answer key; their paths printed one per line.
 TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
@@ -362,10 +363,12 @@ TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
                 tmp.filePath("class.txt"), "--title", "Bilan", "--class", "4B", "--out", out});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList paths = Lines(r.out);
-    ASSERT_EQ(paths.size(), 3);
+    ASSERT_EQ(paths.size(), 6);
     const QString base = paths[0].chopped(4);
-    EXPECT_EQ(paths, (QStringList{base + ".pdf", base + "_Cor.pdf", base + "_Grille.pdf"}));
-    EXPECT_EQ(FilesIn(out).size(), 3);
+    EXPECT_EQ(paths,
+              (QStringList{base + ".pdf", base + "_Cor.pdf", base + "_Grille.pdf",
+                           base + "_Notes.pdf", base + "_Notes.ods", base + "_Reponses.pdf"}));
+    EXPECT_EQ(FilesIn(out).size(), 6);
 
     const auto codesOf = [](const QString& pdf) {
         QStringList codes;
@@ -382,7 +385,8 @@ TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
     EXPECT_EQ(QFileInfo(base).fileName(), codes.first() + "-" + codes.last());
 
     // The codes are drawn from the clock, and so the answers' widths: the
-    // grid may take a second page; its first page holds every row.
+    // grid may take a second page; its first page holds every row, each
+    // with its code's digits (the sections' part is in the title).
     const QStringList grid = PdfPages(paths[2]);
     ASSERT_GE(grid.size(), 1);
     EXPECT_TRUE(grid[0].contains("Bilan - Grille de correction"));
@@ -390,10 +394,21 @@ TEST(CliTest, PdfWritesTheTestsTheCorrectionsAndTheGrid) {
     for (int i = 0; i < names.size(); ++i) {
         const QRegularExpression row(QString("\\n\\s*%1\\s+%2\\s+%3\\s")
                                          .arg(i + 1)
-                                         .arg(QRegularExpression::escape(names[i]), codes[i]));
+                                         .arg(QRegularExpression::escape(names[i]),
+                                              codes[i].mid(codes[i].lastIndexOf('_') + 1)));
         const auto m = row.match(grid[0], at);
         ASSERT_TRUE(m.hasMatch()) << names[i].toStdString() << "\n" << grid[0].toStdString();
         at = m.capturedEnd();
+    }
+    // The marks sheet: the class from the header, every pupil in order.
+    const QString marks = PdfPages(paths[3]).join('\n');
+    EXPECT_TRUE(marks.contains("Bilan - Relevé de notes")) << marks.toStdString();
+    EXPECT_TRUE(marks.contains("Classe : 4B")) << marks.toStdString();
+    at = 0;
+    for (const QString& name : names) {
+        const qsizetype found = marks.indexOf(name, at);
+        ASSERT_GE(found, at) << name.toStdString() << "\n" << marks.toStdString();
+        at = found + name.size();
     }
 }
 
@@ -634,7 +649,7 @@ TEST(CliTest, HelpListsTheOptions) {
          {"--section", "KIND[:LEVEL[:QUESTIONS[:POINTS]]]", "--instruction", "--title", "--class",
           "--date", "--duration", "--calculator", "--scale", "--count", "--names", "--ref",
           "--format", "--duplex", "--large", "--notation", "--out", "puiss1", "nbp10",
-          "_Grille.pdf", "Évaluation", "--no-calculator",
+          "_Grille.pdf", "_Notes.pdf", "_Notes.ods", "_Reponses.pdf", "Évaluation", "--no-calculator",
           // The codes drawn now: calculations, points of
           // one, the calculator before the digits.
           "P1F16x1_S070319", "calculations and the points of one calculation",

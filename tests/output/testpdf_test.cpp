@@ -9,6 +9,7 @@
 #include "output/rtfreader.h"
 #include "sheets/evaluation.h"
 #include "tests/output/pdfwords.h"
+#include "tests/output/testversions.h"
 #include "tests/support/ci_skip.h"
 #include "tests/support/small_disk.h"
 
@@ -35,25 +36,13 @@ using test_support::PdfPage;
 using test_support::PdfWord;
 using test_support::PdfWords;
 
-TestSection Section(Kind kind, int level, int questions, int quarters = 4) {
-    TestSection section;
-    section.kind = kind;
-    section.level = level;
-    section.questions = questions;
-    section.quarters = quarters;
-    return section;
-}
+using test_support::Section;
+using test_support::Versions;
 
-std::vector<TestVersion> Versions(const std::vector<TestSection>& sections, int count,
-                                  std::uint64_t seed, const std::vector<std::string>& names = {}) {
-    TestPlan plan;
-    plan.sections = sections;
-    Rng session(seed);
-    std::vector<TestVersion> versions;
-    const std::vector<std::string> refs = DrawTestReferences(sections, count, session);
-    for (std::size_t i = 0; i < refs.size(); ++i)
-        versions.push_back(GenerateTest(plan, refs[i], i < names.size() ? names[i] : ""));
-    return versions;
+TestHeader Titled(const char* title) {
+    TestHeader header;
+    header.title = title;
+    return header;
 }
 
 QString Squeezed(QString text) {
@@ -62,6 +51,11 @@ QString Squeezed(QString text) {
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// What a row shows of a version's code: what follows its last "_".
+QString Tail(const std::string& ref) {
+    return Q(ref.substr(ref.rfind('_') + 1));
 }
 
 // The grid made in memory, written to a file for poppler.
@@ -143,8 +137,9 @@ void ExpectNoOverlap(const std::vector<PdfPage>& pages) {
 }
 
 // A class of thirty with a dozen items each: one page, every version's row
-// its number, its pupil's name, its code and every answer in order, all in
-// type of 8 points or more.
+// its number, its pupil's name, its code's digits and every answer in
+// order, all in type of 8 points or more; the header each item's points,
+// each section's and the total's maximum.
 TEST(Grid, AClassFitsOnePageEachVersionInItsRow) {
     if (!test_support::HavePdfToText())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
@@ -165,35 +160,44 @@ TEST(Grid, AClassFitsOnePageEachVersionInItsRow) {
     for (std::size_t v = 0; v < versions.size(); ++v) {
         const TestVersion& version = versions[v];
         SCOPED_TRACE(version.ref);
-        const std::vector<PdfWord> row = RowOf(page, Q(version.ref));
+        const std::vector<PdfWord> row = RowOf(page, Tail(version.ref));
         ASSERT_FALSE(row.empty());
-        EXPECT_EQ(Joined(row), Squeezed(QString::number(v + 1) + Q(version.name) + Q(version.ref)) +
-                                   Answers(version));
+        EXPECT_EQ(Joined(row),
+                  Squeezed(QString::number(v + 1) + Q(version.name) + Tail(version.ref)) +
+                      Answers(version));
         EXPECT_GT(row.front().y0, lastY) << "the rows in the versions' order";
         lastY = row.front().y0;
         // Liberation Sans's words are 1.117 times as high as their type.
         for (const PdfWord& w : row)
             EXPECT_GE(w.height(), 8 * 1.1) << w.text.toStdString();
     }
-    // The header rows: the sections and their points, the items, the total.
-    // (The last section's two narrow columns leave room for "pt" alone.)
+    // The header rows: the sections and their points; the items and each
+    // section's subtotal; each item's points (1 point over four items, 1,5
+    // over each row of three, 0,5 over two), each section's and the total's
+    // maximum.
     const QString sections = Joined(RowOf(page, QStringLiteral("Exercice")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Exercice1\\(1point\\)Exercice2\\(3points\\)"
-                                                  "Exercice3\\(0,5p(oin)?t\\)Total$"))
+                                                  "Exercice3\\(0,5p(oin)?t\\)$"))
                     .match(sections)
                     .hasMatch())
         << sections.toStdString();
     EXPECT_EQ(Joined(RowOf(page, QStringLiteral("1a"))).toStdString(),
-              "1a1b1c1d1a1b1c2a2b2c1a1b/4,5");
+              "N°NomCode1a1b1c1dΣ1a1b1c2a2b2cΣ1a1bΣ");
+    EXPECT_EQ(Joined(RowOf(page, QStringLiteral("0,25"))).toStdString(),
+              "0,250,250,250,25/10,50,50,50,50,50,5/30,250,25/0,5/4,5");
     const QString all = Joined(page.words);
-    for (const char* header : {"N°", "Nom", "Code", "Contrôle4-Grilledecorrection"})
+    for (const char* header : {"N°", "Nom", "Code", "Total"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(header))) << header;
+    // The sections' part of the codes once, in the title.
+    EXPECT_TRUE(all.contains(QStringLiteral("Contrôle4-Grilledecorrection-") +
+                             Q(versions[0].ref.substr(0, versions[0].ref.rfind('_')))));
     ExpectNoOverlap(pages);
 }
 
 // More versions than a page holds and more items than it is wide: pages
 // across and down, each with the header rows, the versions' numbers and
-// codes, and every answer once, in its version's row, in order.
+// codes, the total's column, and every answer once, in its version's row,
+// in order.
 TEST(Grid, ALargeGridGoesOnOverPagesRepeatingItsHeaders) {
     if (!test_support::HavePdfToText())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
@@ -209,16 +213,16 @@ TEST(Grid, ALargeGridGoesOnOverPagesRepeatingItsHeaders) {
     for (std::size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
         const QString all = Joined(pages[p].words);
-        for (const char* header : {"N°", "Code", "Exercice"})
+        for (const char* header : {"N°", "Code", "Exercice", "Total"})
             EXPECT_TRUE(all.contains(QString::fromUtf8(header))) << header;
         EXPECT_TRUE(all.endsWith(QStringLiteral("%1/%2").arg(p + 1).arg(pages.size())));
         int rows = 0;
         for (std::size_t v = 0; v < versions.size(); ++v) {
-            const std::vector<PdfWord> row = RowOf(pages[p], Q(versions[v].ref));
+            const std::vector<PdfWord> row = RowOf(pages[p], Tail(versions[v].ref));
             if (row.empty())
                 continue;
             ++rows;
-            const QString head = QString::number(v + 1) + Q(versions[v].ref);
+            const QString head = QString::number(v + 1) + Tail(versions[v].ref);
             const QString text = Joined(row);
             ASSERT_TRUE(text.startsWith(head)) << text.toStdString();
             found[v] += text.mid(head.size());
@@ -231,8 +235,9 @@ TEST(Grid, ALargeGridGoesOnOverPagesRepeatingItsHeaders) {
     ExpectNoOverlap(pages);
 }
 
-// Names of a hundred characters, the code of eight sections: the code is
-// there whole, a name is cut short, and no text runs into its neighbour.
+// Names of a hundred characters, the code of eight sections: a row holds
+// the code's digits, a name goes on over lines, whole, at 7 points or
+// more, and no text runs into its neighbour.
 TEST(Grid, LongNamesAndCodesStayInTheirCells) {
     if (!test_support::HavePdfToText())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
@@ -248,11 +253,20 @@ TEST(Grid, LongNamesAndCodesStayInTheirCells) {
     ASSERT_GE(versions[0].ref.size(), 80u);
     const std::vector<PdfPage> pages = GridPages(versions, dir.path());
     ASSERT_GE(pages.size(), 2u);
+    static const QRegularExpression nameWord(QStringLiteral("^([Wé]+|Ana)$"));
     for (const PdfPage& page : pages) {
         for (const TestVersion& version : versions)
-            EXPECT_FALSE(RowOf(page, Q(version.ref)).empty()) << version.ref;
-        EXPECT_TRUE(Joined(page.words).contains(QStringLiteral("WWW…")));
-        EXPECT_FALSE(Joined(page.words).contains(Q(longName)));
+            EXPECT_FALSE(RowOf(page, Tail(version.ref)).empty()) << version.ref;
+        std::vector<PdfWord> names;
+        for (const PdfWord& w : page.words) {
+            if (nameWord.match(w.text).hasMatch())
+                names.push_back(w);
+        }
+        std::sort(names.begin(), names.end(),
+                  [](const PdfWord& a, const PdfWord& b) { return a.y0 < b.y0; });
+        EXPECT_EQ(Joined(names), Q(longName + "Ana" + longName + "é"));
+        for (const PdfWord& w : names)
+            EXPECT_GE(w.height(), 7 * 1.1) << w.text.toStdString();
     }
     ExpectNoOverlap(pages);
 }
@@ -292,16 +306,16 @@ TEST(WriteTestPdfs, WritesTheTestsTheCorrectionsAndTheGrid) {
         int done = 0;
         int total = 0;
         WriteFailure failure;
-        ASSERT_TRUE(WriteTestPdfs(versions, QStringLiteral("Bilan"), paths, SheetStyle{}, duplex,
-                                  &failure,
+        ASSERT_TRUE(WriteTestPdfs(versions, Titled("Bilan"), paths, SheetStyle{}, duplex, &failure,
                                   [&](int d, int t) {
                                       done = d;
                                       total = t;
                                       return true;
                                   }))
             << EnglishMessage(failure.file).toStdString();
-        EXPECT_EQ(total, 7);
-        EXPECT_EQ(done, 7);
+        // Three tests, three corrections, the four files for marking.
+        EXPECT_EQ(total, 10);
+        EXPECT_EQ(done, 10);
         for (const bool correction : {false, true}) {
             // Each version from a new page, which starts with its code.
             int expected = 0;
@@ -333,8 +347,8 @@ TEST(WriteTestPdfs, WritesTheTestsTheCorrectionsAndTheGrid) {
     const TestPdfPaths shortPaths = TestPdfPathsIn(dir.path(), short_);
     for (const bool duplex : {false, true}) {
         WriteFailure failure;
-        ASSERT_TRUE(WriteTestPdfs(short_, QStringLiteral("Bilan"), shortPaths, SheetStyle{}, duplex,
-                                  &failure));
+        ASSERT_TRUE(
+            WriteTestPdfs(short_, Titled("Bilan"), shortPaths, SheetStyle{}, duplex, &failure));
         EXPECT_EQ(Pages(Read(shortPaths.test)), duplex ? 4 : 2);
         EXPECT_EQ(Pages(Read(shortPaths.correction)), duplex ? 4 : 2);
     }
@@ -353,6 +367,10 @@ TEST(WriteTestPdfs, AllOrNothing) {
     const Case cases[] = {
         {"the grid's name is a folder",
          [](const QString&, TestPdfPaths& p) { QDir().mkpath(p.grid); }},
+        {"the answer key's name is a folder",
+         [](const QString&, TestPdfPaths& p) { QDir().mkpath(p.answers); }},
+        {"the spreadsheet's folder is missing",
+         [](const QString& d, TestPdfPaths& p) { p.marksSpreadsheet = d + "/gone/x.ods"; }},
         {"the correction's folder is missing",
          [](const QString& d, TestPdfPaths& p) { p.correction = d + "/gone/x_Cor.pdf"; }},
         {"stopped", [](const QString&, TestPdfPaths&) {}, true},
@@ -365,8 +383,8 @@ TEST(WriteTestPdfs, AllOrNothing) {
         c.spoil(dir.path(), paths);
         const auto before = test_support::Snapshot(dir.path());
         WriteFailure failure;
-        EXPECT_FALSE(WriteTestPdfs(versions, QStringLiteral("t"), paths, SheetStyle{}, false,
-                                   &failure, [&](int, int) { return !c.stop; }));
+        EXPECT_FALSE(WriteTestPdfs(versions, Titled("t"), paths, SheetStyle{}, false, &failure,
+                                   [&](int, int) { return !c.stop; }));
         EXPECT_EQ(failure.stopped, c.stop);
         EXPECT_EQ(test_support::Snapshot(dir.path()), before);
     }
@@ -399,8 +417,7 @@ TEST(WriteTestPdfs, VersionsMadeInTurnGiveTheFilesMadeInMemory) {
                                        return versions[i];
                                    }};
     WriteFailure failure;
-    ASSERT_TRUE(
-        WriteTestPdfs(source, QStringLiteral("Bilan"), paths, SheetStyle{}, false, &failure))
+    ASSERT_TRUE(WriteTestPdfs(source, Titled("Bilan"), paths, SheetStyle{}, false, &failure))
         << EnglishMessage(failure.file).toStdString();
     for (const std::atomic<int>& count : made)
         EXPECT_EQ(count.load(), 3);
@@ -424,11 +441,13 @@ TEST(WriteTestPdfs, VersionsMadeInTurnGiveTheFilesMadeInMemory) {
 
     QTemporaryDir again;
     const TestPdfPaths inMemory = TestPdfPathsIn(again.path(), versions);
-    ASSERT_TRUE(
-        WriteTestPdfs(versions, QStringLiteral("Bilan"), inMemory, SheetStyle{}, false, &failure));
+    ASSERT_TRUE(WriteTestPdfs(versions, Titled("Bilan"), inMemory, SheetStyle{}, false, &failure));
     for (const auto& [a, b] : {std::pair{paths.test, inMemory.test},
                                {paths.correction, inMemory.correction},
-                               {paths.grid, inMemory.grid}})
+                               {paths.grid, inMemory.grid},
+                               {paths.marks, inMemory.marks},
+                               {paths.marksSpreadsheet, inMemory.marksSpreadsheet},
+                               {paths.answers, inMemory.answers}})
         EXPECT_EQ(Undated(Read(a)), Undated(Read(b))) << a.toStdString();
 }
 
@@ -445,8 +464,7 @@ TEST(WriteTestPdfs, FullDiskLeavesEveryFileAsItWas) {
     ASSERT_TRUE(disk.fill());
     const auto before = test_support::Snapshot(disk.path());
     WriteFailure failure;
-    EXPECT_FALSE(
-        WriteTestPdfs(versions, QStringLiteral("t"), paths, SheetStyle{}, false, &failure));
+    EXPECT_FALSE(WriteTestPdfs(versions, Titled("t"), paths, SheetStyle{}, false, &failure));
     EXPECT_EQ(failure.file.code, ENOSPC) << EnglishMessage(failure.file).toStdString();
     EXPECT_EQ(test_support::Snapshot(disk.path()), before);
 }
