@@ -6,6 +6,7 @@
 // the versions' names lives here, away from the widgets.
 #pragma once
 
+#include "sheets/classlist.h"
 #include "sheets/evaluation.h"
 
 #include <QString>

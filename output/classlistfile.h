@@ -10,7 +10,7 @@
 // are read, whatever size the file claims.
 #pragma once
 
-#include "sheets/evaluation.h"
+#include "sheets/classlist.h"
 
 #include <QString>
 

@@ -5,6 +5,7 @@
 // properties, and a failure names the code at fault.
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
+#include "sheets/classlist.h"
 #include "sheets/evaluation.h"
 #include "sheets/quiz.h"
 #include "tests/core/item_checks.h"
