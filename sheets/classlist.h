@@ -87,11 +87,13 @@ struct ListEncodingName {
     ListEncoding encoding;
     std::string_view option; // "auto", "utf-8", "windows-1252"
     std::string_view label;  // in French
+    ListEncoding value() const { return encoding; }
 };
 struct NameOrderName {
     NameOrder order;
     std::string_view option; // "last-first", "first-last"
     std::string_view label;  // "NOM Prénom", "Prénom NOM"
+    NameOrder value() const { return order; }
 };
 std::span<const ListEncodingName> ListEncodingNames();
 std::span<const NameOrderName> NameOrderNames();

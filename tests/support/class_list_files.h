@@ -113,10 +113,10 @@ inline std::vector<ClassListFileCase> ClassListFileCases() {
          {"BENALI Adam", "CHEN Li"},
          {}},
         {"a long line with a short name",
-         "BENALI;Adam;4B;" + std::string(120, 'x') + "\n",
+         "BENALI;Adam;4B;" + std::string(120, 'x') + "\nCHEN;Li;4C;\n",
          "last-first",
          "auto",
-         {"BENALI Adam"},
+         {"BENALI Adam", "CHEN Li"},
          {}},
     };
 }
