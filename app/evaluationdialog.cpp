@@ -304,19 +304,21 @@ QWidget* EvaluationDialog::buildVersions() {
     spEvalVersions = new QSpinBox(box);
     spEvalVersions->setObjectName(QStringLiteral("spEvalVersions"));
     spEvalVersions->setRange(vx::kVersionsRange.min, vx::kVersionsRange.max);
-    rbListe = new QRadioButton(QStringLiteral("Liste de la classe (un élève par ligne) :"), box);
+    rbListe = new QRadioButton(QStringLiteral("Liste de la classe :"), box);
     rbListe->setObjectName(QStringLiteral("rbListe"));
     rbListe->setToolTip(QStringLiteral("Une version par élève, dans l'ordre de la liste, avec "
                                        "son nom sur le sujet"));
     memListe = new QPlainTextEdit(box);
     memListe->setObjectName(QStringLiteral("memListe"));
-    memListe->setPlaceholderText(QStringLiteral("Coller ici les noms, un par ligne"));
+    memListe->setPlaceholderText(
+        QStringLiteral("Coller ici les noms, un par ligne, ou les colonnes d'un tableur"));
     memListe->setTabChangesFocus(true);
     memListe->setLineWrapMode(QPlainTextEdit::NoWrap);
     memListe->setFixedHeight(memListe->fontMetrics().lineSpacing() * 4 +
                              2 * memListe->frameWidth() + 8);
     btnOuvrirListe = Button(QStringLiteral("Ouvrir une liste…"), "btnOuvrirListe", box);
-    btnOuvrirListe->setToolTip(QStringLiteral("Lire les noms d'un fichier texte, un par ligne"));
+    btnOuvrirListe->setToolTip(QStringLiteral("Lire les noms d'un fichier : un par ligne, ou un "
+                                              "tableau exporté de Pronote ou d'un tableur (CSV)"));
     lblEleves = new QLabel(box);
     lblEleves->setObjectName(QStringLiteral("lblEleves"));
     lblEleves->setTextFormat(Qt::PlainText);

@@ -100,8 +100,8 @@ QString TestUsage() {
            OptionHelp(QStringLiteral("--names FILE"),
                       QStringLiteral("a version for each pupil of a class list, with the\n"
                                      "pupil's name on it (not with --count): one name a\n"
-                                     "line, or a table as school software and spreadsheets\n"
-                                     "export it (CSV with ';' or ',', tab-separated), its\n"
+                                     "line, or columns as school software and spreadsheets\n"
+                                     "export them (CSV with ';' or ',', tab-separated), the\n"
                                      "header's Nom, Prénom or Élève columns giving the\n"
                                      "names and the class and other columns left out;\n"
                                      "at most %1 names of at most %2 characters. Pupils\n"
