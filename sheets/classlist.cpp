@@ -367,7 +367,7 @@ struct ColumnLook {
     bool allClasses = false;
     bool anyIsClass = false;
 };
-ColumnLook LookOf(const std::vector<std::vector<Chars>>& rows, std::size_t k) {
+ColumnLook LookOf(std::span<const std::vector<Chars>> rows, std::size_t k) {
     ColumnLook look;
     bool allClasses = true, any = false;
     for (const std::vector<Chars>& row : rows) {
@@ -382,7 +382,7 @@ ColumnLook LookOf(const std::vector<std::vector<Chars>>& rows, std::size_t k) {
     return look;
 }
 
-Layout LayoutWithoutHeader(const std::vector<std::vector<Chars>>& rows, std::size_t columns) {
+Layout LayoutWithoutHeader(std::span<const std::vector<Chars>> rows, std::size_t columns) {
     Layout layout;
     std::size_t next = 1;
     if (!LookOf(rows, 1).anyIsClass) {
@@ -509,8 +509,8 @@ std::vector<Row> RowsOf(const std::vector<Chars>& lines, char32_t separator, boo
         }
     }
     const std::size_t dataLine = firstLine + (*header ? 1 : 0);
-    const std::vector<std::vector<Chars>> data(table.begin() + static_cast<long>(dataLine),
-                                               table.end());
+    const std::span<const std::vector<Chars>> data(table.begin() + static_cast<long>(dataLine),
+                                                   table.end());
     const Layout layout =
         *header ? LayoutOfHeader(titles) : LayoutWithoutHeader(data, table[firstLine].size());
     for (std::size_t i = dataLine; i < lines.size(); ++i) {

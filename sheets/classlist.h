@@ -43,15 +43,17 @@
 // Nom et prénom, Classe, Division, Groupe, Sexe, Né(e) le…), case, accents,
 // blanks and punctuation forgiven; in a list of one name a line, when it is
 // the title of a column of names (Élève, Nom…). The header is not a name.
-// The name comes from the column titled as the family name and the first
-// name from the one titled as the first name, joined in the order asked
-// (NameOrder); or, when there are no such two, from the column of the whole
-// name ("Élève", "Nom et prénom"), as written; or from the first column of
-// no other known title. Without a header, the first column is the name and
-// the second the first name, unless one of its values looks like a class
-// (KindOfClass: a short value with a digit, "4B", "3e2"): that column is
-// then the class. The class, the date of birth, the sex and any other
-// column are left out of the names.
+// The name comes from the column titled as the family name, joined to the
+// one titled as the first name in the order asked (NameOrder); without a
+// family name, from the column of the whole name ("Élève", "Nom et
+// prénom") as written; else from the first name's, or from the first
+// column of no known title.
+// Without a header, the first column is the name and the second the first
+// name, unless one of its values looks like a class (at most six
+// characters with a digit and no "/": "4B", "3e2", "4ème B", never a
+// date). The class (titled so, or without a header the first other column
+// whose values all look like classes) tells namesakes apart; it, the date
+// of birth, the sex and any other column are left out of the names.
 //
 // Pupils of the same name (the same text once joined, case and runs of
 // blanks forgiven) are told apart on their copies: by their class when each
