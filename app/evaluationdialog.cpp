@@ -3,6 +3,8 @@
 #include "output/utf8.h"
 #include "sheets/calculations.h"
 
+#include "app/classlistchoices.h"
+
 #include "output/classlistfile.h"
 #include "output/savefile.h"
 
@@ -173,6 +175,8 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
     ckbSur20->setChecked(header.scale == 20);
     spEvalVersions->setValue(composition.versions);
     memListe->setPlainText(composition.classList);
+    vx::SelectNameOrder(*cbOrdreNoms, composition.nameOrder);
+    vx::SelectListEncoding(*cbCodageListe, composition.listEncoding);
     (composition.byList ? rbListe : rbNombre)->setChecked(true);
     ckbEvalRectoVerso->setChecked(composition.duplex);
     ckbEvalGrosCaracteres->setChecked(composition.large);
@@ -192,6 +196,10 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
             rbListe->setChecked(true);
         refreshVersions();
     });
+    connect(cbOrdreNoms, &QComboBox::currentIndexChanged, this,
+            &EvaluationDialog::listChoiceChanged);
+    connect(cbCodageListe, &QComboBox::currentIndexChanged, this,
+            &EvaluationDialog::listChoiceChanged);
     refresh();
     refreshVersions();
     tblExercices->setFocus();
@@ -331,19 +339,21 @@ QWidget* EvaluationDialog::buildVersions() {
     spEvalVersions = new QSpinBox(box);
     spEvalVersions->setObjectName(QStringLiteral("spEvalVersions"));
     spEvalVersions->setRange(vx::kVersionsRange.min, vx::kVersionsRange.max);
-    rbListe = new QRadioButton(QStringLiteral("Liste de la classe (un élève par ligne) :"), box);
+    rbListe = new QRadioButton(QStringLiteral("Liste de la classe :"), box);
     rbListe->setObjectName(QStringLiteral("rbListe"));
     rbListe->setToolTip(QStringLiteral("Une version par élève, dans l'ordre de la liste, avec "
                                        "son nom sur le sujet"));
     memListe = new QPlainTextEdit(box);
     memListe->setObjectName(QStringLiteral("memListe"));
-    memListe->setPlaceholderText(QStringLiteral("Coller ici les noms, un par ligne"));
+    memListe->setPlaceholderText(
+        QStringLiteral("Coller ici les noms, un par ligne, ou les colonnes d'un tableur"));
     memListe->setTabChangesFocus(true);
     memListe->setLineWrapMode(QPlainTextEdit::NoWrap);
     memListe->setFixedHeight(memListe->fontMetrics().lineSpacing() * 4 +
                              2 * memListe->frameWidth() + 8);
     btnOuvrirListe = Button(QStringLiteral("Ouvrir une liste…"), "btnOuvrirListe", box);
-    btnOuvrirListe->setToolTip(QStringLiteral("Lire les noms d'un fichier texte, un par ligne"));
+    btnOuvrirListe->setToolTip(QStringLiteral("Lire les noms d'un fichier : un par ligne, ou un "
+                                              "tableau exporté de Pronote ou d'un tableur (CSV)"));
     lblEleves = new QLabel(box);
     lblEleves->setObjectName(QStringLiteral("lblEleves"));
     lblEleves->setTextFormat(Qt::PlainText);
@@ -395,6 +405,7 @@ QWidget* EvaluationDialog::buildVersions() {
     layout->addLayout(count);
     layout->addLayout(listHead);
     layout->addWidget(memListe);
+    layout->addLayout(buildListChoices(box));
     layout->addLayout(print);
     layout->addLayout(folder);
     return box;
@@ -549,6 +560,8 @@ vx::TestComposition EvaluationDialog::composition() const {
     c.byList = rbListe->isChecked();
     c.versions = spEvalVersions->value();
     c.classList = memListe->toPlainText();
+    c.nameOrder = vx::NameOrderOf(*cbOrdreNoms);
+    c.listEncoding = vx::ListEncodingOf(*cbCodageListe);
     c.duplex = ckbEvalRectoVerso->isChecked();
     c.large = ckbEvalGrosCaracteres->isChecked();
     const QString folder = edtDossier->text().trimmed();
@@ -629,7 +642,9 @@ void EvaluationDialog::refresh() {
 void EvaluationDialog::refreshVersions() {
     const bool byList = rbListe->isChecked();
     spEvalVersions->setEnabled(!byList);
-    const vx::ClassList list = vx::ClassListOf(memListe->toPlainText());
+    const vx::ClassList list =
+        vx::ClassListOf(memListe->toPlainText(), vx::NameOrderOf(*cbOrdreNoms));
+    showListPreview(list);
     QPalette palette = lblEleves->palette();
     palette.setColor(QPalette::WindowText, list.fault == vx::ClassListFault::None ||
                                                    list.fault == vx::ClassListFault::Empty
@@ -669,7 +684,8 @@ void EvaluationDialog::refreshVersions() {
 
 void EvaluationDialog::readListFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
-    const vx::ClassListFile file = vx::ReadClassListFile(path);
+    const vx::ClassListFile file = vx::ReadClassListFile(
+        path, {vx::ListEncodingOf(*cbCodageListe), vx::NameOrderOf(*cbOrdreNoms)});
     if (file.fault != vx::ClassListFileFault::None) {
         refuseList(ListFileMessage(file, shown));
         return;
@@ -684,7 +700,10 @@ void EvaluationDialog::readListFile(const QString& path) {
         refuseList(message);
         return;
     }
-    memListe->setPlainText(FromUtf8(list.text));
+    // The box holds the names as they will be printed; what the file said
+    // of its namesakes stays shown while the box holds what it gave.
+    fileList_ = {path, FromUtf8(list.text), list.duplicates};
+    memListe->setPlainText(fileList_.text);
     rbListe->setChecked(true);
     if (list.fault != vx::ClassListFault::None)
         refuseList(message);
@@ -703,4 +722,43 @@ void EvaluationDialog::writeClicked() {
 void EvaluationDialog::showClicked() {
     if (hooks_.show && hooks_.show(composition(), std::max(0, cbAfficher->currentIndex()), this))
         accept();
+}
+
+QLayout* EvaluationDialog::buildListChoices(QWidget* box) {
+    cbOrdreNoms = vx::NameOrderBox(box);
+    cbCodageListe = vx::ListEncodingBox(box);
+    lblApercu = new QLabel(box);
+    lblApercu->setObjectName(QStringLiteral("lblApercu"));
+    lblApercu->setTextFormat(Qt::PlainText);
+    lblApercu->setWordWrap(true);
+    auto* orderLabel = new QLabel(QStringLiteral("No&ms :"), box);
+    orderLabel->setBuddy(cbOrdreNoms);
+    auto* encodingLabel = new QLabel(QStringLiteral("Codage du fic&hier :"), box);
+    encodingLabel->setBuddy(cbCodageListe);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(orderLabel);
+    choices->addWidget(cbOrdreNoms);
+    choices->addSpacing(12);
+    choices->addWidget(encodingLabel);
+    choices->addWidget(cbCodageListe);
+    choices->addStretch(1);
+    auto* layout = new QVBoxLayout;
+    layout->addLayout(choices);
+    layout->addWidget(lblApercu);
+    return layout;
+}
+
+void EvaluationDialog::listChoiceChanged() {
+    // The names of a file are joined anew from the file itself: the box
+    // holds them joined already.
+    if (!fileList_.path.isEmpty() && memListe->toPlainText() == fileList_.text)
+        readListFile(fileList_.path);
+    else
+        refreshVersions();
+}
+
+void EvaluationDialog::showListPreview(const vx::ClassList& list) {
+    const bool fromFile = !fileList_.path.isEmpty() && memListe->toPlainText() == fileList_.text;
+    lblApercu->setText(vx::ClassListPreview(
+        list.names, list.duplicates.empty() && fromFile ? fileList_.toldApart : list.duplicates));
 }

@@ -16,6 +16,9 @@
 //   rbNombre, spEvalVersions  a number of versions; rbListe, memListe  one
 //                   version per name of the class list typed or read
 //   lblEleves       how many pupils the list holds, or that it needs mending
+//   cbOrdreNoms     "NOM Prénom" or "Prénom NOM", for a table's columns
+//   cbCodageListe   the code a list file is read in, or found
+//   lblApercu       the first names as printed, and the namesakes told apart
 //   edtDossier      where the PDF files go
 //   cbAfficher      the version "Afficher" shows: a pupil, or a number
 #pragma once
@@ -31,6 +34,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -96,6 +100,10 @@ private:
     QWidget* buildSections();
     QWidget* buildHeader();
     QWidget* buildVersions();
+    QLayout* buildListChoices(QWidget* box);
+    // A choice of the class list changed: a file's names are read again.
+    void listChoiceChanged();
+    void showListPreview(const vx::ClassList& list);
     void setSections(const std::vector<vx::TestSection>& sections, int current);
     std::vector<vx::TestSection> sections() const;
     void addRow(const vx::TestSection& section);
@@ -136,6 +144,16 @@ private:
     QPlainTextEdit* memListe;
     QPushButton* btnOuvrirListe;
     QLabel* lblEleves;
+    QComboBox* cbOrdreNoms;
+    QComboBox* cbCodageListe;
+    QLabel* lblApercu;
+    // The list file read last, the text it put into the box and the names
+    // it told apart.
+    struct FileList {
+        QString path;
+        QString text;
+        std::vector<std::string> toldApart;
+    } fileList_;
     QCheckBox* ckbEvalRectoVerso;
     QCheckBox* ckbEvalGrosCaracteres;
     QLineEdit* edtDossier;

@@ -25,6 +25,23 @@ std::optional<int> WholeIn(const QString& text, int min, int max) {
 // stays a few kilobytes, whatever was pasted into the box.
 constexpr qsizetype kMaxStoredList = 64 * 1024;
 
+// A choice of a class list (NameOrderNames, ListEncodingNames) as the
+// settings file keeps it, and back; an unknown text leaves the value.
+template <typename Names, typename Value> QString ChoiceText(const Names& names, Value value) {
+    for (const auto& name : names) {
+        if (name.value() == value)
+            return FromUtf8(name.option);
+    }
+    return {};
+}
+template <typename Names, typename Value>
+void ChoiceOfText(const Names& names, const QString& text, Value* value) {
+    for (const auto& name : names) {
+        if (text == FromUtf8(name.option))
+            *value = name.value();
+    }
+}
+
 } // namespace
 
 TestPlan TestComposition::DefaultTest() {
@@ -41,10 +58,11 @@ TestPlan TestOf(const TestComposition& composition, Notation notation, int spaci
     return test;
 }
 
-ClassList ClassListOf(const QString& text) {
+ClassList ClassListOf(const QString& text, NameOrder order) {
     const QByteArray bytes = text.toUtf8();
     return ParseClassList(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        {ListEncoding::Automatic, order});
 }
 
 VersionNames VersionNamesOf(const TestComposition& composition) {
@@ -53,7 +71,7 @@ VersionNames VersionNamesOf(const TestComposition& composition) {
         out.names.resize(static_cast<std::size_t>(composition.versions));
         return out;
     }
-    ClassList list = ClassListOf(composition.classList);
+    ClassList list = ClassListOf(composition.classList, composition.nameOrder);
     if (list.fault != ClassListFault::None) {
         out.fault = FromUtf8(ClassListMessage(list));
         return out;
@@ -176,6 +194,15 @@ void StoreComposition(FormStorage& storage, TestComposition& composition) {
             }
             c->test.sections = std::move(sections);
         });
+    // The choices of the class list, as the command line spells them.
+    storage.addProperty(
+        QStringLiteral("cbOrdreNoms_Value"),
+        [c] { return ChoiceText(NameOrderNames(), c->nameOrder); },
+        [c](const QString& v) { ChoiceOfText(NameOrderNames(), v, &c->nameOrder); });
+    storage.addProperty(
+        QStringLiteral("cbCodageListe_Value"),
+        [c] { return ChoiceText(ListEncodingNames(), c->listEncoding); },
+        [c](const QString& v) { ChoiceOfText(ListEncodingNames(), v, &c->listEncoding); });
     storage.addList(
         QStringLiteral("memListe_Lines"),
         [c] {

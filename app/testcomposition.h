@@ -6,6 +6,7 @@
 // the versions' names lives here, away from the widgets.
 #pragma once
 
+#include "sheets/classlist.h"
 #include "sheets/evaluation.h"
 
 #include <QString>
@@ -26,6 +27,10 @@ struct TestComposition {
     bool byList = false;
     int versions = kVersionsRange.value;
     QString classList; // as typed, one name a line
+    // How the names of a table's columns are joined, and the code a class
+    // list file is read in.
+    NameOrder nameOrder = NameOrder::LastFirst;
+    ListEncoding listEncoding = ListEncoding::Automatic;
     bool duplex = false;
     bool large = false;
     // Where the PDF files go; empty for the folder the window proposes.
@@ -42,7 +47,7 @@ TestPlan TestOf(const TestComposition& composition, Notation notation, int spaci
 // The class list of the text box, read as the core reads a file: the box
 // gives its line breaks as LF and its no-break spaces as blanks, which the
 // core takes alike, so the box counts what a file of the same text holds.
-ClassList ClassListOf(const QString& text);
+ClassList ClassListOf(const QString& text, NameOrder order = NameOrder::LastFirst);
 
 // The names of the versions, one per version, or why there are none: the
 // class list's message (ClassListMessage). Without a list, `versions`

@@ -17,6 +17,7 @@ int RunRtf(const QStringList& args);
 // output needs.
 int RunSheet(const QStringList& args, char* program);
 int RunTest(const QStringList& args, char* program);
+int RunNames(const QStringList& args);
 
 // Prints "vexalor-cli: <message>" on standard error.
 void Complain(const QString& message);

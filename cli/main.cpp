@@ -23,6 +23,8 @@ const char kUsage[] =
     "  test     Make graded tests of several sections, one version per pupil, with\n"
     "           their corrections and the marking grid, as PDF or RTF files or JSON\n"
     "           lines (see 'vexalor-cli test --help').\n"
+    "  names    Print the names a class list gives, one a line, as the tests carry\n"
+    "           them (see 'vexalor-cli names --help').\n"
     "\n"
     "Options:\n"
     "  -h, --help     Show this help.\n"
@@ -58,8 +60,11 @@ int main(int argc, char** argv) {
         return vx::cli::RunSheet(args, argv[0]);
     if (command == QLatin1String("test"))
         return vx::cli::RunTest(args, argv[0]);
-    vx::cli::Complain(QStringLiteral("unknown command '%1'; the commands are levels, rtf, sheet and test "
-                                     "(see vexalor-cli --help)")
-                          .arg(command));
+    if (command == QLatin1String("names"))
+        return vx::cli::RunNames(args);
+    vx::cli::Complain(
+        QStringLiteral("unknown command '%1'; the commands are levels, rtf, sheet, test and names "
+                       "(see vexalor-cli --help)")
+            .arg(command));
     return vx::cli::kExitUsage;
 }

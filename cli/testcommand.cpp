@@ -1,10 +1,10 @@
 // vexalor-cli test: graded tests of several sections, one version per pupil,
 // as JSON lines, as RTF files or as the PDF files of a class: the tests, their
 // corrections and the marking grid.
+#include "cli/classlists.h"
 #include "cli/common.h"
 #include "output/pages.h"
 
-#include "output/classlistfile.h"
 #include "output/odt.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
@@ -135,11 +135,18 @@ QString TestUsage() {
                           .arg(kVersionsRange.max)) +
            OptionHelp(QStringLiteral("--names FILE"),
                       QStringLiteral("a version for each pupil of a class list, with the\n"
-                                     "pupil's name on it: one name a line, UTF-8 or\n"
-                                     "Windows-1252, at most %1 names of at most %2\n"
-                                     "characters (not with --count)")
+                                     "pupil's name on it (not with --count): one name a\n"
+                                     "line, or columns as school software and spreadsheets\n"
+                                     "export them (CSV with ';' or ',', tab-separated), the\n"
+                                     "header's Nom, Prénom or Élève columns giving the\n"
+                                     "names and the class and other columns left out;\n"
+                                     "at most %1 names of at most %2 characters. Pupils\n"
+                                     "of the same name are told apart on their copies by\n"
+                                     "their class or a number, with a warning; 'vexalor-cli\n"
+                                     "names FILE' prints the names as they will be printed")
                           .arg(kMaxNames)
                           .arg(kMaxNameLength)) +
+           ClassListOptionsHelp() +
            OptionHelp(QStringLiteral("--ref CODE"),
                       QStringLiteral("make the version of this code again, the code as printed\n"
                                      "on the test (P1F16x1RS6x1.5_S070319, or an older one\n"
@@ -284,62 +291,6 @@ TestSection ParseSection(const QString& plan) {
     return section;
 }
 
-// Why the file of --names gives no class list, or nothing.
-std::optional<QString> FileFault(const ClassListFile& file, const QString& path) {
-    switch (file.fault) {
-    case ClassListFileFault::None:
-        return std::nullopt;
-    case ClassListFileFault::Unreadable:
-        return QStringLiteral("cannot read '%1': %2").arg(path, EnglishReason(file.error));
-    case ClassListFileFault::Folder:
-        return QStringLiteral("'%1' is a folder, not a class list").arg(path);
-    case ClassListFileFault::NotRegular:
-        return QStringLiteral("'%1' is not a regular file (a device, a pipe, a socket): not a "
-                              "class list")
-            .arg(path);
-    case ClassListFileFault::TooLarge:
-        return QStringLiteral("'%1' is too large for a class list (at most %2 names)")
-            .arg(path)
-            .arg(kMaxNames);
-    }
-    return QStringLiteral("'%1' is not a class list").arg(path);
-}
-
-// Why the list read from the file is no class list, or nothing.
-std::optional<QString> ListFault(const ClassList& list, const QString& path) {
-    switch (list.fault) {
-    case ClassListFault::None:
-        return std::nullopt;
-    case ClassListFault::NotText:
-        return QStringLiteral("'%1' is not a UTF-8 (or Windows-1252) class list: line %2 holds "
-                              "bytes that are not text")
-            .arg(path)
-            .arg(list.line);
-    case ClassListFault::Empty:
-        return QStringLiteral("'%1' holds no name").arg(path);
-    case ClassListFault::TooMany:
-        return QStringLiteral("'%1' holds more than %2 names").arg(path).arg(kMaxNames);
-    case ClassListFault::TooLong:
-        return QStringLiteral("line %1 of '%2' is longer than %3 characters: not a pupil's name")
-            .arg(list.line)
-            .arg(path)
-            .arg(kMaxNameLength);
-    }
-    return QStringLiteral("'%1' is not a class list").arg(path);
-}
-
-// The class list of --names, or a usage error that says what is wrong
-// with it.
-std::vector<std::string> ReadNames(const QString& path) {
-    const ClassListFile file = ReadClassListFile(path);
-    std::optional<QString> fault = FileFault(file, path);
-    if (!fault)
-        fault = ListFault(file.list, path);
-    if (fault)
-        throw UsageError{QStringLiteral("--names: ") + *fault};
-    return file.list.names;
-}
-
 // "--instruction 2:Simplifier": the section and its text.
 std::pair<int, std::string> ParseInstruction(const QString& value, int sections) {
     const qsizetype colon = value.indexOf(QLatin1Char(':'));
@@ -470,6 +421,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         valued("notation", "NAME"),
         valued("out", "DIR"),
     });
+    parser.addOptions(ClassListOptionsFor());
     if (!parser.parse(QStringList{QStringLiteral("vexalor-cli")} + args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
@@ -620,9 +572,20 @@ Request ParseRequest(const QStringList& args, bool* help) {
     // besides is said in its words.
     if (const std::string fault = TestPlanFault(plan); !fault.empty())
         throw UsageError{QString::fromStdString(fault)};
+    const ClassListOptions listOptions = ClassListOptionsOf(parser);
+    for (const QCommandLineOption& option : ClassListOptionsFor()) {
+        if (parser.isSet(option) && !parser.isSet(QStringLiteral("names"))) {
+            throw UsageError{QStringLiteral("--%1: only with --names, which it reads the list of")
+                                 .arg(option.names().first())};
+        }
+    }
     // Read last, so that a bad option is named before a bad file.
     if (parser.isSet(QStringLiteral("names"))) {
-        request.names = ReadNames(parser.value(QStringLiteral("names")));
+        try {
+            request.names = ReadNames(parser.value(QStringLiteral("names")), listOptions, "test");
+        } catch (const UsageError& e) {
+            throw UsageError{QStringLiteral("--names: ") + e.message};
+        }
         request.count = static_cast<int>(request.names.size());
     }
     return request;

@@ -41,7 +41,7 @@ int ReadUpTo(int fd, std::size_t limit, std::string* bytes) {
 
 } // namespace
 
-ClassListFile ReadClassListFile(const QString& path) {
+ClassListFile ReadClassListFile(const QString& path, const ClassListOptions& options) {
     const QByteArray name = QFile::encodeName(path);
     const Fd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
@@ -60,7 +60,7 @@ ClassListFile ReadClassListFile(const QString& path) {
     if (bytes.size() > limit)
         return Refused(ClassListFileFault::TooLarge);
     ClassListFile file;
-    file.list = ParseClassList(bytes);
+    file.list = ParseClassList(bytes, options);
     return file;
 }
 

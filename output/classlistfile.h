@@ -10,7 +10,7 @@
 // are read, whatever size the file claims.
 #pragma once
 
-#include "sheets/evaluation.h"
+#include "sheets/classlist.h"
 
 #include <QString>
 
@@ -34,6 +34,7 @@ struct ClassListFile {
     ClassList list;
 };
 
-ClassListFile ReadClassListFile(const QString& path);
+// The list is read with `options` (ParseClassList).
+ClassListFile ReadClassListFile(const QString& path, const ClassListOptions& options = {});
 
 } // namespace vx

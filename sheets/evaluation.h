@@ -27,10 +27,6 @@ inline constexpr int kMaxSections = 8;
 inline constexpr SettingRange kVersionsRange{1, 500, 28};
 // Points per question, in quarters of a point: 0.25 to 10.
 inline constexpr SettingRange kQuartersRange{1, 40, 4};
-// Names of a class list.
-inline constexpr int kMaxNames = 60;
-// Characters of one name: beyond this a line is not a pupil's name.
-inline constexpr int kMaxNameLength = 100;
 
 inline constexpr std::string_view kDefaultTestTitle = "Évaluation";
 
@@ -258,55 +254,6 @@ TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string
 // prefix and six digits drawn from the test's digits and the section's
 // place (from 0).
 std::string SectionSheetReference(const TestSection& section, std::string_view digits, int index);
-
-// A class list: one pupil a line, blank lines and blanks around a name
-// ignored. The window's box, a file opened in the window and the command
-// line's --names all read it here, so that the same bytes give the same
-// names everywhere.
-//
-// Its code. Bytes that hold a UTF-8 sequence of several bytes (a lead byte
-// C0-F7 followed by the continuation bytes it announces, well-formed or not)
-// are read as UTF-8, a byte order mark first allowed; bytes that hold none
-// are read as Windows-1252, the code of the lists that school software on
-// Windows exports ("Zo\xE9" is "Zoé"). Plain ASCII reads the same either
-// way. So a file that mixes the two codes, or holds a broken UTF-8 sequence
-// (an encoded surrogate such as ED A0 80, an overlong form, a cut sequence),
-// is refused rather than guessed at. A Windows-1252 text in which a letter
-// happens to be followed by a byte that reads as its continuation ("Ã©") is
-// taken for UTF-8: such pairs are not names.
-//
-// Its lines end at LF, CR LF, CR and at the Unicode line ends NEL (U+0085),
-// LS (U+2028) and PS (U+2029), as the window's box breaks lines at LS and
-// PS. Inside a name a tab (two columns pasted from a spreadsheet) or a
-// no-break space is a blank, as the box gives it back.
-//
-// Not text, and refused with the line (from 1) where it stands: a NUL or
-// another control character (U+0000-U+001F but the tab and the line ends,
-// U+007F, U+0080-U+009F but NEL), one of the five bytes that Windows-1252
-// leaves undefined (81, 8D, 8F, 90, 9D), a noncharacter (U+FDD0-U+FDEF and
-// the last two of each plane, which the box takes for breaks) and whatever
-// is not UTF-8 in a text read as UTF-8.
-enum class ClassListFault {
-    None,
-    NotText, // bytes that are not text: a file of another kind, or in
-             // another code
-    Empty,   // no name
-    TooMany, // more than kMaxNames
-    TooLong, // a line longer than kMaxNameLength characters
-};
-struct ClassList {
-    std::vector<std::string> names; // UTF-8; empty for NotText
-    ClassListFault fault = ClassListFault::None;
-    int line = 0; // the line at fault (from 1), for NotText and TooLong
-    // The whole list as UTF-8, every line end made LF and the byte order
-    // mark left out, for a box to show line for line; empty for NotText.
-    std::string text;
-};
-ClassList ParseClassList(std::string_view bytes);
-
-// What the window says of a fault, in French: "La liste de la classe …",
-// or "La liste de la classe du fichier FILE …" when it was read from `file`.
-std::string ClassListMessage(const ClassList& list, std::string_view file = {});
 
 // The name of the files of these versions: "FIRST-LAST", or the one code.
 std::string TestBundleName(const std::vector<TestVersion>& versions);

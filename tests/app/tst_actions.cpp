@@ -12,6 +12,7 @@
 #include "app/richpane.h"
 #include "app/versionsdialog.h"
 #include "sheets/sheet.h"
+#include "tests/support/class_list_files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1159,26 +1160,51 @@ private slots:
     // shows, the versions it offers and those it writes), in the core and in
     // vexalor-cli test --names: a list that school software on Windows
     // exported in Windows-1252, a list whose lines end at the Unicode line
-    // ends NEL, LS and PS (which the box would break, or not, its own way).
+    // ends NEL, LS and PS (which the box would break, or not, its own way),
+    // and the tables, headers and namesakes of class_list_files.h, read with
+    // the order and the code chosen in the dialog and given to the command
+    // line; the dialog's preview names the namesakes told apart.
     void evaluationReadsAListFileAsTheCommandLine_data() {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("encoding");
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("told");
         QTest::newRow("Windows-1252")
             << QByteArray("Zo\xE9\r\nBENALI Adam\r\nNo\xEBl D\x92"
                           "Arcy\r\n")
+            << "last-first"
+            << "auto"
             << QStringList{QStringLiteral("Zoé"), QStringLiteral("BENALI Adam"),
-                           QStringLiteral("Noël D’Arcy")};
+                           QStringLiteral("Noël D’Arcy")}
+            << QStringList();
         QTest::newRow("Unicode line ends")
             << QByteArray("Ana\xC2\x85"
                           "Bob\xE2\x80\xA8"
                           "Cl\xC3\xA9o\xE2\x80\xA9"
                           "Dan\tMartin\nEve\xC2\xA0Lopez\n")
+            << "last-first"
+            << "auto"
             << QStringList{QStringLiteral("Ana"), QStringLiteral("Bob"), QStringLiteral("Cléo"),
-                           QStringLiteral("Dan Martin"), QStringLiteral("Eve Lopez")};
+                           QStringLiteral("Dan Martin"), QStringLiteral("Eve Lopez")}
+            << QStringList();
+        const auto texts = [](const std::vector<std::string>& names) {
+            QStringList list;
+            for (const std::string& name : names)
+                list << QString::fromStdString(name);
+            return list;
+        };
+        for (const vx::testing::ClassListFileCase& c : vx::testing::ClassListFileCases()) {
+            QTest::newRow(c.what) << QByteArray::fromStdString(c.bytes) << c.order << c.encoding
+                                  << texts(c.names) << texts(c.duplicates);
+        }
     }
     void evaluationReadsAListFileAsTheCommandLine() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, order);
+        QFETCH(QString, encoding);
         QFETCH(QStringList, names);
+        QFETCH(QStringList, told);
         const QString path = dir->filePath(QStringLiteral("liste.txt"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1186,11 +1212,21 @@ private slots:
         file.close();
         window->services().openTextFile = [path](QWidget*) { return path; };
         QString pupils;
+        QString preview;
         QStringList offered;
+        vx::ClassListOptions options;
         inEvaluation = [&](EvaluationDialog& d) {
             intoTheFolder(d);
+            for (const auto& [name, value] :
+                 {std::pair{"cbOrdreNoms", order}, std::pair{"cbCodageListe", encoding}}) {
+                auto* box = d.findChild<QComboBox*>(QLatin1String(name));
+                box->setCurrentIndex(box->findData(value));
+                QVERIFY(box->currentIndex() >= 0);
+            }
             Click(d, "btnOuvrirListe");
             pupils = d.findChild<QLabel*>(QStringLiteral("lblEleves"))->text();
+            preview = d.findChild<QLabel*>(QStringLiteral("lblApercu"))->text();
+            options = {d.composition().listEncoding, d.composition().nameOrder};
             auto* shown = d.findChild<QComboBox*>(QStringLiteral("cbAfficher"));
             for (int i = 0; i < shown->count(); ++i)
                 offered << shown->itemText(i);
@@ -1205,14 +1241,22 @@ private slots:
             written << QString::fromStdString(v.name);
         QCOMPARE(written, names);
 
+        QVERIFY2(preview.startsWith(QStringLiteral("Sur les sujets : ") + names.first()),
+                 qPrintable(preview));
+        QCOMPARE(preview.contains(QStringLiteral("%1 homonymes distingués : %2")
+                                      .arg(told.size())
+                                      .arg(told.join(QStringLiteral(", ")))),
+                 !told.isEmpty());
+
         QStringList core;
-        for (const std::string& name : vx::ParseClassList(bytes.toStdString()).names)
+        for (const std::string& name : vx::ParseClassList(bytes.toStdString(), options).names)
             core << QString::fromStdString(name);
         QCOMPARE(core, names);
 
         QProcess cli;
         cli.start(QStringLiteral(VEXALOR_CLI_PATH),
-                  {"test", "--section", "puiss1", "--names", path, "--format", "json"});
+                  {"test", "--section", "puiss1", "--names", path, "--name-order", order,
+                   "--encoding", encoding, "--format", "json"});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
         QStringList json;

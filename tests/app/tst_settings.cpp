@@ -195,18 +195,45 @@ private slots:
         }
         QCOMPARE(sections, (QStringList{"[TfrmVexalor]", "[TfrmVexalor.cb1_Items]",
                                         "[TfrmVexalor.tblExercices_Items]"}));
-        QCOMPARE(keys,
-                 (QStringList{"edtTitre_Text", "spMaxQuest_Value", "RxRichEdit1_Height",
-                              "spedtCorriges_Value", "spedtSujets_Value", "spSepar_Value",
-                              "spInterligne_Value", "cb1_Text", "spMaxPremier_Value",
-                              "spMaxPremier_Increment", "RxRichEdit2_Height", "ckbEdite_Checked",
-                              "ckbFrancais_Checked", "ckbRectoVerso_Checked",
-                              "ckbGrosCaracteres_Checked", "btnNiveau_Value",
-                              // The last graded test composed.
-                              "edtEvalTitre_Text", "edtEvalClasse_Text", "edtEvalDate_Text",
-                              "edtEvalDuree_Text", "ckbCalculatrice_Checked", "ckbSur20_Checked",
-                              "rbListe_Checked", "spEvalVersions_Value",
-                              "ckbEvalGrosCaracteres_Checked", "edtDossier_Text"}));
+        QCOMPARE(
+            keys,
+            (QStringList{"edtTitre_Text", "spMaxQuest_Value", "RxRichEdit1_Height",
+                         "spedtCorriges_Value", "spedtSujets_Value", "spSepar_Value",
+                         "spInterligne_Value", "cb1_Text", "spMaxPremier_Value",
+                         "spMaxPremier_Increment", "RxRichEdit2_Height", "ckbEdite_Checked",
+                         "ckbFrancais_Checked", "ckbRectoVerso_Checked",
+                         "ckbGrosCaracteres_Checked", "btnNiveau_Value",
+                         // The last graded test composed.
+                         "edtEvalTitre_Text", "edtEvalClasse_Text", "edtEvalDate_Text",
+                         "edtEvalDuree_Text", "ckbCalculatrice_Checked", "ckbSur20_Checked",
+                         "rbListe_Checked", "spEvalVersions_Value", "ckbEvalGrosCaracteres_Checked",
+                         "edtDossier_Text", "cbOrdreNoms_Value", "cbCodageListe_Value"}));
+    }
+
+    // How the class list is read comes back as chosen, by the command line's
+    // spelling; a spelling that is none leaves the design's.
+    void restoredListChoices_data() {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("order");    // vx::NameOrder
+        QTest::addColumn<int>("encoding"); // vx::ListEncoding
+        QTest::newRow("kept") << QByteArray("[TfrmVexalor]\ncbOrdreNoms_Value=first-last\n"
+                                            "cbCodageListe_Value= windows-1252\n")
+                              << int(vx::NameOrder::FirstLast)
+                              << int(vx::ListEncoding::Windows1252);
+        QTest::newRow("none such")
+            << QByteArray("[TfrmVexalor]\ncbOrdreNoms_Value=Prenom NOM\n"
+                          "cbCodageListe_Value=latin1\n")
+            << int(vx::NameOrder::LastFirst) << int(vx::ListEncoding::Automatic);
+    }
+    void restoredListChoices() {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, order);
+        QFETCH(int, encoding);
+        writeIni(lines);
+        auto w = start();
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(int(w->evaluation().nameOrder), order);
+        QCOMPARE(int(w->evaluation().listEncoding), encoding);
     }
 
     // The graded test composed last: a value that is missing (a file of an

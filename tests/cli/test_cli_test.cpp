@@ -5,10 +5,12 @@
 // properties, and a failure names the code at fault.
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
+#include "sheets/classlist.h"
 #include "sheets/evaluation.h"
 #include "sheets/quiz.h"
 #include "tests/core/item_checks.h"
 #include "tests/support/ci_skip.h"
+#include "tests/support/class_list_files.h"
 
 #include "cli_runner.h"
 
@@ -344,6 +346,74 @@ TEST(CliTest, NamesInWindows1252AndAtUnicodeLineEnds) {
         for (const QString& line : Lines(r.out))
             names << ParseLine(line)["name"].toString();
         EXPECT_EQ(names, c.names);
+    }
+}
+
+// vexalor-cli names prints what --names puts on the tests, for every kind
+// of list (class_list_files.h, the window reads the same files in
+// tst_actions): one name a line, and a warning on standard error that names
+// the namesakes told apart.
+TEST(CliTest, NamesPrintsTheNamesOfEveryKindOfList) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("4B.csv");
+    for (const vx::testing::ClassListFileCase& c : vx::testing::ClassListFileCases()) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path, QByteArray::fromStdString(c.bytes));
+        const CliResult r =
+            RunCli({"names", path, "--name-order", c.order, "--encoding", c.encoding});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        QStringList expected;
+        for (const std::string& name : c.names)
+            expected << QString::fromStdString(name);
+        EXPECT_EQ(QString::fromUtf8(r.out), expected.join('\n') + '\n');
+        if (c.duplicates.empty()) {
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+            continue;
+        }
+        QStringList told;
+        for (const std::string& name : c.duplicates)
+            told << QString::fromStdString(name);
+        EXPECT_EQ(QString::fromUtf8(r.err),
+                  QString("vexalor-cli: names: warning: %1 pupils of '%2' share a name with "
+                          "another, told apart on their copies as %3\n")
+                      .arg(told.size())
+                      .arg(path, told.join(", ")));
+    }
+}
+
+// Bad choices of a list, a list that is none: said in one line, status 2,
+// nothing printed.
+TEST(CliTest, NamesRefusesBadArgumentsAndLists) {
+    QTemporaryDir tmp;
+    const QString good = tmp.filePath("good.txt");
+    WriteFile(good, "Ana\nBob\n");
+    const QString latin = tmp.filePath("latin.txt");
+    WriteFile(latin, "Zo\xE9\n");
+    struct Case {
+        QStringList args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"names"}, "names: expected one class list FILE, got 0"},
+        {{"names", good, good}, "got 2"},
+        {{"names", good, "--name-order", "first"},
+         "names: --name-order: expected last-first or first-last, got 'first'"},
+        {{"names", good, "--encoding", "latin1"},
+         "--encoding: expected auto, utf-8 or windows-1252, got 'latin1'"},
+        {{"names", latin, "--encoding", "utf-8"}, "line 1 holds bytes that are not text"},
+        {{"names", tmp.filePath("none.txt")}, "cannot read"},
+        {{"test", "--section", "puiss1", "--encoding", "utf-8"},
+         "test: --encoding: only with --names"},
+        {{"test", "--section", "puiss1", "--names", good, "--name-order", "x"},
+         "test: --name-order: expected last-first or first-last"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(r.err.count('\n'), 1);
+        EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
     }
 }
 
