@@ -16,6 +16,8 @@
 //   lblEleves       how many pupils the list holds, or that it needs mending
 //   edtDossier      where the PDF files go
 //   cbAfficher      the version "Afficher" shows: a pupil, or a number
+//   btnAdaptations  opens the pupils' adaptations (AdaptationsDialog);
+//                   lblAdaptations says how many copies are adapted
 #pragma once
 
 #include "app/testcomposition.h"
@@ -29,6 +31,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -93,6 +96,10 @@ private:
     QWidget* buildSections();
     QWidget* buildHeader();
     QWidget* buildVersions();
+    // The row of the pupils' adaptations (app/adaptationsdialog.cpp).
+    QLayout* buildAdaptations(QWidget* box);
+    void editAdaptations();
+    void refreshAdaptations();
     void setSections(const std::vector<vx::TestSection>& sections, int current);
     std::vector<vx::TestSection> sections() const;
     void addRow(const vx::TestSection& section);
@@ -130,6 +137,9 @@ private:
     QLabel* lblEleves;
     QCheckBox* ckbEvalRectoVerso;
     QCheckBox* ckbEvalGrosCaracteres;
+    QPushButton* btnAdaptations;
+    QLabel* lblAdaptations;
+    vx::Adaptations adaptations_;
     QLineEdit* edtDossier;
     QPushButton* btnChoisirDossier;
     QComboBox* cbAfficher;
