@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -292,9 +293,15 @@ void PagedDocument::paintRunningLine(QPainter& painter, int index) const {
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QRectF band(0, pageSize_.height(), pageSize_.width(), kRunningLineMm / 25.4 * kLayoutDpi);
-    painter.drawText(band, Qt::AlignLeft | Qt::AlignBottom, title_);
-    painter.drawText(band, Qt::AlignRight | Qt::AlignBottom,
-                     QStringLiteral("%1/%2").arg(index + 1).arg(pageCount()));
+    const QString number = QStringLiteral("%1/%2").arg(index + 1).arg(pageCount());
+    // A title too long for the line beside the page's number (a long name
+    // after the code of eight sections) loses its end, never the number.
+    const QFontMetricsF metrics(font);
+    const qreal room = band.width() - metrics.horizontalAdvance(number) -
+                       metrics.horizontalAdvance(QStringLiteral("    "));
+    painter.drawText(band, Qt::AlignLeft | Qt::AlignBottom,
+                     metrics.elidedText(title_, Qt::ElideRight, room));
+    painter.drawText(band, Qt::AlignRight | Qt::AlignBottom, number);
 }
 
 } // namespace vx

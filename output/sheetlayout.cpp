@@ -396,7 +396,7 @@ QString RunningTitle(const Identity& id) {
     if (id.sections.empty())
         return title;
     return title + QStringLiteral(" - Nom : ") +
-           (id.pupil.isEmpty() ? QString(30, QLatin1Char('_')) : id.pupil);
+           (id.pupil.isEmpty() ? QString(20, QLatin1Char('_')) : id.pupil);
 }
 
 // Marks a block of a test's heading (the heading, its instruction and the
