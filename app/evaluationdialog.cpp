@@ -180,6 +180,8 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
     (composition.byList ? rbListe : rbNombre)->setChecked(true);
     ckbEvalRectoVerso->setChecked(composition.duplex);
     ckbEvalGrosCaracteres->setChecked(composition.large);
+    adaptations_ = composition.adaptations;
+    refreshAdaptations();
     edtDossier->setText(composition.folder.isEmpty() ? hooks_.proposedFolder : composition.folder);
     setSections(composition.test.sections.empty() ? vx::TestComposition::DefaultTest().sections
                                                   : composition.test.sections,
@@ -407,6 +409,7 @@ QWidget* EvaluationDialog::buildVersions() {
     layout->addWidget(memListe);
     layout->addLayout(buildListChoices(box));
     layout->addLayout(print);
+    layout->addLayout(buildAdaptations(box));
     layout->addLayout(folder);
     return box;
 }
@@ -564,6 +567,7 @@ vx::TestComposition EvaluationDialog::composition() const {
     c.listEncoding = vx::ListEncodingOf(*cbCodageListe);
     c.duplex = ckbEvalRectoVerso->isChecked();
     c.large = ckbEvalGrosCaracteres->isChecked();
+    c.adaptations = adaptations_;
     const QString folder = edtDossier->text().trimmed();
     c.folder = folder == hooks_.proposedFolder ? QString() : folder;
     return c;

@@ -21,6 +21,8 @@
 //   lblApercu       the first names as printed, and the namesakes told apart
 //   edtDossier      where the PDF files go
 //   cbAfficher      the version "Afficher" shows: a pupil, or a number
+//   btnAdaptations  opens the pupils' adaptations (AdaptationsDialog);
+//                   lblAdaptations says how many copies are adapted
 #pragma once
 
 #include "app/testcomposition.h"
@@ -104,6 +106,10 @@ private:
     // A choice of the class list changed: a file's names are read again.
     void listChoiceChanged();
     void showListPreview(const vx::ClassList& list);
+    // The row of the pupils' adaptations (app/adaptationsdialog.cpp).
+    QLayout* buildAdaptations(QWidget* box);
+    void editAdaptations();
+    void refreshAdaptations();
     void setSections(const std::vector<vx::TestSection>& sections, int current);
     std::vector<vx::TestSection> sections() const;
     void addRow(const vx::TestSection& section);
@@ -156,6 +162,9 @@ private:
     } fileList_;
     QCheckBox* ckbEvalRectoVerso;
     QCheckBox* ckbEvalGrosCaracteres;
+    QPushButton* btnAdaptations;
+    QLabel* lblAdaptations;
+    vx::Adaptations adaptations_;
     QLineEdit* edtDossier;
     QPushButton* btnChoisirDossier;
     QComboBox* cbAfficher;

@@ -114,9 +114,11 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     try {
         codes = testCodes(test, count, true);
         versions.reserve(codes.size());
-        for (int i = 0; i < count; ++i)
-            versions.push_back(vx::GenerateTest(test, codes[static_cast<std::size_t>(i)],
-                                                names.names[static_cast<std::size_t>(i)]));
+        for (int i = 0; i < count; ++i) {
+            const std::string& name = names.names[static_cast<std::size_t>(i)];
+            versions.push_back(vx::GenerateTest(test, codes[static_cast<std::size_t>(i)], name,
+                                                vx::AdaptationOf(composition, name)));
+        }
     } catch (const std::exception& e) {
         services_.showError(parent, CannotMake(e));
         return false;
@@ -169,9 +171,11 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
         services_.showError(parent, CannotMake(e));
         return false;
     }
+    // A pupil's copy as it is printed: in large print when adapted so.
+    const vx::TestAdaptation adaptation = vx::AdaptationOf(composition, names.names[i]);
     vx::SheetStyle style;
-    style.large = composition.large;
-    if (!showTestVersion(test, codes[i], names.names[i], style, parent))
+    style.large = composition.large || adaptation.large;
+    if (!showTestVersion(test, codes[i], names.names[i], style, parent, adaptation))
         return false;
     if (!(shownDraw_.Fits(test, count) && shownDraw_.codes == codes))
         shownDraw_ = {test.sections, codes, false, test.header.calculator};
@@ -180,10 +184,10 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
 
 bool TfrmVexalor::showTestVersion(const vx::TestPlan& test, const std::string& ref,
                                   const std::string& name, const vx::SheetStyle& style,
-                                  QWidget* parent) {
+                                  QWidget* parent, const vx::TestAdaptation& adaptation) {
     vx::TestVersion version;
     try {
-        version = vx::GenerateTest(test, ref, name);
+        version = vx::GenerateTest(test, ref, name, adaptation);
     } catch (const std::exception& e) {
         services_.showError(parent, CannotMake(e));
         return false;

@@ -245,7 +245,8 @@ private:
                       vx::VersionNames* names);
     std::vector<std::string> testCodes(const vx::TestPlan& test, int count, bool forFiles);
     bool showTestVersion(const vx::TestPlan& test, const std::string& ref, const std::string& name,
-                         const vx::SheetStyle& style, QWidget* parent);
+                         const vx::SheetStyle& style, QWidget* parent,
+                         const vx::TestAdaptation& adaptation = {});
     void remakeTest(const vx::ParsedTestReference& parsed);
     // True when nothing edited by hand would be lost, or the teacher agrees
     // to lose it.

@@ -80,6 +80,13 @@ VersionNames VersionNamesOf(const TestComposition& composition) {
     return out;
 }
 
+TestAdaptation AdaptationOf(const TestComposition& composition, const std::string& name) {
+    if (!composition.byList)
+        return {};
+    const auto it = composition.adaptations.find(name);
+    return it == composition.adaptations.end() ? TestAdaptation{} : it->second;
+}
+
 QString SectionText(const TestSection& section) {
     return QStringLiteral("%1;%2;%3;%4;%5")
         .arg(FromUtf8(KindName(section.kind)))

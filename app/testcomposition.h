@@ -12,12 +12,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vx {
 
 class FormStorage;
+
+// The pupils whose copy is adapted, by name as the class list gives it.
+using Adaptations = std::map<std::string, TestAdaptation>;
 
 struct TestComposition {
     // The sections and the header; notation, spacing and separator are the
@@ -32,7 +37,10 @@ struct TestComposition {
     NameOrder nameOrder = NameOrder::LastFirst;
     ListEncoding listEncoding = ListEncoding::Automatic;
     bool duplex = false;
-    bool large = false;
+    bool large = false; // every copy in large print
+    // Pupils of the class list whose own copy is adapted, in the same set:
+    // the same code and items as their version otherwise.
+    Adaptations adaptations;
     // Where the PDF files go; empty for the folder the window proposes.
     QString folder;
 
@@ -57,6 +65,10 @@ struct VersionNames {
     QString fault;
 };
 VersionNames VersionNamesOf(const TestComposition& composition);
+
+// What the copy of the pupil `name` changes: its adaptation when the
+// versions go by the class list, else none.
+TestAdaptation AdaptationOf(const TestComposition& composition, const std::string& name);
 
 // A section as the settings file keeps it: the kind's command-line name,
 // level, calculations, points in quarters and the instruction (empty for the

@@ -24,6 +24,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,6 +148,15 @@ QString TestUsage() {
                           .arg(kMaxNames)
                           .arg(kMaxNameLength)) +
            ClassListOptionsHelp() +
+           OptionHelp(QStringLiteral("--adapt NAME=ADAPTATION"),
+                      QStringLiteral("with --names: the copy of this pupil adapted, its code\n"
+                                     "and items those of its version: large (large print,\n"
+                                     "pdf, rtf and odt), PERCENT (%1 to %2: the share of\n"
+                                     "each section's items it keeps, its points adjusted)\n"
+                                     "or both, large,50; may be repeated:\n"
+                                     "--adapt \"Zoé Martin=large,75\"")
+                          .arg(kAdaptedPercentRange.min)
+                          .arg(kAdaptedPercentRange.max)) +
            OptionHelp(QStringLiteral("--ref CODE"),
                       QStringLiteral("make the version of this code again, the code as printed\n"
                                      "on the test (P1F16x1RS6x1.5_S070319, or an older one\n"
@@ -171,8 +181,9 @@ QString TestUsage() {
                                      "odt: REF.odt and REF_Cor.odt for each version,\n"
                                      "OpenDocument text for LibreOffice;\n"
                                      "json: one JSON object per version and line on standard\n"
-                                     "output: ref, name (null without --names), total, and\n"
-                                     "sections, each with its kind, level, points per\n"
+                                     "output: ref, name (null without --names), total,\n"
+                                     "adaptation (large and percent, for an adapted copy)\n"
+                                     "and sections, each with its kind, level, points per\n"
                                      "calculation, instruction and items (rows of\n"
                                      "{q, a, class}, class the id of the class of items\n"
                                      "the item was drawn from, for the codes drawn now);\n"
@@ -214,6 +225,8 @@ struct Request {
     std::optional<ParsedTestReference> ref; // the one version of this code
     int count = 1;
     std::vector<std::string> names; // a version each, with --names
+    // The pupils whose copy is adapted (--adapt), by name.
+    std::map<std::string, TestAdaptation> adaptations;
     OutputFormat format = OutputFormat::Pdf;
     bool duplex = false;
     SheetStyle style;
@@ -339,6 +352,60 @@ bool LaysOutPages(OutputFormat format) {
     return NeedsGui(format);
 }
 
+// "--adapt NAME=large,75": the pupil and the adaptation of the copy.
+std::pair<std::string, TestAdaptation> ParseAdaptation(const QString& value, OutputFormat format) {
+    const qsizetype equals = value.lastIndexOf(QLatin1Char('='));
+    const QString name = equals < 0 ? QString() : value.left(equals).trimmed();
+    const QStringList parts = value.mid(equals + 1).split(QLatin1Char(','));
+    const auto refuse = [&value] {
+        return UsageError{QStringLiteral("--adapt: expected NAME=large, NAME=PERCENT (%1 to %2) "
+                                         "or NAME=large,PERCENT, got '%3'")
+                              .arg(kAdaptedPercentRange.min)
+                              .arg(kAdaptedPercentRange.max)
+                              .arg(value)};
+    };
+    if (name.isEmpty() || parts.size() > 2)
+        throw refuse();
+    TestAdaptation adaptation;
+    bool percent = false;
+    for (QString part : parts) {
+        part = part.trimmed();
+        if (part == QLatin1String("large") && !adaptation.large) {
+            adaptation.large = true;
+            continue;
+        }
+        if (part.endsWith(QLatin1Char('%')))
+            part.chop(1);
+        const int share = IsAsciiDigits(part) && part.size() <= 3 ? part.toInt() : -1;
+        if (percent || share < kAdaptedPercentRange.min || share > kAdaptedPercentRange.max)
+            throw refuse();
+        adaptation.percent = share;
+        percent = true;
+    }
+    if (adaptation.large && !LaysOutPages(format)) {
+        throw UsageError{QStringLiteral("--adapt: large only with --format pdf, rtf or odt, "
+                                        "got '%1'")
+                             .arg(value)};
+    }
+    return {name.toStdString(), adaptation};
+}
+
+// The adaptations of --adapt, each of a pupil of the class list.
+std::map<std::string, TestAdaptation> ParseAdaptations(const QStringList& values,
+                                                       const std::vector<std::string>& names,
+                                                       OutputFormat format) {
+    std::map<std::string, TestAdaptation> adaptations;
+    for (const QString& value : values) {
+        auto [name, adaptation] = ParseAdaptation(value, format);
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            throw UsageError{QStringLiteral("--adapt: '%1' is not in the class list of --names")
+                                 .arg(QString::fromStdString(name))};
+        }
+        adaptations[name] = adaptation;
+    }
+    return adaptations;
+}
+
 // GIFT has no place for a question's mark; Moodle XML and JSON do.
 bool HoldsMarks(OutputFormat format) {
     return format != OutputFormat::Gift;
@@ -414,6 +481,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         valued("scale", "N"),
         valued("count", "K"),
         valued("names", "FILE"),
+        valued("adapt", "NAME=ADAPTATION"),
         valued("ref", "CODE"),
         valued("format", "FORMAT"),
         QCommandLineOption(QStringLiteral("duplex"), QStringLiteral("duplex")),
@@ -579,6 +647,12 @@ Request ParseRequest(const QStringList& args, bool* help) {
                                  .arg(option.names().first())};
         }
     }
+    const QStringList adapt = parser.values(QStringLiteral("adapt"));
+    if (!adapt.isEmpty() && !parser.isSet(QStringLiteral("names")))
+        throw UsageError{QStringLiteral("--adapt: only with --names; a copy is adapted for a "
+                                        "pupil of the class list")};
+    for (const QString& value : adapt)
+        ParseAdaptation(value, request.format);
     // Read last, so that a bad option is named before a bad file.
     if (parser.isSet(QStringLiteral("names"))) {
         try {
@@ -587,6 +661,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
             throw UsageError{QStringLiteral("--names: ") + e.message};
         }
         request.count = static_cast<int>(request.names.size());
+        request.adaptations = ParseAdaptations(adapt, request.names, request.format);
     }
     return request;
 }
@@ -612,7 +687,10 @@ public:
     // Version i, made anew; may be called from several threads at once.
     TestVersion make(std::size_t i) const {
         const std::string name = i < request_.names.size() ? request_.names[i] : std::string();
-        return GenerateTest(request_.plan, refs_[i], name);
+        const auto adapted = request_.adaptations.find(name);
+        return GenerateTest(request_.plan, refs_[i], name,
+                            adapted == request_.adaptations.end() ? TestAdaptation{}
+                                                                  : adapted->second);
     }
 
     // Version i, kept until another is asked for: a test and its correction
@@ -655,6 +733,11 @@ std::string JsonLine(const TestVersion& version) {
         AppendJsonString(out, version.name);
     out += ",\"total\":";
     AppendPoints(out, version.totalQuarters / 4.0);
+    if (version.adaptation.Adapted()) {
+        out += ",\"adaptation\":{\"large\":";
+        out += version.adaptation.large ? "true" : "false";
+        out += ",\"percent\":" + std::to_string(version.adaptation.percent) + '}';
+    }
     out += ",\"sections\":[";
     for (std::size_t s = 0; s < version.sections.size(); ++s) {
         const VersionSection& part = version.sections[s];
@@ -699,11 +782,14 @@ std::vector<QString> VersionPaths(const Request& request, const Versions& versio
     return paths;
 }
 
-// The markup of file i of VersionPaths: the test or the correction of its
-// version.
-const std::string& MarkupOfFile(Versions& versions, std::size_t i) {
+// The document of file i of VersionPaths: the test or the correction of its
+// version, in large print for a pupil whose copy is so adapted.
+std::unique_ptr<QTextDocument> DocumentOfFile(const Request& request, Versions& versions,
+                                              std::size_t i) {
     const TestVersion& version = versions.at(i / 2);
-    return i % 2 ? version.correction : version.question;
+    SheetStyle style = request.style;
+    style.large = style.large || version.adaptation.large;
+    return MarkupDocument(i % 2 ? version.correction : version.question, style);
 }
 
 // Each version's REF.rtf and REF_Cor.rtf, through the document a pane holds
@@ -713,7 +799,7 @@ int WriteRtfs(const Request& request, Versions& versions) {
     return WriteEach(
         VersionPaths(request, versions, QStringLiteral(".rtf")),
         [&](std::size_t i, ByteSink& sink) {
-            return sink.write(WriteRtf(*MarkupDocument(MarkupOfFile(versions, i), request.style)));
+            return sink.write(WriteRtf(*DocumentOfFile(request, versions, i)));
         },
         "test");
 }
@@ -725,8 +811,7 @@ int WriteOdts(const Request& request, Versions& versions) {
         VersionPaths(request, versions, QStringLiteral(".odt")),
         [&](std::size_t i, ByteSink& sink) {
             QByteArray bytes;
-            return RenderOdt(*MarkupDocument(MarkupOfFile(versions, i), request.style), &bytes) &&
-                   sink.write(bytes);
+            return RenderOdt(*DocumentOfFile(request, versions, i), &bytes) && sink.write(bytes);
         },
         "test");
 }

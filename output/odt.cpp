@@ -319,6 +319,9 @@ void ContentCompleter::startElement() {
         if (format->boolProperty(kKeepLinesTogether) ||
             format->boolProperty(QTextFormat::BlockNonBreakableLines))
             attributes.append(kFoNs, QStringLiteral("keep-together"), QStringLiteral("always"));
+        // A test's heading stays with its first row.
+        if (format->boolProperty(kKeepWithNext))
+            attributes.append(kFoNs, QStringLiteral("keep-with-next"), QStringLiteral("always"));
         writeStart(attributes);
         return;
     }

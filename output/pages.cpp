@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -37,6 +38,17 @@ QPaintDevice* LayoutDevice() {
         return image;
     }();
     return &device;
+}
+
+// Breaks the page before `block` and marks what follows for a new layout.
+void BreakPageBefore(QTextDocument* document, const QTextBlock& block) {
+    QTextCursor cursor(block);
+    QTextBlockFormat format = block.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.setBlockFormat(format);
+    // Qt lays out the changed block again but leaves the ones below it
+    // unplaced: they are marked for a new layout too.
+    document->markContentsDirty(block.position(), document->characterCount() - block.position());
 }
 
 } // namespace
@@ -161,29 +173,51 @@ void PagedDocument::unshareLinesThatWrap() {
     shared_ = std::move(kept);
 }
 
+int PagedDocument::pageOfLine(const QTextBlock& block, int line) const {
+    // Asking for the block's place lays the document out down to it.
+    const qreal top = doc_->documentLayout()->blockBoundingRect(block).top();
+    const QTextLayout* lines = block.layout();
+    const qreal y = lines->lineCount() > 0 ? lines->lineAt(line).y() : 0;
+    return static_cast<int>((top + y) / pageSize_.height());
+}
+
+void PagedDocument::keepWithNext(const QTextBlock& block) {
+    QTextBlock next = block.next();
+    while (next.isValid() && next.blockFormat().boolProperty(kKeepWithNext))
+        next = next.next();
+    if (!next.isValid())
+        return;
+    // The block that follows goes whole with the run when it is kept
+    // together: its last line then tells the page it takes.
+    const int first = pageOfLine(next, 0);
+    const int lines = next.layout()->lineCount();
+    const int last =
+        next.blockFormat().boolProperty(kKeepLinesTogether) && lines > 0 ? lines - 1 : 0;
+    const int at = pageOfLine(block, 0);
+    // A run that starts a page already is left there: it would only move a
+    // page further, alone again.
+    if (at != (last > 0 ? pageOfLine(next, last) : first) && block.previous().isValid() &&
+        pageOfLine(block.previous(), 0) == at)
+        BreakPageBefore(doc_.get(), block);
+}
+
 void PagedDocument::keepBlocksTogether() {
     static_assert(kKeepLinesTogether == QTextFormat::UserProperty + 1);
-    QAbstractTextDocumentLayout* layout = doc_->documentLayout();
+    static_assert(kKeepWithNext == QTextFormat::UserProperty + 2);
+    bool inRun = false;
     for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next()) {
-        if (!block.blockFormat().boolProperty(kKeepLinesTogether))
+        const QTextBlockFormat format = block.blockFormat();
+        const bool withNext = format.boolProperty(kKeepWithNext);
+        if (withNext && !inRun)
+            keepWithNext(block);
+        inRun = withNext;
+        if (!format.boolProperty(kKeepLinesTogether))
             continue;
-        // Asking for the block's place lays the document out down to it.
-        const qreal top = layout->blockBoundingRect(block).top();
-        const QTextLayout* lines = block.layout();
-        if (lines->lineCount() < 2)
+        const int first = pageOfLine(block, 0);
+        const int lines = block.layout()->lineCount();
+        if (lines < 2 || first == pageOfLine(block, lines - 1))
             continue;
-        const int first = static_cast<int>((top + lines->lineAt(0).y()) / pageSize_.height());
-        const int last = static_cast<int>((top + lines->lineAt(lines->lineCount() - 1).y()) /
-                                          pageSize_.height());
-        if (first == last)
-            continue;
-        QTextCursor cursor(block);
-        QTextBlockFormat format = block.blockFormat();
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        cursor.setBlockFormat(format);
-        // Qt lays out the changed block again but leaves the ones below it
-        // unplaced: they are marked for a new layout too.
-        doc_->markContentsDirty(block.position(), doc_->characterCount() - block.position());
+        BreakPageBefore(doc_.get(), block);
     }
 }
 
@@ -259,9 +293,15 @@ void PagedDocument::paintRunningLine(QPainter& painter, int index) const {
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QRectF band(0, pageSize_.height(), pageSize_.width(), kRunningLineMm / 25.4 * kLayoutDpi);
-    painter.drawText(band, Qt::AlignLeft | Qt::AlignBottom, title_);
-    painter.drawText(band, Qt::AlignRight | Qt::AlignBottom,
-                     QStringLiteral("%1/%2").arg(index + 1).arg(pageCount()));
+    const QString number = QStringLiteral("%1/%2").arg(index + 1).arg(pageCount());
+    // A title too long for the line beside the page's number (a long name
+    // after the code of eight sections) loses its end, never the number.
+    const QFontMetricsF metrics(font);
+    const qreal room = band.width() - metrics.horizontalAdvance(number) -
+                       metrics.horizontalAdvance(QStringLiteral("    "));
+    painter.drawText(band, Qt::AlignLeft | Qt::AlignBottom,
+                     metrics.elidedText(title_, Qt::ElideRight, room));
+    painter.drawText(band, Qt::AlignRight | Qt::AlignBottom, number);
 }
 
 } // namespace vx

@@ -12,6 +12,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QTextBlock;
 class QTextDocument;
 
 namespace vx {
@@ -50,6 +51,10 @@ inline constexpr qreal kRunningLinePoints = 8;
 // takes two lines at large print), as a word processor keeps a paragraph
 // intact.
 inline constexpr int kKeepLinesTogether = 0x100000 + 1; // QTextFormat::UserProperty + 1
+// A block property: the block stays on the page of the next block (a test's
+// heading and its instruction go with its first row), as a word processor's
+// "keep with next".
+inline constexpr int kKeepWithNext = 0x100000 + 2; // QTextFormat::UserProperty + 2
 
 // For a process that shows no window (the command line): fonts are made at
 // the layout's resolution unless told otherwise, as the layout and PDF
@@ -92,8 +97,15 @@ private:
     void shareRepeatedLines();
     void unshareLinesThatWrap();
     // Moves to the next page every block kept together that the layout
-    // split over two.
+    // split over two, and every run of blocks kept with the next that the
+    // layout parted from it.
     void keepBlocksTogether();
+    // Whether `block` (kept with the next, the first of its run) ends a
+    // page without the block that follows the run; breaks the page before
+    // it then.
+    void keepWithNext(const QTextBlock& block);
+    // The page (from 0) a line of a laid-out block stands on.
+    int pageOfLine(const QTextBlock& block, int line) const;
 
     std::unique_ptr<QTextDocument> doc_;
     PageArea area_;

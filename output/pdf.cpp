@@ -90,7 +90,7 @@ private:
 // Lays out one file into its sink; stops between pages once the work is to
 // stop.
 bool RenderFile(const MarkupSource& file, ByteSink& sink, PdfWork& work) {
-    if (file.count == 0 || !file.markup)
+    if (file.count == 0 || (!file.markup && !file.styled))
         return false;
     PdfBuilder pdf(file.title, &sink);
     for (std::size_t i = 0; i < file.count; ++i) {
@@ -99,7 +99,10 @@ bool RenderFile(const MarkupSource& file, ByteSink& sink, PdfWork& work) {
         // One document at a time, made when its turn comes, so a long
         // bundle holds one markup and one laid-out copy in memory, not all
         // of them.
-        const PagedDocument pages(MarkupDocument(file.markup(i), file.style), A4PrintableArea());
+        const StyledMarkup document =
+            file.styled ? file.styled(i) : StyledMarkup{file.markup(i), file.style};
+        const PagedDocument pages(MarkupDocument(document.markup, document.style),
+                                  A4PrintableArea());
         if (!pdf.add(pages, &work))
             return false;
         if (file.duplex && std::max(1, pages.pageCount()) % 2 == 1 && !pdf.addBlankPage())

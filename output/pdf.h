@@ -84,6 +84,12 @@ struct PdfFile {
     std::function<bool(ByteSink& sink, PdfWork& work)> render;
 };
 
+// A document's markup and the print it is laid out in.
+struct StyledMarkup {
+    std::string markup;
+    SheetStyle style;
+};
+
 // A file of sheets as MarkupPdf, whose markups are made when their turn
 // comes: markup(i) for each document i of `count`, called once each, in
 // order, on the file's thread. A class of 500 versions then holds one
@@ -95,6 +101,9 @@ struct MarkupSource {
     bool duplex = false;
     std::size_t count = 0;
     std::function<std::string(std::size_t i)> markup;
+    // When set, in place of `markup` and `style`: each document with its
+    // own print (a pupil's copy in large print among the others).
+    std::function<StyledMarkup(std::size_t i)> styled = {};
 };
 
 // The file of sheets as WriteMarkupPdfs makes it. The first keeps a copy of

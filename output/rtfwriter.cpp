@@ -209,7 +209,8 @@ struct ParagraphState {
     QList<int> tabs;
     int lineHeight = 100;
     bool exact = false;
-    bool keep = false; // its lines on one page
+    bool keep = false;     // its lines on one page
+    bool keepNext = false; // on the page of the next paragraph
     bool operator==(const ParagraphState&) const = default;
 };
 
@@ -223,6 +224,7 @@ ParagraphState ParagraphOf(const QTextBlock& block) {
     for (const QTextOption::Tab& tab : format.tabPositions())
         p.tabs << twips(tab.position);
     p.keep = format.boolProperty(kKeepLinesTogether);
+    p.keepNext = format.boolProperty(kKeepWithNext);
     if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight) {
         p.lineHeight = static_cast<int>(std::lround(format.lineHeight()));
     } else if (format.lineHeightType() == QTextBlockFormat::FixedHeight) {
@@ -252,6 +254,8 @@ QByteArray Writer::Run() {
                 sink_.Word("\\tx", tab);
             if (next.keep)
                 sink_.Word("\\keep");
+            if (next.keepNext)
+                sink_.Word("\\keepn");
             if (next.exact) {
                 sink_.Word("\\sl-", next.lineHeight);
                 sink_.Word("\\slmult0");

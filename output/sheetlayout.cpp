@@ -106,7 +106,29 @@ struct Identity {
     QString code;
     RowLook look;                  // a sheet's rows
     std::vector<RowLook> sections; // a test's rows, section by section
+    QString pupil;                 // a test's: what its name line says after "Nom : "
 };
+
+// The pupil a test's name line names ("Nom : Zoé Martin     Note : … / 20"),
+// or nothing when it leaves room to write the name ("Nom :    Prénom : …").
+QString PupilOf(const QString& nameLine) {
+    static const QString kName = QStringLiteral("Nom : ");
+    const qsizetype note = nameLine.lastIndexOf(QStringLiteral("     Note"));
+    const QString name = nameLine.mid(kName.size(), note < 0 ? -1 : note - kName.size()).trimmed();
+    return name.startsWith(QStringLiteral("Prénom :")) ? QString() : name;
+}
+
+// The name line of a test: among the lines above its first section.
+QString PupilOfTest(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (text.startsWith(QStringLiteral("Exercice ")))
+            break;
+        if (text.startsWith(QStringLiteral("Nom : ")))
+            return PupilOf(text);
+    }
+    return {};
+}
 
 Identity Identify(const QTextDocument& document) {
     const QString first = document.begin().text();
@@ -118,8 +140,12 @@ Identity Identify(const QTextDocument& document) {
         id.look = {sheet->kind, sheet->level, correction};
     } else if (const std::optional<ParsedTestReference> test = ParseTestReference(code)) {
         id.look.correction = correction;
+        // A copy's rows are laid out as its correction's, whose answers
+        // make them wider: a pupil and the teacher find each item on the
+        // same line of the same row.
         for (const TestSection& section : test->sections)
-            id.sections.push_back({section.kind, section.level, correction});
+            id.sections.push_back({section.kind, section.level, true});
+        id.pupil = PupilOfTest(document);
     } else {
         id.code.clear();
     }
@@ -362,17 +388,35 @@ void SetLineHeights(QTextDocument* document, int lineHeightPercent, Measures& me
     }
 }
 
+// The title of the running line: the code, " - Corrigé" on a correction,
+// and on a test the pupil, or room to write the name, so that a page
+// parted from its copy still says whose it is.
+QString RunningTitle(const Identity& id) {
+    QString title = id.look.correction ? id.code + QStringLiteral(" - Corrigé") : id.code;
+    if (id.sections.empty())
+        return title;
+    return title + QStringLiteral(" - Nom : ") +
+           (id.pupil.isEmpty() ? QString(20, QLatin1Char('_')) : id.pupil);
+}
+
+// Marks a block of a test's heading (the heading, its instruction and the
+// blank lines down to the first row) to stay on the page of the next.
+void KeepWithNext(QTextDocument* document, const QTextBlock& block) {
+    QTextCursor cursor(document);
+    cursor.setPosition(block.position());
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setProperty(kKeepWithNext, true);
+    cursor.setBlockFormat(format);
+}
+
 } // namespace
 
 void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
     if (!document || document->isEmpty())
         return;
     const Identity id = Identify(*document);
-    if (!id.code.isEmpty()) {
-        document->setMetaInformation(QTextDocument::DocumentTitle,
-                                     id.look.correction ? id.code + QStringLiteral(" - Corrigé")
-                                                        : id.code);
-    }
+    if (!id.code.isEmpty())
+        document->setMetaInformation(QTextDocument::DocumentTitle, RunningTitle(id));
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     // One edit block for every edit below: without it each cursor move and
@@ -394,18 +438,26 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
     Measures measures;
     RowLook look = id.look;
     std::size_t section = 0;
+    bool inHeading = false; // from a section's heading down to its first row
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         if (const QRegularExpressionMatch m = row.match(text); m.hasMatch()) {
+            inHeading = false;
             LayOutRow(document, block, static_cast<int>(m.capturedEnd()), look, style.large,
                       measures);
-        } else if (separator.match(text).hasMatch()) {
+            continue;
+        }
+        if (separator.match(text).hasMatch()) {
             CutSeparator(document, block, measures);
         } else if (section < id.sections.size()) {
             const QRegularExpressionMatch h = heading.match(text);
-            if (h.hasMatch() && h.captured(1) == QString::number(section + 1))
+            if (h.hasMatch() && h.captured(1) == QString::number(section + 1)) {
                 look = id.sections[section++];
+                inHeading = true;
+            }
         }
+        if (inHeading)
+            KeepWithNext(document, block);
     }
     SetLineHeights(document, style.large ? kLargeLineHeightPercent : 100, measures);
     batch.endEditBlock();

@@ -192,7 +192,7 @@ private:
         const QFont font = GridFont(kMeasurePoints);
         QFontMetricsF metrics(font, device_);
         measure_ = &metrics;
-        const TestVersion& first = versions_.front();
+        const TestVersion& first = reference();
         const bool names = std::any_of(versions_.begin(), versions_.end(),
                                        [](const TestVersion& v) { return !v.name.empty(); });
         columns_.push_back({Role::Number, 0, 0, 0, QStringLiteral("N°"), {}});
@@ -222,10 +222,11 @@ private:
                 Text cell;
                 switch (column.role) {
                 case Role::Number:
-                    cell = measured(QString::number(v + 1));
+                    cell = measured(QString::number(v + 1) +
+                                    (names ? QString() : adaptedMark(version)));
                     break;
                 case Role::Name:
-                    cell = measured(FromUtf8(version.name));
+                    cell = measured(FromUtf8(version.name) + adaptedMark(version));
                     break;
                 case Role::Code:
                     cell = measured(CodeTail(version.ref));
@@ -236,10 +237,18 @@ private:
                         column.item < version.sections[column.part].items[column.row].size()) {
                         cell = measured(FromUtf8(
                             version.sections[column.part].items[column.row][column.item].a));
+                    } else if (version.adaptation.Adapted()) {
+                        // Not on this pupil's copy.
+                        cell = measured(QStringLiteral("—"));
                     }
                     break;
                 case Role::Subtotal:
                 case Role::Total:
+                    // An adapted copy marked on its own total.
+                    if (version.totalQuarters != first.totalQuarters)
+                        cell =
+                            measured(QStringLiteral("/ ") +
+                                     FromUtf8(PointsText(version.totalQuarters, version.notation)));
                     break;
                 }
                 column.natural = std::max(column.natural, cell.width);
@@ -515,10 +524,24 @@ private:
         }
     }
 
+    // The version whose items and points head the columns: the first
+    // whose copy keeps every item, else the first.
+    const TestVersion& reference() const {
+        const auto whole =
+            std::find_if(versions_.begin(), versions_.end(),
+                         [](const TestVersion& v) { return v.adaptation.percent >= 100; });
+        return whole != versions_.end() ? *whole : versions_.front();
+    }
+
+    // After the pupil of an adapted copy (or its number, without names).
+    static QString adaptedMark(const TestVersion& version) {
+        return version.adaptation.Adapted() ? QStringLiteral(" (adapté)") : QString();
+    }
+
     // What a section's header says, as long as its columns let it: "Exercice
     // 2 (3,5 points)", then shorter.
     Text sectionText(std::size_t part, qreal room, qreal points) const {
-        const TestVersion& first = versions_.front();
+        const TestVersion& first = reference();
         const int quarters = part < first.sections.size() ? first.sections[part].quarters : 0;
         const QString k = QString::number(part + 1);
         const QString p = FromUtf8(PointsText(quarters, first.notation));
@@ -788,10 +811,19 @@ std::vector<PdfFile> MarkingFiles(const MarkingSource& versions, const TestHeade
     return files;
 }
 
+// A version's test or correction in its print: the set's, or large print
+// for a pupil whose copy is adapted so.
+StyledMarkup MarkupOf(const TestVersion& version, bool correction, const SheetStyle& style) {
+    SheetStyle own = style;
+    own.large = style.large || version.adaptation.large;
+    return {correction ? version.correction : version.question, own};
+}
+
 // The files of `count` versions: the markup of each one's test or
-// correction, made when its turn comes, and the files for marking.
+// correction in its print, made when its turn comes, and the files for
+// marking.
 bool WriteTestFiles(std::size_t count,
-                    const std::function<std::string(std::size_t i, bool correction)>& markup,
+                    const std::function<StyledMarkup(std::size_t i, bool correction)>& markup,
                     const MarkingSource& marking, const TestHeader& header,
                     const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
                     WriteFailure* failure, const Progress& progress) {
@@ -810,7 +842,7 @@ bool WriteTestFiles(std::size_t count,
         file.style = style;
         file.duplex = duplex;
         file.count = count;
-        file.markup = [&markup, correction](std::size_t i) { return markup(i, correction); };
+        file.styled = [&markup, correction](std::size_t i) { return markup(i, correction); };
         files.push_back(PdfFileOf(file));
     }
     // The files for marking, quick to make, last: a core done with its file
@@ -850,9 +882,8 @@ bool WriteTestPdfs(const TestVersionSource& versions, const TestHeader& header,
     MarkingVersions marking(versions);
     return WriteTestFiles(
         versions.make ? versions.count : 0,
-        [&versions](std::size_t i, bool correction) {
-            TestVersion version = versions.make(i);
-            return correction ? std::move(version.correction) : std::move(version.question);
+        [&versions, &style](std::size_t i, bool correction) {
+            return MarkupOf(versions.make(i), correction, style);
         },
         [&marking](PdfWork& work) { return marking.get(work); }, header, paths, style, duplex,
         failure, progress);
@@ -863,8 +894,8 @@ bool WriteTestPdfs(const std::vector<TestVersion>& versions, const TestHeader& h
                    WriteFailure* failure, const Progress& progress) {
     return WriteTestFiles(
         versions.size(),
-        [&versions](std::size_t i, bool correction) {
-            return correction ? versions[i].correction : versions[i].question;
+        [&versions, &style](std::size_t i, bool correction) {
+            return MarkupOf(versions[i], correction, style);
         },
         [&versions](PdfWork&) { return &versions; }, header, paths, style, duplex, failure,
         progress);

@@ -1,6 +1,7 @@
 // The window's actions beyond the generator buttons: a sheet again from its
 // code, PDF export, versions for a class, graded tests; from their
 // shortcuts, as a teacher uses them.
+#include "app/adaptationsdialog.h"
 #include "app/codedialog.h"
 #include "app/composertexts.h"
 #include "app/evaluationdialog.h"
@@ -1043,6 +1044,67 @@ private slots:
         // Remembered for the next time.
         QCOMPARE(window->evaluation().test.sections.size(), 3u);
         QVERIFY(window->evaluation().byList);
+    }
+
+    // Pupils of the class list chosen in "Adaptations…": their copies in
+    // the same set as the others, one in large print, one keeping half of
+    // the items, each with the code and the items of its version; a number
+    // of versions has no names to adapt.
+    void evaluationAdaptsPupilsCopiesInTheSameSet() {
+        const QStringList names = {QStringLiteral("Zoé Martin"), QStringLiteral("Émile Durand"),
+                                   QStringLiteral("Li Wei")};
+        bool enabledByNumber = true;
+        QStringList listed;
+        QString said;
+        inEvaluation = [&](EvaluationDialog& d) {
+            Compose(d, {{vx::Kind::Puiss1, vx::kLevelStandard, 4, 1},
+                        {vx::Kind::Regles, vx::kLevelStandard, 2, 1}});
+            d.findChild<QRadioButton*>(QStringLiteral("rbNombre"))->click();
+            enabledByNumber =
+                d.findChild<QPushButton*>(QStringLiteral("btnAdaptations"))->isEnabled();
+            TypeList(d, names.join(u'\n'));
+            intoTheFolder(d);
+            Click(d, "btnAdaptations");
+            auto* adapt = d.findChild<AdaptationsDialog*>(QStringLiteral("dlgAdaptations"));
+            QVERIFY(adapt);
+            QTableWidget* table = adapt->table();
+            for (int r = 0; r < table->rowCount(); ++r)
+                listed << table->item(r, 0)->text();
+            qobject_cast<QCheckBox*>(table->cellWidget(1, 1))->setChecked(true);
+            auto* kept = qobject_cast<QComboBox*>(table->cellWidget(2, 2));
+            kept->setCurrentIndex(kept->findData(50));
+            adapt->accept();
+            said = d.findChild<QLabel*>(QStringLiteral("lblAdaptations"))->text();
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QVERIFY(!enabledByNumber);
+        QCOMPARE(listed, names);
+        QCOMPARE(said, QStringLiteral("2 copies adaptées"));
+        QCOMPARE(testVersions.size(), 3u);
+        const bool large[] = {false, true, false};
+        const int percent[] = {100, 100, 50};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const vx::TestVersion& v = testVersions[i];
+            QCOMPARE(QString::fromStdString(v.name), names[static_cast<qsizetype>(i)]);
+            QCOMPARE(v.adaptation.large, large[i]);
+            QCOMPARE(v.adaptation.percent, percent[i]);
+            // The items of the version's code, unadapted, first of all.
+            const vx::TestVersion whole = vx::GenerateTest(
+                vx::PlanOfReference(*vx::ParseTestReference(v.ref)), v.ref, v.name);
+            QCOMPARE(v.sections.size(), whole.sections.size());
+            for (std::size_t s = 0; s < v.sections.size(); ++s) {
+                const auto& rows = v.sections[s].items;
+                const auto& all = whole.sections[s].items;
+                QVERIFY(!rows.empty() && rows.size() <= all.size());
+                for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+                    QCOMPARE(rows[r], all[r]);
+                const auto& last = rows.back();
+                QVERIFY(std::equal(last.begin(), last.end(), all[rows.size() - 1].begin()));
+            }
+        }
+        QCOMPARE(window->evaluation().adaptations.size(), 2u);
     }
 
     // A class list that is none is said, in French; nothing is written and

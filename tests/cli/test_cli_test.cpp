@@ -28,7 +28,9 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,6 +191,19 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {p1 + QStringList{"--names", longLine}, "line 2"},
         {p1 + QStringList{"--names", tmp.filePath("missing.txt")}, "cannot read"},
         {p1 + QStringList{"--names", folder}, "folder"},
+        // Adaptations: of a pupil of the list, in words the help gives.
+        {p1 + QStringList{"--adapt", "Ana=large"}, "--adapt: only with --names"},
+        {p1 + QStringList{"--names", good, "--adapt", "Zoé=large"}, "'Zoé' is not in the class"},
+        {p1 + QStringList{"--names", good, "--adapt", "ana=75"}, "'ana'"},
+        {p1 + QStringList{"--names", good, "--adapt", "Ana=20"}, "got 'Ana=20'"},
+        {p1 + QStringList{"--names", good, "--adapt", "Ana=101"}, "got 'Ana=101'"},
+        {p1 + QStringList{"--names", good, "--adapt", "Ana=big"}, "got 'Ana=big'"},
+        {p1 + QStringList{"--names", good, "--adapt", "Ana=50,75"}, "got 'Ana=50,75'"},
+        {p1 + QStringList{"--names", good, "--adapt", "Ana=large,50,x"}, "got 'Ana=large,50,x'"},
+        {p1 + QStringList{"--names", good, "--adapt", "Ana"}, "NAME=large"},
+        {p1 + QStringList{"--names", good, "--adapt", "=large"}, "NAME=large"},
+        {p1 + QStringList{"--names", good, "--format", "json", "--adapt", "Ana=large"},
+         "--adapt: large only with --format pdf, rtf or odt"},
     };
     for (const Case& c : cases) {
         const QStringList args = QStringList{"test"} + c.args;
@@ -317,6 +332,55 @@ TEST(CliTest, NamesInOrderWhateverTheyHold) {
         refs.insert(o["ref"].toString());
     }
     EXPECT_EQ(refs.size(), names.size());
+}
+
+// Adapted pupils in the same set: their code is drawn as any other's and
+// their copy holds the first items of each section of that code's version,
+// as the core makes it unadapted; the others are not marked.
+TEST(CliTest, AdaptedCopiesKeepTheirVersionsItems) {
+    QTemporaryDir tmp;
+    WriteFile(tmp.filePath("4B.txt"), "Ana\nZoé Martin\nLi Wei\n");
+    const CliResult r = RunCli({"test", "--section", "puiss1:2:8", "--section", "regles:1:4:1,5",
+                                "--names", tmp.filePath("4B.txt"), "--format", "json", "--adapt",
+                                "Zoé Martin=50", "--adapt", "Li Wei=75%"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3);
+    const std::map<QString, int> percents = {{"Zoé Martin", 50}, {"Li Wei", 75}};
+    for (const QString& line : lines) {
+        const QJsonObject o = ParseLine(line);
+        const QString name = o["name"].toString();
+        SCOPED_TRACE(name.toStdString());
+        const auto adapted = percents.find(name);
+        ASSERT_EQ(o.contains("adaptation"), adapted != percents.end());
+        if (adapted != percents.end()) {
+            EXPECT_EQ(o["adaptation"]["percent"].toInt(), adapted->second);
+            EXPECT_FALSE(o["adaptation"]["large"].toBool());
+        }
+        const std::string ref = o["ref"].toString().toStdString();
+        const std::optional<vx::ParsedTestReference> parsed = vx::ParseTestReference(ref);
+        ASSERT_TRUE(parsed) << ref;
+        const vx::TestVersion whole = vx::GenerateTest(vx::PlanOfReference(*parsed), ref);
+        const QJsonArray sections = o["sections"].toArray();
+        ASSERT_EQ(sections.size(), static_cast<qsizetype>(whole.sections.size()));
+        for (qsizetype s = 0; s < sections.size(); ++s) {
+            std::vector<std::pair<QString, QString>> all, kept;
+            for (const auto& row : whole.sections[static_cast<std::size_t>(s)].items) {
+                for (const vx::Item& item : row)
+                    all.emplace_back(QString::fromStdString(item.q),
+                                     QString::fromStdString(item.a));
+            }
+            for (const QJsonValue row : sections[s]["items"].toArray()) {
+                for (const QJsonValue item : row.toArray())
+                    kept.emplace_back(item["q"].toString(), item["a"].toString());
+            }
+            ASSERT_FALSE(kept.empty()) << "section " << s + 1;
+            ASSERT_LE(kept.size(), all.size()) << "section " << s + 1;
+            EXPECT_TRUE(std::equal(kept.begin(), kept.end(), all.begin())) << "section " << s + 1;
+            if (adapted == percents.end())
+                EXPECT_EQ(kept.size(), all.size()) << "section " << s + 1;
+        }
+    }
 }
 
 // A list exported in Windows-1252 gives its names as they are spelled; the

@@ -343,7 +343,9 @@ TEST(SheetLayout, SavedRtfKeepsItemsWholeAndInColumnsInLibreOffice) {
 // A graded test's sections are laid out as sheets of their kinds and levels:
 // a test of every kind at each level (the kinds in another order at each),
 // at normal and large print, its items whole and in the columns of their
-// section. The first section's instruction reads like the next section's
+// section, the copy's rows as many items a line as its correction's (whose
+// answers make them wider: at large print the rules' three go 2 + 1 in
+// both). The first section's instruction reads like the next section's
 // heading, which must not move its rows to the next kind's columns (at
 // level 1 the rules' three items, then decompositions' two).
 TEST(SheetLayout, TestSectionsKeepItemsWholeAndInColumnsAsTheirSheets) {
@@ -388,7 +390,7 @@ TEST(SheetLayout, TestSectionsKeepItemsWholeAndInColumnsAsTheirSheets) {
                 SCOPED_TRACE(correction ? "correction" : "questions");
                 std::vector<Expected> expected;
                 for (const TestSection& section : plan.sections)
-                    expected.push_back(ExpectedOf(section.kind, level, correction, large));
+                    expected.push_back(ExpectedOf(section.kind, level, true, large));
                 std::vector<std::map<int, std::vector<double>>> starts;
                 int rows = 0;
                 CheckSectionRows(correction ? corrections.path : questions.path, expected, &starts,
@@ -404,8 +406,9 @@ TEST(SheetLayout, TestSectionsKeepItemsWholeAndInColumnsAsTheirSheets) {
 }
 
 // The running line of a test's pages holds its code, " - Corrigé" on the
-// correction, and the page: the code of eight sections (87 characters)
-// still fits beside the page's number, at normal and large print.
+// correction, the pupil (here room for the name) and the page: the code of
+// eight sections (87 characters) still fits whole beside the page's number,
+// at normal and large print, the name's room cut short before the number.
 TEST(SheetLayout, TestCodeOfEightSectionsFitsTheRunningLine) {
     if (!HavePoppler())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
@@ -428,10 +431,10 @@ TEST(SheetLayout, TestCodeOfEightSectionsFitsTheRunningLine) {
             SCOPED_TRACE(std::string(large ? "large " : "normal ") +
                          (correction ? "correction" : "questions"));
             const std::string& markup = correction ? version.correction : version.question;
-            const QString title = correction ? code + " - Corrigé" : code;
+            const QString head = (correction ? code + " - Corrigé" : code) + " - Nom :";
             EXPECT_EQ(MarkupDocument(markup, SheetStyle{large})
                           ->metaInformation(QTextDocument::DocumentTitle),
-                      title);
+                      head + QLatin1Char(' ') + QString(20, QLatin1Char('_')));
             MarkupPdf file;
             file.path = dir.filePath(QStringLiteral("long.pdf"));
             file.markups = {markup};
@@ -454,8 +457,10 @@ TEST(SheetLayout, TestCodeOfEightSectionsFitsTheRunningLine) {
                 QStringList words;
                 for (const test_support::PdfWord& w : foot)
                     words << w.text;
-                EXPECT_EQ(words.join(' '),
-                          title + QStringLiteral(" %1/%2").arg(p + 1).arg(pages.size()));
+                const QString line = words.join(' ');
+                EXPECT_TRUE(line.startsWith(head + QLatin1Char(' '))) << line.toStdString();
+                EXPECT_TRUE(line.endsWith(QStringLiteral(" %1/%2").arg(p + 1).arg(pages.size())))
+                    << line.toStdString();
                 for (std::size_t i = 0; i + 1 < foot.size(); ++i)
                     EXPECT_LT(foot[i].x1, foot[i + 1].x0);
                 EXPECT_LT(foot.back().x1, pages[p].width);

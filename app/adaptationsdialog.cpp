@@ -1,0 +1,156 @@
+#include "app/adaptationsdialog.h"
+#include "app/evaluationdialog.h"
+#include "output/utf8.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using vx::FromUtf8;
+
+QString PercentText(int percent) {
+    return percent >= 100 ? QStringLiteral("Tous") : QStringLiteral("%1 %").arg(percent);
+}
+
+} // namespace
+
+AdaptationsDialog::AdaptationsDialog(const std::vector<std::string>& names,
+                                     const vx::Adaptations& adaptations, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("dlgAdaptations"));
+    setWindowTitle(QStringLiteral("Adaptations"));
+    auto* layout = new QVBoxLayout(this);
+    auto* note = new QLabel(QStringLiteral("Pour chaque élève : sa copie en gros caractères, ou "
+                                           "une part des calculs de chaque exercice (les "
+                                           "premiers), ses points ajustés. Le code et les "
+                                           "calculs restent ceux de sa version."),
+                            this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    tblAdaptations = new QTableWidget(0, 3, this);
+    tblAdaptations->setObjectName(QStringLiteral("tblAdaptations"));
+    tblAdaptations->setHorizontalHeaderLabels({QStringLiteral("Élève"),
+                                               QStringLiteral("Gros caractères"),
+                                               QStringLiteral("Calculs gardés")});
+    tblAdaptations->verticalHeader()->hide();
+    tblAdaptations->setSelectionMode(QAbstractItemView::NoSelection);
+    tblAdaptations->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+        if (!seen.insert(name).second)
+            continue;
+        const auto it = adaptations.find(name);
+        addRow(name, it == adaptations.end() ? vx::TestAdaptation{} : it->second);
+    }
+    layout->addWidget(tblAdaptations, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(520, 420);
+}
+
+void AdaptationsDialog::addRow(const std::string& name, const vx::TestAdaptation& adaptation) {
+    const int r = tblAdaptations->rowCount();
+    tblAdaptations->insertRow(r);
+    auto* item = new QTableWidgetItem(FromUtf8(name));
+    item->setFlags(Qt::ItemIsEnabled);
+    tblAdaptations->setItem(r, 0, item);
+    Row row{name, new QCheckBox, new QComboBox};
+    row.large->setObjectName(QStringLiteral("ckbGros"));
+    row.large->setChecked(adaptation.large);
+    row.kept->setObjectName(QStringLiteral("cbGardes"));
+    for (const int percent : vx::kOfferedPercents)
+        row.kept->addItem(PercentText(percent), percent);
+    // A share kept that the list does not offer (from the command line's
+    // words, say) is shown as it is rather than changed.
+    if (row.kept->findData(adaptation.percent) < 0)
+        row.kept->addItem(PercentText(adaptation.percent), adaptation.percent);
+    row.kept->setCurrentIndex(row.kept->findData(adaptation.percent));
+    tblAdaptations->setCellWidget(r, 1, row.large);
+    tblAdaptations->setCellWidget(r, 2, row.kept);
+    rows_.push_back(row);
+}
+
+vx::Adaptations AdaptationsDialog::adaptations() const {
+    vx::Adaptations out;
+    for (const Row& row : rows_) {
+        vx::TestAdaptation adaptation;
+        adaptation.large = row.large->isChecked();
+        adaptation.percent = row.kept->currentData().toInt();
+        if (adaptation.Adapted())
+            out[row.name] = adaptation;
+    }
+    return out;
+}
+
+// The evaluation dialog's side: its row of adaptations, kept here so that
+// the pupils' adaptations stay in files of their own.
+
+QLayout* EvaluationDialog::buildAdaptations(QWidget* box) {
+    btnAdaptations = new QPushButton(QStringLiteral("Adaptations…"), box);
+    btnAdaptations->setObjectName(QStringLiteral("btnAdaptations"));
+    btnAdaptations->setToolTip(QStringLiteral("Pour des élèves de la liste : leur copie en gros "
+                                              "caractères ou avec moins de calculs, dans la "
+                                              "même série et avec le même code"));
+    lblAdaptations = new QLabel(box);
+    lblAdaptations->setObjectName(QStringLiteral("lblAdaptations"));
+    lblAdaptations->setTextFormat(Qt::PlainText);
+    connect(btnAdaptations, &QPushButton::clicked, this, &EvaluationDialog::editAdaptations);
+    connect(rbListe, &QRadioButton::toggled, this, &EvaluationDialog::refreshAdaptations);
+    connect(memListe, &QPlainTextEdit::textChanged, this, &EvaluationDialog::refreshAdaptations);
+    auto* row = new QHBoxLayout;
+    row->addWidget(btnAdaptations);
+    row->addWidget(lblAdaptations);
+    row->addStretch(1);
+    return row;
+}
+
+void EvaluationDialog::refreshAdaptations() {
+    const vx::VersionNames names = vx::VersionNamesOf(composition());
+    const bool list = rbListe->isChecked() && names.fault.isEmpty() && !names.names.empty();
+    btnAdaptations->setEnabled(list);
+    // Only the pupils of the list as it is now count.
+    std::set<std::string> adapted;
+    if (list) {
+        for (const std::string& name : names.names) {
+            if (adaptations_.count(name))
+                adapted.insert(name);
+        }
+    }
+    const std::size_t n = adapted.size();
+    lblAdaptations->setText(n == 0   ? QString()
+                            : n == 1 ? QStringLiteral("1 copie adaptée")
+                                     : QStringLiteral("%1 copies adaptées").arg(n));
+}
+
+void EvaluationDialog::editAdaptations() {
+    const vx::VersionNames names = vx::VersionNamesOf(composition());
+    if (!names.fault.isEmpty() || names.names.empty())
+        return;
+    auto* dialog = new AdaptationsDialog(names.names, adaptations_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        // Pupils no longer in the list keep theirs, should they come back.
+        vx::Adaptations kept = adaptations_;
+        for (const AdaptationsDialog::Row& row : dialog->rows())
+            kept.erase(row.name);
+        kept.merge(dialog->adaptations());
+        adaptations_ = std::move(kept);
+        refreshAdaptations();
+    });
+    dialog->open();
+}
