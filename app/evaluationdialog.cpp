@@ -124,6 +124,7 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
     layout->addWidget(buildSections(), 1);
     layout->addWidget(buildHeader());
     layout->addWidget(buildVersions());
+    layout->addLayout(buildClassRow());
 
     cbAfficher = new QComboBox(this);
     cbAfficher->setObjectName(QStringLiteral("cbAfficher"));
@@ -180,6 +181,8 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
             rbListe->setChecked(true);
         refreshVersions();
     });
+    shownClass_ = header.className;
+    connect(edtEvalClasse, &QLineEdit::editingFinished, this, &EvaluationDialog::classEdited);
     refresh();
     refreshVersions();
     tblExercices->setFocus();

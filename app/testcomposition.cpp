@@ -20,10 +20,6 @@ std::optional<int> WholeIn(const QString& text, int min, int max) {
     return value;
 }
 
-// A class list far longer than any class is not kept: the settings file
-// stays a few kilobytes, whatever was pasted into the box.
-constexpr qsizetype kMaxStoredList = 64 * 1024;
-
 } // namespace
 
 TestPlan TestComposition::DefaultTest() {
@@ -99,7 +95,8 @@ bool TestDraw::Fits(const std::vector<TestSection>& of, int count) const {
     return static_cast<int>(codes.size()) == count && SameSections(sections, of);
 }
 
-void StoreComposition(FormStorage& storage, TestComposition& composition) {
+void StoreComposition(FormStorage& storage, TestComposition& composition,
+                      std::function<bool(const TestComposition&)> moveList) {
     TestComposition* c = &composition;
     const auto text = [&storage](const QString& key, std::string* value) {
         storage.addProperty(
@@ -167,14 +164,11 @@ void StoreComposition(FormStorage& storage, TestComposition& composition) {
             }
             c->test.sections = std::move(sections);
         });
-    storage.addList(
-        QStringLiteral("memListe_Lines"),
-        [c] {
-            if (c->classList.isEmpty() || c->classList.size() > kMaxStoredList)
-                return QStringList();
-            return c->classList.split(QLatin1Char('\n'));
-        },
-        [c](const QStringList& lines) { c->classList = lines.join(QLatin1Char('\n')); });
+    storage.addRetiredList(QStringLiteral("memListe_Lines"),
+                           [c, moveList = std::move(moveList)](const QStringList& lines) {
+                               c->classList = lines.join(QLatin1Char('\n'));
+                               return moveList(*c);
+                           });
 }
 
 } // namespace vx
