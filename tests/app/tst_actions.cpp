@@ -243,6 +243,19 @@ private:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
+    // "Écrire les PDF" once more with the composition as it is: other
+    // versions than `before` (a copy: the set written replaces
+    // testVersions), for as many pupils.
+    void writeAnotherSet(const std::vector<vx::TestVersion> before) {
+        inEvaluation = [this](EvaluationDialog& d) {
+            intoTheFolder(d);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(testVersions.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i)
+            QVERIFY(testVersions[i].ref != before[i].ref);
+    }
     QString classFile(const char* name) const {
         return dir->filePath(QStringLiteral("data/tst_actions/classes/") + QLatin1String(name));
     }
@@ -1360,15 +1373,7 @@ private slots:
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
         QCOMPARE(window->currentRef(), QString::fromStdString(testVersions[2].ref));
         QVERIFY(upper()->toPlainText().contains(QStringLiteral("Chloé")));
-        const std::vector<vx::TestVersion> first = testVersions;
-        inEvaluation = [this](EvaluationDialog& d) {
-            intoTheFolder(d);
-            Click(d, "btnEcrire");
-        };
-        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
-        QCOMPARE(testVersions.size(), 3u);
-        for (std::size_t i = 0; i < 3; ++i)
-            QVERIFY(testVersions[i].ref != first[i].ref);
+        writeAnotherSet(testVersions);
 
         // Typed back, loosely.
         texts << QStringLiteral("  ") + code.toLower() + QStringLiteral(" ");
@@ -1589,14 +1594,7 @@ private slots:
 
         // A new set for the class replaces the one kept.
         restart();
-        inEvaluation = [this](EvaluationDialog& d) {
-            intoTheFolder(d);
-            Click(d, "btnEcrire");
-        };
-        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
-        QCOMPARE(testVersions.size(), 3u);
-        for (std::size_t i = 0; i < 3; ++i)
-            QVERIFY(testVersions[i].ref != written[i].ref);
+        writeAnotherSet(written);
         const std::vector<vx::TestVersion> second = testVersions;
         restart();
         inEvaluation = [](EvaluationDialog& d) { Click(d, "btnAfficher"); };
