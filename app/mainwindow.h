@@ -117,6 +117,8 @@ public:
     const QString& currentRef() const { return CurrentRef; }
     // The sheet on screen as it was made (before any hand edit).
     const vx::Sheet& currentSheet() const { return currentSheet_; }
+    // The version of a test on screen; none for a sheet.
+    const std::optional<vx::TestVersion>& currentTest() const { return currentTest_; }
     bool editMode() const { return EditMode; }
     // Hand edits made in either pane since the sheet was made, saved,
     // exported or printed.

@@ -1556,6 +1556,16 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         QCOMPARE(testVersions.size(), 3u);
         const std::vector<vx::TestVersion> written = testVersions;
+        // The third pupil's copy adapted, as the set would have it.
+        const vx::TestAdaptation adapted{true, 50};
+        {
+            const vx::ClassStore store(vx::ClassStore::UserFolder());
+            vx::ClassRecord record = store.load("4e B");
+            QCOMPARE(record.set.copies.size(), 3u);
+            record.set.copies[2].adaptation = adapted;
+            QString error;
+            QVERIFY2(store.save(record, &error), qPrintable(error));
+        }
 
         for (int day = 0; day < 2; ++day) {
             restart();
@@ -1568,8 +1578,13 @@ private slots:
                 QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
                 const vx::TestVersion& copy = written[static_cast<std::size_t>(pupil)];
                 QCOMPARE(window->currentRef(), QString::fromStdString(copy.ref));
-                QCOMPARE(window->currentSheet().question, copy.question);
+                // The adapted copy keeps a share of the items written.
+                if (pupil != 2)
+                    QCOMPARE(window->currentSheet().question, copy.question);
                 QVERIFY(upper()->toPlainText().contains(names[pupil]));
+                QVERIFY(window->currentTest());
+                QCOMPARE(window->currentTest()->adaptation,
+                         pupil == 2 ? adapted : vx::TestAdaptation{});
             }
         }
         // Typed back: the first pupil's copy, as printed.
@@ -1578,6 +1593,10 @@ private slots:
         QCOMPARE(window->currentRef(), QString::fromStdString(written[0].ref));
         QCOMPARE(window->currentSheet().question, written[0].question);
         QVERIFY(upper()->toPlainText().contains(names[0]));
+        texts << QString::fromStdString(written[2].ref);
+        keys(Qt::CTRL | Qt::Key_R);
+        QCOMPARE(window->currentTest()->name, names[2].toStdString());
+        QCOMPARE(window->currentTest()->adaptation, adapted);
 
         QVERIFY(window->close());
         const QByteArray settings = settingsText();
