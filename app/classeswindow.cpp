@@ -6,6 +6,9 @@
 #include "app/mainwindow.h"
 #include "output/utf8.h"
 
+#include <cstdio>
+#include <functional>
+
 namespace {
 
 using vx::FromUtf8;
@@ -50,7 +53,7 @@ namespace {
 // Keeps `list` as the class's, when it is not already; false, the teacher
 // told why, when it could not be kept.
 bool KeepList(const vx::ClassStore& store, const std::string& className, const QString& list,
-              const WindowServices& services, QWidget* parent) {
+              const std::function<void(const QString&)>& report) {
     QString error;
     vx::ClassRecord record = store.load(className, &error);
     if (record.list == list && error.isEmpty())
@@ -58,22 +61,29 @@ bool KeepList(const vx::ClassStore& store, const std::string& className, const Q
     record.list = list;
     const bool kept = store.save(record, &error);
     if (!error.isEmpty())
-        services.showError(parent, error);
+        report(error);
     return kept;
 }
 
 } // namespace
 
 void TfrmVexalor::keepClassList(QWidget* parent) {
-    KeepList(classStore(), evaluation_.test.header.className, evaluation_.classList, services_,
-             parent);
+    KeepList(classStore(), evaluation_.test.header.className, evaluation_.classList,
+             [this, parent](const QString& error) {
+                 // Ending on a signal, no box can be shown (closeOnSignal).
+                 if (closingOnSignal_)
+                     std::fprintf(stderr, "vexalor: %s\n", error.toLocal8Bit().constData());
+                 else
+                     services_.showError(parent, error);
+             });
 }
 
 std::optional<QString> TfrmVexalor::switchClass(const std::string& from, const QString& list,
                                                 const std::string& to) {
     const vx::ClassStore store = classStore();
-    KeepList(store, from, list, services_,
-             openEvaluation_ ? static_cast<QWidget*>(openEvaluation_.data()) : this);
+    QWidget* parent = openEvaluation_ ? static_cast<QWidget*>(openEvaluation_.data()) : this;
+    KeepList(store, from, list,
+             [this, parent](const QString& error) { services_.showError(parent, error); });
     const vx::ClassRecord record = store.load(to);
     if (record.list.trimmed().isEmpty())
         return std::nullopt;
