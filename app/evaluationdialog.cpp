@@ -136,6 +136,7 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
     layout->addWidget(buildSections(), 1);
     layout->addWidget(buildHeader());
     layout->addWidget(buildVersions());
+    layout->addLayout(buildClassRow());
 
     cbAfficher = new QComboBox(this);
     cbAfficher->setObjectName(QStringLiteral("cbAfficher"));
@@ -202,6 +203,8 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
             &EvaluationDialog::listChoiceChanged);
     connect(cbCodageListe, &QComboBox::currentIndexChanged, this,
             &EvaluationDialog::listChoiceChanged);
+    shownClass_ = header.className;
+    connect(edtEvalClasse, &QLineEdit::editingFinished, this, &EvaluationDialog::classEdited);
     refresh();
     refreshVersions();
     tblExercices->setFocus();

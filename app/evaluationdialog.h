@@ -23,6 +23,7 @@
 //   cbAfficher      the version "Afficher" shows: a pupil, or a number
 //   btnAdaptations  opens the pupils' adaptations (AdaptationsDialog);
 //                   lblAdaptations says how many copies are adapted
+//   btnOublierClasse  forgets the list and the set kept for the class
 #pragma once
 
 #include "app/testcomposition.h"
@@ -30,6 +31,8 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -58,6 +61,15 @@ struct EvaluationHooks {
     std::function<void(QWidget* parent, const QString& message)> showError;
     // The folder proposed when the composition names none.
     QString proposedFolder;
+    // The classes kept between runs (evaluationclass.cpp). The class of the
+    // header changed from `from` (its list as the box holds it) to `to`: the
+    // list kept for `to`, or nothing when none is kept.
+    std::function<std::optional<QString>(const std::string& from, const QString& list,
+                                         const std::string& to)>
+        switchClass;
+    // Forgets the class's list and the set written for it, once the teacher
+    // agreed; true once forgotten.
+    std::function<bool(const std::string& className, QWidget* dialog)> forgetClass;
 };
 
 class EvaluationDialog : public QDialog {
@@ -127,6 +139,11 @@ private:
     void refuseList(const QString& message);
     void writeClicked();
     void showClicked();
+    // The classes kept (evaluationclass.cpp): "Oublier cette classe…" in a
+    // row of its own, and the box following the header's class.
+    QLayout* buildClassRow();
+    void classEdited();
+    void forgetClicked();
 
     EvaluationHooks hooks_;
     std::vector<Row> rows_;
@@ -171,6 +188,8 @@ private:
     QPushButton* btnAfficher;
     QPushButton* btnEcrire;
     QPushButton* btnFermer;
+    QPushButton* btnOublierClasse;
+    std::string shownClass_; // the class whose list the box holds
 };
 
 // "16 points", "1,5 point", "0,25 point": points in quarters, in French.

@@ -47,6 +47,7 @@ void TfrmVexalor::actEvaluationTriggered() {
     // Kept however the dialog was left: the next one starts from it.
     evaluation_ = dialog.composition();
     duplex_ = evaluation_.duplex;
+    keepClassList(this);
 }
 
 EvaluationHooks TfrmVexalor::evaluationHooks() {
@@ -60,6 +61,11 @@ EvaluationHooks TfrmVexalor::evaluationHooks() {
     hooks.chooseFolder = services_.chooseFolder;
     hooks.openListFile = services_.openTextFile;
     hooks.showError = services_.showError;
+    hooks.switchClass = [this](const std::string& from, const QString& list,
+                               const std::string& to) { return switchClass(from, list, to); };
+    hooks.forgetClass = [this](const std::string& className, QWidget* dialog) {
+        return forgetClass(className, dialog);
+    };
     // Where a save dialog of the window opens: the working folder.
     hooks.proposedFolder = QDir::toNativeSeparators(QDir::currentPath());
     return hooks;
@@ -142,6 +148,9 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     // same test in turn do not get the same versions. "Afficher" meanwhile
     // shows the versions just written, a pupil's as printed.
     shownDraw_ = {test.sections, codes, true, test.header.calculator};
+    // Kept with each pupil's name, for "Afficher" and a code typed back
+    // after the program was closed.
+    keepWrittenSet(composition, test, versions, parent);
     const QString written =
         count > 1 ? QStringLiteral("%1 versions de l'évaluation enregistrées").arg(count)
                   : QStringLiteral("1 version de l'évaluation enregistrée");
@@ -165,19 +174,33 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
     const int count = static_cast<int>(names.names.size());
     const std::size_t i = static_cast<std::size_t>(std::clamp(index, 0, count - 1));
     std::vector<std::string> codes;
+    // The set written for these pupils, if there is one, gives each pupil's
+    // own copy, whenever it was written.
+    const std::optional<vx::WrittenSet> written = writtenSetFor(test, names);
+    vx::TestAdaptation adaptation;
     try {
-        codes = testCodes(test, count, false);
+        if (written) {
+            for (const vx::WrittenCopy& copy : written->copies)
+                codes.push_back(copy.ref);
+            adaptation = written->copies[i].adaptation;
+        } else {
+            codes = testCodes(test, count, false);
+            adaptation = vx::AdaptationOf(composition, names.names[i]);
+        }
     } catch (const std::exception& e) {
         services_.showError(parent, CannotMake(e));
         return false;
     }
-    // A pupil's copy as it is printed: in large print when adapted so.
-    const vx::TestAdaptation adaptation = vx::AdaptationOf(composition, names.names[i]);
+    // A pupil's copy as it was handed out, or as it will be printed: in
+    // large print when adapted so.
     vx::SheetStyle style;
     style.large = composition.large || adaptation.large;
     if (!showTestVersion(test, codes[i], names.names[i], style, parent, adaptation))
         return false;
-    if (!(shownDraw_.Fits(test, count) && shownDraw_.codes == codes))
+    // A set written is not written again: the next files are drawn anew.
+    if (written)
+        shownDraw_ = {test.sections, codes, true, test.header.calculator};
+    else if (!(shownDraw_.Fits(test, count) && shownDraw_.codes == codes))
         shownDraw_ = {test.sections, codes, false, test.header.calculator};
     return true;
 }
@@ -200,9 +223,21 @@ bool TfrmVexalor::showTestVersion(const vx::TestPlan& test, const std::string& r
 }
 
 void TfrmVexalor::remakeTest(const vx::ParsedTestReference& parsed) {
+    const vx::SheetSettings settings = sheetSettings();
+    // A pupil's copy of a set written: as it was printed, name and all.
+    if (const std::optional<vx::FoundCopy> kept = keptCopyOf(parsed.ref)) {
+        vx::SheetStyle style = sheetStyle();
+        style.large = style.large || kept->set.large || kept->copy.adaptation.large;
+        vx::TestPlan texts = kept->set.texts;
+        texts.notation = settings.notation;
+        texts.spacing = settings.spacing;
+        texts.separator = settings.separator;
+        showTestVersion(vx::PlanOfReference(parsed, texts), parsed.ref, kept->copy.name, style,
+                        this, kept->copy.adaptation);
+        return;
+    }
     // The texts of the test last composed when the code is one of its
     // versions; else the design's.
-    const vx::SheetSettings settings = sheetSettings();
     vx::TestComposition texts;
     if (vx::SameSections(evaluation_.test.sections, parsed.sections))
         texts = evaluation_;

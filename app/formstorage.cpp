@@ -137,12 +137,20 @@ FormStorage::FormStorage(QWidget* window, QString section)
 
 void FormStorage::addProperty(const QString& key, std::function<QString()> get,
                               std::function<void(const QString&)> set) {
-    entries_.push_back({key, std::move(get), std::move(set), {}, {}, {}});
+    entries_.push_back({key, std::move(get), std::move(set), {}, {}, {}, {}, false});
 }
 
 void FormStorage::addList(const QString& key, std::function<QStringList()> get,
                           std::function<void(const QStringList&)> set) {
-    entries_.push_back({key, {}, {}, std::move(get), std::move(set), {}});
+    entries_.push_back({key, {}, {}, std::move(get), std::move(set), {}, {}, false});
+}
+
+void FormStorage::addRetiredList(const QString& key,
+                                 std::function<bool(const QStringList&)> moveAway) {
+    Entry entry;
+    entry.key = key;
+    entry.moveAway = std::move(moveAway);
+    entries_.push_back(std::move(entry));
 }
 
 int FormStorage::ToInt(const QString& text) {
@@ -206,8 +214,8 @@ void FormStorage::restore(const std::function<void()>& unplaced, QString* notice
     }
 
     const QString listSection = section_ + QLatin1Char('.');
-    for (const Entry& entry : entries_) {
-        if (entry.setList) {
+    for (Entry& entry : entries_) {
+        if (entry.setList || entry.moveAway) {
             // One pass over the section; no more items than the section
             // holds keys, whatever its count says.
             const QHash<QString, QString> keys = ini.values(listSection + entry.key);
@@ -219,7 +227,10 @@ void FormStorage::restore(const std::function<void()>& unplaced, QString* notice
             items.reserve(count);
             for (qint64 i = 0; i < count; ++i)
                 items << keys.value(QStringLiteral("item%1").arg(i));
-            entry.setList(items);
+            if (entry.moveAway)
+                entry.moved = entry.moveAway(items);
+            else
+                entry.setList(items);
         } else if (ini.contains(section_, entry.key)) {
             entry.set(ini.value(section_, entry.key).trimmed());
         }
@@ -228,8 +239,10 @@ void FormStorage::restore(const std::function<void()>& unplaced, QString* notice
 }
 
 void FormStorage::rememberRestored() {
-    for (Entry& entry : entries_)
-        entry.restored = entry.getList ? entry.getList() : QStringList{entry.get()};
+    for (Entry& entry : entries_) {
+        if (!entry.moveAway)
+            entry.restored = entry.getList ? entry.getList() : QStringList{entry.get()};
+    }
 }
 
 bool FormStorage::save(bool closing, QString* error) {
@@ -263,7 +276,10 @@ bool FormStorage::save(bool closing, QString* error) {
 
     const QString listSection = section_ + QLatin1Char('.');
     for (const Entry& entry : entries_) {
-        if (entry.getList) {
+        if (entry.moveAway) {
+            if (entry.moved)
+                ini.replaceSection(listSection + entry.key, {});
+        } else if (entry.getList) {
             const QStringList items = entry.getList();
             // Kept as the file has it when unchanged here, unless the file's
             // list is not as the window reads it (its count says more or

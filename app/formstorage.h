@@ -35,6 +35,13 @@ public:
     void addList(const QString& key, std::function<QStringList()> get,
                  std::function<void(const QStringList&)> set);
 
+    // A list the file no longer keeps, in a section of its own as addList
+    // has it: at restore, a non-empty list is handed to `moveAway`; once
+    // that returned true the next save removes the section from the file.
+    // Until then (it returned false: the list could not be kept elsewhere)
+    // the file keeps it as it is.
+    void addRetiredList(const QString& key, std::function<bool(const QStringList&)> moveAway);
+
     // At most this many items of a stored list are read: a list of
     // instruction texts holds a few dozen.
     static constexpr int kMaxListItems = 10000;
@@ -80,6 +87,8 @@ private:
         std::function<void(const QStringList&)> setList;
         // What the window held once restored, to tell this window's changes.
         QStringList restored;
+        std::function<bool(const QStringList&)> moveAway;
+        bool moved = false; // a retired list, kept elsewhere now
     };
 
     QWidget* window_;

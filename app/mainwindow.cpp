@@ -542,7 +542,8 @@ void TfrmVexalor::registerStoredSettings() {
         }
     }
     // The last graded test composed, after everything else.
-    vx::StoreComposition(FormStorage1, evaluation_);
+    vx::StoreComposition(FormStorage1, evaluation_,
+                         [this](const vx::TestComposition& c) { return moveClassList(c); });
 }
 
 void TfrmVexalor::showEvent(QShowEvent* event) {
@@ -567,6 +568,8 @@ void TfrmVexalor::showEvent(QShowEvent* event) {
         },
         &notice);
     restoring_ = false;
+    // The class list is the data folder's, for the class the header names.
+    restoreClassList(&notice);
     if (watchedValues() != designValues_)
         ui->Shape1->show();
     if (!notice.isEmpty())
@@ -576,13 +579,14 @@ void TfrmVexalor::showEvent(QShowEvent* event) {
 void TfrmVexalor::writeSettings(bool closing) {
     // An installed program that knows no configuration folder of the user
     // keeps no settings (vx::ChooseSettingsPath).
-    if (settingsPath_.isEmpty()) {
-        settingsWritten_ = true;
-        return;
-    }
     if (openEvaluation_) {
         evaluation_ = openEvaluation_->composition();
         duplex_ = evaluation_.duplex;
+        keepClassList(this);
+    }
+    if (settingsPath_.isEmpty()) {
+        settingsWritten_ = true;
+        return;
     }
     QString error;
     // The user's configuration folder may not exist yet; the program's own

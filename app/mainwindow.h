@@ -29,6 +29,7 @@
 //                   printer (a Notice over the bottom of the correction pane)
 #pragma once
 
+#include "app/classstore.h"
 #include "app/formstorage.h"
 #include "app/testcomposition.h"
 #include "output/pdf.h"
@@ -116,6 +117,8 @@ public:
     const QString& currentRef() const { return CurrentRef; }
     // The sheet on screen as it was made (before any hand edit).
     const vx::Sheet& currentSheet() const { return currentSheet_; }
+    // The version of a test on screen; none for a sheet.
+    const std::optional<vx::TestVersion>& currentTest() const { return currentTest_; }
     bool editMode() const { return EditMode; }
     // Hand edits made in either pane since the sheet was made, saved,
     // exported or printed.
@@ -248,6 +251,23 @@ private:
                          const vx::SheetStyle& style, QWidget* parent,
                          const vx::TestAdaptation& adaptation = {});
     void remakeTest(const vx::ParsedTestReference& parsed);
+    // The classes kept between runs (classeswindow.cpp), in the user's data
+    // folder: a class list still in the settings file moved there (true
+    // once kept), the composition's list restored and kept, the set just
+    // written kept with each pupil's code, the set that serves a test and
+    // its pupils, a copy found by its code, a class forgotten.
+    vx::ClassStore classStore() const;
+    bool moveClassList(const vx::TestComposition& composition);
+    void restoreClassList(QString* notice);
+    void keepClassList(QWidget* parent);
+    void keepWrittenSet(const vx::TestComposition& composition, const vx::TestPlan& test,
+                        const std::vector<vx::TestVersion>& versions, QWidget* parent);
+    std::optional<vx::WrittenSet> writtenSetFor(const vx::TestPlan& test,
+                                                const vx::VersionNames& names) const;
+    std::optional<vx::FoundCopy> keptCopyOf(const std::string& ref) const;
+    bool forgetClass(const std::string& className, QWidget* parent);
+    std::optional<QString> switchClass(const std::string& from, const QString& list,
+                                       const std::string& to);
     // True when nothing edited by hand would be lost, or the teacher agrees
     // to lose it.
     bool mayDiscardHandEdits();

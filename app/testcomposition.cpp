@@ -21,10 +21,6 @@ std::optional<int> WholeIn(const QString& text, int min, int max) {
     return value;
 }
 
-// A class list far longer than any class is not kept: the settings file
-// stays a few kilobytes, whatever was pasted into the box.
-constexpr qsizetype kMaxStoredList = 64 * 1024;
-
 // A choice of a class list (NameOrderNames, ListEncodingNames) as the
 // settings file keeps it, and back; an unknown text leaves the value.
 template <typename Names, typename Value> QString ChoiceText(const Names& names, Value value) {
@@ -133,7 +129,8 @@ bool TestDraw::Fits(const TestPlan& plan, int count) const {
            calculator == plan.header.calculator;
 }
 
-void StoreComposition(FormStorage& storage, TestComposition& composition) {
+void StoreComposition(FormStorage& storage, TestComposition& composition,
+                      std::function<bool(const TestComposition&)> moveList) {
     TestComposition* c = &composition;
     const auto text = [&storage](const QString& key, std::string* value) {
         storage.addProperty(
@@ -210,14 +207,11 @@ void StoreComposition(FormStorage& storage, TestComposition& composition) {
         QStringLiteral("cbCodageListe_Value"),
         [c] { return ChoiceText(ListEncodingNames(), c->listEncoding); },
         [c](const QString& v) { ChoiceOfText(ListEncodingNames(), v, &c->listEncoding); });
-    storage.addList(
-        QStringLiteral("memListe_Lines"),
-        [c] {
-            if (c->classList.isEmpty() || c->classList.size() > kMaxStoredList)
-                return QStringList();
-            return c->classList.split(QLatin1Char('\n'));
-        },
-        [c](const QStringList& lines) { c->classList = lines.join(QLatin1Char('\n')); });
+    storage.addRetiredList(QStringLiteral("memListe_Lines"),
+                           [c, moveList = std::move(moveList)](const QStringList& lines) {
+                               c->classList = lines.join(QLatin1Char('\n'));
+                               return moveList(*c);
+                           });
 }
 
 } // namespace vx

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -80,11 +81,17 @@ std::optional<TestSection> SectionOfText(const QString& text);
 
 // Keeps the composition in the settings file, after every other key: the
 // header, the versions and the print under keys of the main section named
-// after the dialog's controls, the sections and the class list as lists of
-// their own. A missing or unreadable value leaves the composition's own
-// (the default). "Recto verso" is the window's, shared with the versions of
-// the sheets.
-void StoreComposition(FormStorage& storage, TestComposition& composition);
+// after the dialog's controls, the sections as a list of its own. A missing
+// or unreadable value leaves the composition's own (the default). "Recto
+// verso" is the window's, shared with the versions of the sheets.
+//
+// The class list is not kept there: pupils' names go to the user's data
+// folder (ClassStore). A list that an earlier version left in the file
+// (memListe_Lines) is put in the composition and handed to `moveList`,
+// the header restored before it; once that returned true, the file loses it
+// at its next save.
+void StoreComposition(FormStorage& storage, TestComposition& composition,
+                      std::function<bool(const TestComposition&)> moveList);
 
 // Codes drawn for the versions of a test.
 struct TestDraw {

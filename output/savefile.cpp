@@ -506,6 +506,9 @@ public:
     QByteArray path; // for messages
     bool exists = false;
     mode_t mode = 0; // the permissions of the file it replaces
+    // The user's personal data (pupils' names): the new file is the user's
+    // alone from its first byte, whatever the file it replaces allowed.
+    bool personal = false;
     QByteArray temp;
     QByteArray backup; // a second name of the old file, to put it back
     bool moveAside = false;
@@ -521,7 +524,8 @@ private:
         for (int attempt = 0;; ++attempt) {
             temp = SiblingName(name, "new");
             fd_ = ::openat(at(), temp.constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           personal ? 0600 : 0666);
             if (fd_ >= 0 || errno != EEXIST || attempt == 100)
                 break;
         }
@@ -531,7 +535,7 @@ private:
         }
         // The permissions of the file replaced; a new file gets the usual
         // ones (0666 less the umask, applied by open).
-        if (exists && ::fchmod(fd_, mode) != 0)
+        if ((exists || personal) && ::fchmod(fd_, personal ? 0600 : mode) != 0)
             return fail(FileError::Step::Create, errno);
         return true;
     }
@@ -681,6 +685,11 @@ bool FileSet::begin(const std::vector<QString>& paths, FileError* error, bool fo
     return true;
 }
 
+void FileSet::makePersonal() {
+    for (auto& f : state_->files)
+        f->personal = true;
+}
+
 std::size_t FileSet::size() const {
     return state_->files.size();
 }
@@ -742,7 +751,8 @@ bool CheckFolder(const QString& folder, bool create, FileError* error) {
 
 namespace {
 
-bool WriteAll(const std::vector<FileBytes>& files, bool followLinks, FileError* error) {
+bool WriteAll(const std::vector<FileBytes>& files, bool followLinks, FileError* error,
+              bool personal = false) {
     std::vector<QString> paths;
     paths.reserve(files.size());
     for (const FileBytes& file : files)
@@ -750,6 +760,8 @@ bool WriteAll(const std::vector<FileBytes>& files, bool followLinks, FileError* 
     FileSet set;
     if (!set.begin(paths, error, followLinks))
         return false;
+    if (personal)
+        set.makePersonal();
     for (std::size_t i = 0; i < files.size(); ++i) {
         set.file(i).write(files[i].second);
         // A failed file fails the set: nothing more needs writing.
@@ -865,6 +877,10 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, FileError
 
 bool WriteFilesAtomically(const std::vector<FileBytes>& files, FileError* error) {
     return WriteAll(files, true, error);
+}
+
+bool WritePersonalFileAtomically(const QString& path, const QByteArray& bytes, FileError* error) {
+    return WriteAll({{path, bytes}}, true, error, true);
 }
 
 bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes, FileError* error) {

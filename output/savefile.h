@@ -80,6 +80,10 @@ QString EnglishMessage(const FileError& error);
 // failure returns false and fills `error`.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, FileError* error);
 
+// WriteFileAtomically for a file of personal data (a class list): the new
+// file is the user's alone (0600) from its first byte.
+bool WritePersonalFileAtomically(const QString& path, const QByteArray& bytes, FileError* error);
+
 using FileBytes = std::pair<QString, QByteArray>;
 
 // Where bytes go as they are made: a new file of a FileSet, or memory.
@@ -128,6 +132,10 @@ public:
     // scratch files (ReplaceFileAtomically). False, filling `error`, when a
     // name is refused.
     bool begin(const std::vector<QString>& paths, FileError* error, bool followLinks = true);
+    // Makes the set's new files readable and writable by the user alone
+    // (0600) from their creation, whatever the files they replace allowed:
+    // for personal data such as pupils' names. After begin().
+    void makePersonal();
     std::size_t size() const;
     // The sink of file i; its new file is made at the first write.
     ByteSink& file(std::size_t i);

@@ -83,6 +83,8 @@ private:
     bool evaluationStayedOpen = false;
     QString listAfter;                         // the class list's box when the dialog was left open
     std::vector<vx::TestVersion> testVersions; // what the window gave to write
+    bool agree = true;                         // the answer to the window's questions
+    QStringList questions;                     // what they asked
 
     template <typename T = QWidget> T* control(const char* name) const {
         return vx::test_support::Control<T>(window.get(), name);
@@ -179,6 +181,10 @@ private:
             testVersions = versions;
             return vx::WriteTestPdfs(versions, header, paths, style, duplex, failure, progress);
         };
+        s.confirm = [this](QWidget*, const QString& question) {
+            questions << question;
+            return agree;
+        };
         s.chooseFolder = [](QWidget*, const QString&) { return QString(); };
         s.openTextFile = [](QWidget*) { return QString(); };
     }
@@ -226,6 +232,40 @@ private:
     void intoTheFolder(EvaluationDialog& dialog) const {
         dialog.findChild<QLineEdit*>(QStringLiteral("edtDossier"))->setText(dir->path());
     }
+    // The window closed and started again on the same settings and data,
+    // as the next day.
+    void restart() {
+        if (window)
+            QVERIFY(window->close());
+        window = std::make_unique<TfrmVexalor>();
+        window->setSettingsPath(dir->filePath(QStringLiteral("vexalor.ini")));
+        window->seedSession(78);
+        answerForTheTeacher();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    // "Écrire les PDF" once more with the composition as it is: other
+    // versions than `before` (a copy: the set written replaces
+    // testVersions), for as many pupils.
+    void writeAnotherSet(const std::vector<vx::TestVersion> before) {
+        inEvaluation = [this](EvaluationDialog& d) {
+            intoTheFolder(d);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(testVersions.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i)
+            QVERIFY(testVersions[i].ref != before[i].ref);
+    }
+    QString classFile(const char* name) const {
+        return dir->filePath(QStringLiteral("data/tst_actions/classes/") + QLatin1String(name));
+    }
+    QByteArray settingsText() const {
+        QFile file(dir->filePath(QStringLiteral("vexalor.ini")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     QStringList pdfsWritten() const {
         return QDir(dir->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     }
@@ -262,6 +302,10 @@ private:
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
+        // The classes the window keeps, in a data folder of the test's.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data"))));
+        agree = true;
+        questions.clear();
         window = std::make_unique<TfrmVexalor>();
         window->setSettingsPath(dir->filePath(QStringLiteral("vexalor.ini")));
         window->seedSession(77);
@@ -1450,15 +1494,7 @@ private slots:
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
         QCOMPARE(window->currentRef(), QString::fromStdString(testVersions[2].ref));
         QVERIFY(upper()->toPlainText().contains(QStringLiteral("Chloé")));
-        const std::vector<vx::TestVersion> first = testVersions;
-        inEvaluation = [this](EvaluationDialog& d) {
-            intoTheFolder(d);
-            Click(d, "btnEcrire");
-        };
-        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
-        QCOMPARE(testVersions.size(), 3u);
-        for (std::size_t i = 0; i < 3; ++i)
-            QVERIFY(testVersions[i].ref != first[i].ref);
+        writeAnotherSet(testVersions);
 
         // Typed back, loosely.
         texts << QStringLiteral("  ") + code.toLower() + QStringLiteral(" ");
@@ -1741,6 +1777,8 @@ private slots:
             QVERIFY2(text.indexOf(key) > level, key);
         QVERIFY(text.indexOf("[TfrmVexalor.cb1_Items]") <
                 text.indexOf("[TfrmVexalor.tblExercices_Items]"));
+        // The pupils' names are the data folder's, not the settings file's.
+        QVERIFY(!text.contains("Bruno"));
 
         window = std::make_unique<TfrmVexalor>();
         window->setSettingsPath(dir->filePath(QStringLiteral("vexalor.ini")));
@@ -1766,6 +1804,202 @@ private slots:
         QCOMPARE(shown->test.header, composed.test.header);
         QVERIFY(shown->duplex);
         QCOMPARE(shown->folder, folder);
+    }
+
+    // The set written is the set shown: after a restart, "Afficher" and a
+    // code typed back give each pupil's own copy, name and all, until a new
+    // set is written for the class. The names never reach the settings
+    // file, which a portable copy carries; they are the user's alone.
+    void evaluationSetKeptAfterARestart() {
+        const QStringList names = {QStringLiteral("Zoé N'Guessan-Martin"),
+                                   QStringLiteral("Émile; Durand"), QStringLiteral("Li=Wei")};
+        const QString title = QStringLiteral("Contrôle n°3");
+        inEvaluation = [&](EvaluationDialog& d) {
+            Compose(d, {{vx::Kind::Puiss1, vx::kLevelStandard, 3, 1},
+                        {vx::Kind::Regles, vx::kLevelEasy, 2, 1.5}});
+            d.findChild<QLineEdit*>(QStringLiteral("edtEvalTitre"))->setText(title);
+            d.findChild<QLineEdit*>(QStringLiteral("edtEvalClasse"))
+                ->setText(QStringLiteral("4e B"));
+            TypeList(d, names.join(u'\n'));
+            intoTheFolder(d);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(testVersions.size(), 3u);
+        const std::vector<vx::TestVersion> written = testVersions;
+        // The third pupil's copy adapted, as the set would have it.
+        const vx::TestAdaptation adapted{true, 50};
+        {
+            const vx::ClassStore store(vx::ClassStore::UserFolder());
+            vx::ClassRecord record = store.load("4e B");
+            QCOMPARE(record.set.copies.size(), 3u);
+            record.set.copies[2].adaptation = adapted;
+            QString error;
+            QVERIFY2(store.save(record, &error), qPrintable(error));
+        }
+
+        for (int day = 0; day < 2; ++day) {
+            restart();
+            for (int pupil : {1, 2}) {
+                inEvaluation = [pupil](EvaluationDialog& d) {
+                    d.findChild<QComboBox*>(QStringLiteral("cbAfficher"))->setCurrentIndex(pupil);
+                    Click(d, "btnAfficher");
+                };
+                keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+                QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+                const vx::TestVersion& copy = written[static_cast<std::size_t>(pupil)];
+                QCOMPARE(window->currentRef(), QString::fromStdString(copy.ref));
+                // The adapted copy keeps a share of the items written.
+                if (pupil != 2)
+                    QCOMPARE(window->currentSheet().question, copy.question);
+                QVERIFY(upper()->toPlainText().contains(names[pupil]));
+                QVERIFY(window->currentTest());
+                QCOMPARE(window->currentTest()->adaptation,
+                         pupil == 2 ? adapted : vx::TestAdaptation{});
+            }
+        }
+        // Typed back: the first pupil's copy, as printed.
+        texts << QString::fromStdString(written[0].ref).toLower();
+        keys(Qt::CTRL | Qt::Key_R);
+        QCOMPARE(window->currentRef(), QString::fromStdString(written[0].ref));
+        QCOMPARE(window->currentSheet().question, written[0].question);
+        QVERIFY(upper()->toPlainText().contains(names[0]));
+        texts << QString::fromStdString(written[2].ref);
+        keys(Qt::CTRL | Qt::Key_R);
+        QCOMPARE(window->currentTest()->name, names[2].toStdString());
+        QCOMPARE(window->currentTest()->adaptation, adapted);
+
+        QVERIFY(window->close());
+        const QByteArray settings = settingsText();
+        QVERIFY(settings.contains("edtEvalClasse_Text=4e B"));
+        for (const QString& name : names)
+            QVERIFY2(!settings.contains(name.toUtf8()), qPrintable(name));
+        const QString file = classFile("4e%20B.classe");
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+        };
+        QCOMPARE(mode(file), 0600u);
+        QCOMPARE(mode(QFileInfo(file).absolutePath()), 0700u);
+
+        // A new set for the class replaces the one kept.
+        restart();
+        writeAnotherSet(written);
+        const std::vector<vx::TestVersion> second = testVersions;
+        restart();
+        inEvaluation = [](EvaluationDialog& d) { Click(d, "btnAfficher"); };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QCOMPARE(window->currentRef(), QString::fromStdString(second[0].ref));
+        // The old code is a version still, without its pupil.
+        texts << QString::fromStdString(written[1].ref);
+        keys(Qt::CTRL | Qt::Key_R);
+        QCOMPARE(window->currentRef(), QString::fromStdString(written[1].ref));
+        QVERIFY(!upper()->toPlainText().contains(names[1]));
+    }
+
+    // A class list an earlier version kept in the settings file moves to the
+    // data folder once, then leaves the file; where it cannot be kept there,
+    // the file keeps it.
+    void classListMovesOutOfTheSettingsFile_data() {
+        QTest::addColumn<bool>("dataFolderWorks");
+        QTest::newRow("moved") << true;
+        QTest::newRow("no data folder: kept where it is") << false;
+    }
+    void classListMovesOutOfTheSettingsFile() {
+        QFETCH(bool, dataFolderWorks);
+        QVERIFY(window->close());
+        vx::IniFile ini = vx::IniFile::Load(dir->filePath(QStringLiteral("vexalor.ini")));
+        ini.setValue(u"TfrmVexalor", u"edtEvalClasse_Text", u"4B");
+        ini.setValue(u"TfrmVexalor", u"rbListe_Checked", u"True");
+        ini.replaceSection(u"TfrmVexalor.memListe_Lines", {{QStringLiteral("Count"), "3"},
+                                                           {QStringLiteral("Item0"), "Ana"},
+                                                           {QStringLiteral("Item1"), ""},
+                                                           {QStringLiteral("Item2"), "Bruno"}});
+        QVERIFY(ini.save());
+        if (!dataFolderWorks) {
+            QFile blocker(dir->filePath(QStringLiteral("data")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        window.reset();
+        restart();
+        QCOMPARE(window->evaluation().classList, QStringLiteral("Ana\n\nBruno"));
+        QVERIFY(window->close());
+        QCOMPARE(settingsText().contains("Bruno"), !dataFolderWorks);
+        QCOMPARE(QFileInfo::exists(classFile("4B.classe")), dataFolderWorks);
+        if (!dataFolderWorks)
+            return;
+        restart();
+        QCOMPARE(window->evaluation().classList, QStringLiteral("Ana\n\nBruno"));
+        std::optional<vx::TestComposition> shown;
+        inEvaluation = [&shown](EvaluationDialog& d) { shown = d.composition(); };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY(shown);
+        QCOMPARE(shown->classList, QStringLiteral("Ana\n\nBruno"));
+    }
+
+    // The box follows the class of the header: each class's list comes
+    // back with its name; a class without one keeps what the box holds.
+    void classListFollowsTheClass() {
+        const auto typeClass = [](EvaluationDialog& d, const QString& name) {
+            auto* edit = d.findChild<QLineEdit*>(QStringLiteral("edtEvalClasse"));
+            edit->setText(name);
+            emit edit->editingFinished();
+        };
+        const auto list = [](EvaluationDialog& d) {
+            return d.findChild<QPlainTextEdit*>(QStringLiteral("memListe"))->toPlainText();
+        };
+        inEvaluation = [&](EvaluationDialog& d) {
+            typeClass(d, QStringLiteral("4B"));
+            TypeList(d, QStringLiteral("Ana\nBruno"));
+            typeClass(d, QStringLiteral("3e A"));
+            QCOMPARE(list(d), QStringLiteral("Ana\nBruno")); // none kept for 3e A
+            TypeList(d, QStringLiteral("Chloé"));
+            typeClass(d, QStringLiteral("4B"));
+            QCOMPARE(list(d), QStringLiteral("Ana\nBruno"));
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        restart();
+        inEvaluation = [&](EvaluationDialog& d) {
+            QCOMPARE(list(d), QStringLiteral("Ana\nBruno"));
+            typeClass(d, QStringLiteral("3e A"));
+            QCOMPARE(list(d), QStringLiteral("Chloé"));
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    }
+
+    // "Oublier cette classe…" asks first; once agreed, the class's list and
+    // set are gone from the computer and the box.
+    void forgettingAClass() {
+        inEvaluation = [this](EvaluationDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("edtEvalClasse"))->setText(QStringLiteral("4B"));
+            TypeList(d, QStringLiteral("Ana\nBruno"));
+            intoTheFolder(d);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY(QFileInfo::exists(classFile("4B.classe")));
+        const std::string code = testVersions[1].ref;
+        for (const bool yes : {false, true}) {
+            agree = yes;
+            questions.clear();
+            inEvaluation = [](EvaluationDialog& d) { Click(d, "btnOublierClasse"); };
+            keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+            QCOMPARE(questions.size(), 1);
+            QVERIFY2(questions[0].startsWith(QStringLiteral("Oublier la classe « 4B » ?")),
+                     qPrintable(questions[0]));
+            QCOMPARE(listAfter, yes ? QString() : QStringLiteral("Ana\nBruno"));
+            QCOMPARE(QFileInfo::exists(classFile("4B.classe")), !yes);
+        }
+        QCOMPARE(window->evaluation().classList, QString());
+        restart();
+        QCOMPARE(window->evaluation().classList, QString());
+        texts << QString::fromStdString(code);
+        keys(Qt::CTRL | Qt::Key_R);
+        QCOMPARE(window->currentRef(), QString::fromStdString(code));
+        QVERIFY(!upper()->toPlainText().contains(QStringLiteral("Bruno")));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     }
 
     // The window closed while the dialog is open (a session ending): what
