@@ -39,8 +39,8 @@ std::string LevelsText() {
                                                   : " : " + std::string(fair.handBound) + "\n";
                 for (const ItemClass& c : fair.classes) {
                     out += "    " + std::string(c.id) + "  poids " + std::to_string(c.weight) +
-                           ", " + std::to_string(c.capacity) + " items : " +
-                           std::string(c.label) + "\n";
+                           ", " + std::to_string(c.capacity) + " items : " + std::string(c.label) +
+                           "\n";
                 }
             }
         }
@@ -93,8 +93,8 @@ int RunLevels(const QStringList& args) {
             format = args[++i];
             continue;
         }
-        Complain(QStringLiteral("levels: unexpected '%1' (see vexalor-cli levels --help)")
-                     .arg(args[i]));
+        Complain(
+            QStringLiteral("levels: unexpected '%1' (see vexalor-cli levels --help)").arg(args[i]));
         return kExitUsage;
     }
     if (format != QLatin1String("text") && format != QLatin1String("json")) {

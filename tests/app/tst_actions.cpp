@@ -680,7 +680,7 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         QCOMPARE(proposedVersions, 30);
         QVERIFY(!proposedDuplex);
-        QVERIFY(QRegularExpression(QStringLiteral("^NB_P10_\\d{6}-NB_P10_\\d{6}\\.pdf$"))
+        QVERIFY(QRegularExpression(QStringLiteral("^NB_P10S2_\\d{6}-NB_P10S2_\\d{6}\\.pdf$"))
                     .match(proposed)
                     .hasMatch());
         const QStringList questions = PdfPages(pdfName);
@@ -690,7 +690,7 @@ private slots:
         QSet<QString> refs;
         for (int i = 0; i < 4; ++i) {
             const QString ref = questions[i].section(QLatin1Char(' '), 0, 0).trimmed();
-            QVERIFY2(ref.startsWith(QStringLiteral("NB_P10_")), qPrintable(questions[i]));
+            QVERIFY2(ref.startsWith(QStringLiteral("NB_P10S2_")), qPrintable(questions[i]));
             // The corrections in the same order as the sheets.
             QVERIFY(corrections[i].trimmed().startsWith(ref + QStringLiteral(" - Corrigé")));
             QVERIFY(questions[i].contains(QStringLiteral("3°)")));
@@ -720,7 +720,7 @@ private slots:
             const QStringList pages = PdfPages(dir->filePath(name));
             QCOMPARE(pages.size(), 6);
             for (int i = 0; i < pages.size(); ++i)
-                QVERIFY2(pages[i].trimmed().startsWith(QStringLiteral("Decomp_")) == (i % 2 == 0),
+                QVERIFY2(pages[i].trimmed().startsWith(QStringLiteral("DecompS2_")) == (i % 2 == 0),
                          qPrintable(QStringLiteral("%1, page %2: %3")
                                         .arg(name)
                                         .arg(i + 1)
@@ -866,7 +866,9 @@ private slots:
             QVERIFY(written.empty());
             return;
         }
-        const QString prefix = QString::fromStdString(vx::ReferencePrefix(vx::Kind::Puiss2, level));
+        // A class set is of the second form at every level.
+        const QString prefix =
+            QString::fromStdString(vx::FairReferencePrefix(vx::Kind::Puiss2, level));
         QVERIFY2(proposed.startsWith(prefix), qPrintable(proposed));
         QCOMPARE(written.size(), 2u);
         for (const vx::MarkupPdf& file : written) {
@@ -1430,8 +1432,8 @@ private slots:
         starved.folder = dir->path();
         QVERIFY(!window->writeEvaluation(starved, window.get()));
         QCOMPARE(errors.size(), 3);
-        QVERIFY2(errors[2].startsWith(QStringLiteral("Ramenée sur 20, la note ne donne aucun point "
-                                                     "à l'exercice 8")),
+        QVERIFY2(errors[2].startsWith(QStringLiteral("Sur 20, les 281 calculs ne se notent pas en "
+                                                     "quarts de point")),
                  qPrintable(errors[2]));
         QVERIFY(testVersions.empty());
         QCOMPARE(pdfsWritten(), QStringList());
@@ -1599,15 +1601,15 @@ private slots:
         QTest::addColumn<QString>("rows");
         QTest::addColumn<int>("most");
         QTest::addColumn<QString>("total");
-        QTest::newRow("16 powers") << int(vx::Kind::Puiss1) << 16 << 1.0 << "4 lignes de 4" << 160
+        QTest::newRow("16 powers") << int(vx::Kind::Puiss1) << 16 << 1.0 << "4 lignes de 4" << 40
                                    << "Total : 16 points (16 calculs)";
         QTest::newRow("5 decompositions")
-            << int(vx::Kind::Decomp) << 5 << 1.5 << "3 lignes : 2 + 2 + 1" << 80
+            << int(vx::Kind::Decomp) << 5 << 1.5 << "3 lignes : 2 + 2 + 1" << 40
             << "Total : 7,5 points (5 calculs)";
-        QTest::newRow("1 rule") << int(vx::Kind::Regles) << 1 << 0.25 << "1 ligne de 1" << 120
+        QTest::newRow("1 rule") << int(vx::Kind::Regles) << 1 << 0.25 << "1 ligne de 1" << 40
                                 << "Total : 0,25 point (1 calcul)";
-        QTest::newRow("past the rows") << int(vx::Kind::NbP10) << 150 << 1.0 << "40 lignes de 2"
-                                       << 80 << "Total : 80 points (80 calculs)";
+        QTest::newRow("past the most") << int(vx::Kind::NbP10) << 150 << 1.0 << "20 lignes de 2"
+                                       << 40 << "Total : 40 points (40 calculs)";
     }
     void evaluationDialogCountsCalculations() {
         QFETCH(int, kind);
@@ -1632,15 +1634,18 @@ private slots:
         QVERIFY(evaluationStayedOpen);
     }
 
-    // A count a wider kind allows is brought within a narrower one's rows.
+    // A count is held to the most a section takes, and its rows follow
+    // the kind.
     void evaluationDialogHoldsCountsToTheKind() {
         inEvaluation = [this](EvaluationDialog& d) {
             Compose(d, {{vx::Kind::Puiss1, vx::kLevelStandard, 150, 1}});
             auto* kind = qobject_cast<QComboBox*>(d.sectionsTable()->cellWidget(0, 0));
-            kind->setCurrentIndex(kind->findData(static_cast<int>(vx::Kind::Decomp)));
-            QCOMPARE(d.composition().test.sections.at(0).questions, 80);
             QCOMPARE(qobject_cast<QLabel*>(d.sectionsTable()->cellWidget(0, 5))->text(),
-                     QStringLiteral("40 lignes de 2"));
+                     QStringLiteral("10 lignes de 4"));
+            kind->setCurrentIndex(kind->findData(static_cast<int>(vx::Kind::Decomp)));
+            QCOMPARE(d.composition().test.sections.at(0).questions, 40);
+            QCOMPARE(qobject_cast<QLabel*>(d.sectionsTable()->cellWidget(0, 5))->text(),
+                     QStringLiteral("20 lignes de 2"));
         };
         keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
         QVERIFY(evaluationStayedOpen);

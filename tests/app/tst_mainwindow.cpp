@@ -421,7 +421,11 @@ private slots:
             QCOMPARE(sheet.ref, std::string("TNP_100"));
             return;
         }
-        QVERIFY2(sheet.ref.starts_with(vx::ReferencePrefix(k, level)), sheet.ref.c_str());
+        // A click keeps the first form at the standard level, whose draw
+        // did not change.
+        const std::string prefix = level == vx::kLevelStandard ? vx::ReferencePrefix(k, level)
+                                                               : vx::FairReferencePrefix(k, level);
+        QVERIFY2(sheet.ref.starts_with(prefix), sheet.ref.c_str());
         QCOMPARE(sheet.level, level);
         QCOMPARE(sheet.question, vx::GenerateSheet(k, window->sheetSettings(), sheet.ref).question);
     }

@@ -59,8 +59,8 @@ TEST(Composer, RowsSayWhatTheCalculationsTake) {
 // A section takes at most kQuestionsRange.max calculations, whatever its
 // kind's width: what a code's two digits write.
 TEST(Composer, ASectionHoldsFortyCalculations) {
-    for (const Kind kind : {Kind::Puiss1, Kind::Puiss2, Kind::Regles, Kind::Decomp, Kind::P10Nb,
-                            Kind::NbP10})
+    for (const Kind kind :
+         {Kind::Puiss1, Kind::Puiss2, Kind::Regles, Kind::Decomp, Kind::P10Nb, Kind::NbP10})
         EXPECT_EQ(vx::MaxCalculations(kind), vx::kQuestionsRange.max) << vx::KindName(kind);
     EXPECT_EQ(vx::MaxCalculations(Kind::Table), 0);
 }
@@ -165,7 +165,7 @@ TEST(Composer, StoredCountsReadBackUpToTheMost) {
     };
     const Case cases[] = {
         {"puiss1;2;40;4;", 40}, {"puiss1;2;41;4;", 0}, {"regles;3;40;2;", 40},
-        {"decomp;1;1;4;", 1},   {"nbp10;2;41;1;", 0}, {"p10nb;2;0;4;", 0},
+        {"decomp;1;1;4;", 1},   {"nbp10;2;41;1;", 0},  {"p10nb;2;0;4;", 0},
     };
     for (const Case& c : cases) {
         const std::optional<TestSection> section = vx::SectionOfText(QString::fromUtf8(c.stored));

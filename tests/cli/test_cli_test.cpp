@@ -163,7 +163,8 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
         {{"--ref", "P1Q4x1_070319"}, "section 1: the level is F (Facile), S (Standard) or A"},
         {{"--ref", "P1S4x11_070319"}, "section 1: 11 points per question, 0.25 to 10"},
         {{"--ref", "P1S4x1.3_070319"}, "section 1: 1.3 points per question"},
-        {{"--ref", "P1S4x1-07031"}, "six digits after the sections (S or C before them), got '07031'"},
+        {{"--ref", "P1S4x1-07031"},
+         "six digits after the sections (S or C before them), got '07031'"},
         // A total that leaves a section without a point.
         {eightEqual + QStringList{"--scale", "1"},
          "--scale: 1 points cannot be shared among the 8 calculations in whole quarters"},
@@ -783,7 +784,8 @@ TEST(CliTest, HelpListsTheOptions) {
          {"--section", "KIND[:LEVEL[:QUESTIONS[:POINTS]]]", "--instruction", "--title", "--class",
           "--date", "--duration", "--calculator", "--scale", "--count", "--names", "--ref",
           "--format", "--duplex", "--large", "--notation", "--out", "puiss1", "nbp10",
-          "_Grille.pdf", "_Notes.pdf", "_Notes.ods", "_Reponses.pdf", "Évaluation", "--no-calculator",
+          "_Grille.pdf", "_Notes.pdf", "_Notes.ods", "_Reponses.pdf", "Évaluation",
+          "--no-calculator",
           // The codes drawn now: calculations, points of
           // one, the calculator before the digits.
           "P1F16x1_S070319", "calculations and the points of one calculation",

@@ -2,6 +2,7 @@
 // poppler: every heading on the page of its first row, every page naming
 // its pupil, its code and "page k/n", and pupils' adapted copies (large
 // print, fewer items) in the same files and grid as the others.
+#include "output/markstable.h"
 #include "output/testpdf.h"
 
 #include "output/pages.h"
@@ -119,8 +120,8 @@ TestHeader Titled(const char* title) {
 TestPdfPaths Write(const std::vector<TestVersion>& versions, const QTemporaryDir& dir, bool large) {
     const TestPdfPaths paths = TestPdfPathsIn(dir.path(), versions);
     WriteFailure failure;
-    EXPECT_TRUE(WriteTestPdfs(versions, Titled("Contrôle"), paths, SheetStyle{large}, false,
-                              &failure))
+    EXPECT_TRUE(
+        WriteTestPdfs(versions, Titled("Contrôle"), paths, SheetStyle{large}, false, &failure))
         << EnglishMessage(failure.file).toStdString();
     return paths;
 }
@@ -258,16 +259,11 @@ TEST(TestPages, AnAdaptedCopysRowInTheGrid) {
     half.adaptation.percent = 50;
     int dropped = 0;
     int total = 0;
-    QString kept;
     for (VersionSection& part : half.sections) {
         const std::size_t rows = part.items.size() / 2;
         for (std::size_t r = rows; r < part.items.size(); ++r)
             dropped += static_cast<int>(part.items[r].size());
         part.items.resize(rows);
-        for (const auto& items : part.items) {
-            for (const Item& item : items)
-                kept += QString::fromStdString(item.a);
-        }
         // Whole points per question: a question kept, its points kept.
         part.quarters = static_cast<int>(rows) * part.section.quarters;
         total += part.quarters;
@@ -286,32 +282,43 @@ TEST(TestPages, AnAdaptedCopysRowInTheGrid) {
     const std::vector<PdfPage> pages = PdfWords(path);
     ASSERT_EQ(pages.size(), 1u);
     const std::vector<QString> lines = PageLines(pages.front());
-    // What a row holds after its code, blanks and dashes left out: the
-    // answers, then its total when it has one of its own.
+    // What a row holds after its code's digits, blanks and dashes left out:
+    // the answers in order (with each exercise's subtotal room between
+    // them), then its total when it has one of its own.
     const auto squeezed = [](QString text) {
         return text.remove(QRegularExpression(QStringLiteral("[\\s\u00A0—]")));
     };
+    const auto inOrder = [](const QString& row, const QStringList& parts) {
+        qsizetype at = 0;
+        for (const QString& part : parts) {
+            at = row.indexOf(part, at);
+            if (at < 0)
+                return false;
+            at += part.size();
+        }
+        return true;
+    };
     for (std::size_t v = 0; v < versions.size(); ++v) {
-        const QString code = QString::fromStdString(versions[v].ref);
+        const QString code = CodeTail(versions[v].ref);
         const auto line = std::find_if(lines.begin(), lines.end(),
                                        [&](const QString& l) { return l.contains(code); });
         ASSERT_NE(line, lines.end()) << versions[v].ref;
         const QString name = QString::fromStdString(versions[v].name);
-        const QString after = line->mid(line->indexOf(code) + code.size());
+        const QString after = squeezed(line->mid(line->indexOf(code) + code.size()));
+        QStringList answers;
+        for (const auto& items : ItemsOf(versions[v])) {
+            for (const auto& [q, a] : items)
+                answers << squeezed(QString::fromStdString(a));
+        }
         if (v != 1) {
             EXPECT_FALSE(line->contains(QStringLiteral("adapté"))) << line->toStdString();
-            QString answers;
-            for (const auto& items : ItemsOf(versions[v])) {
-                for (const auto& [q, a] : items)
-                    answers += QString::fromStdString(a);
-            }
-            EXPECT_EQ(squeezed(after), squeezed(answers)) << line->toStdString();
+            EXPECT_TRUE(inOrder(after, answers)) << line->toStdString();
             continue;
         }
         EXPECT_TRUE(line->contains(name + QStringLiteral(" (adapté)"))) << line->toStdString();
         EXPECT_EQ(line->count(QStringLiteral("—")), dropped) << line->toStdString();
-        EXPECT_EQ(squeezed(after),
-                  squeezed(kept) + QStringLiteral("/") + QString::number(total / 4))
+        EXPECT_TRUE(inOrder(after, answers)) << line->toStdString();
+        EXPECT_TRUE(after.endsWith(QStringLiteral("/") + QString::number(total / 4)))
             << line->toStdString();
     }
 }
