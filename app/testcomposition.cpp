@@ -178,8 +178,31 @@ void StoreComposition(FormStorage& storage, TestComposition& composition,
     // The sections: all of them or, when one is not readable or there are
     // too many, the default test; a half-restored test would look like the
     // teacher's without being it.
+    // Sections kept before a section counted its calculations, whose
+    // numbers were rows: read once, each row as the calculations it held (up
+    // to the most a section takes), then left out of the file. Registered
+    // first, so that sections kept since, below, win.
+    storage.addRetiredList(QStringLiteral("tblExercices_Items"), [c](const QStringList& items) {
+        if (items.size() > kMaxSections)
+            return true;
+        std::vector<TestSection> sections;
+        for (const QString& item : items) {
+            std::optional<TestSection> section = SectionOfText(item);
+            if (!section)
+                return true;
+            section->questions = std::min(MaxCalculations(section->kind),
+                                          section->questions * InfoOf(section->kind).rowItems);
+            // Its row's points shared among the row's calculations, in
+            // whole quarters of at least one.
+            section->quarters =
+                std::max(kQuartersRange.min, section->quarters / InfoOf(section->kind).rowItems);
+            sections.push_back(*section);
+        }
+        c->test.sections = std::move(sections);
+        return true;
+    });
     storage.addList(
-        QStringLiteral("tblExercices_Items"),
+        QStringLiteral("tblExercices_Calculs"),
         [c] {
             QStringList items;
             for (const TestSection& section : c->test.sections)

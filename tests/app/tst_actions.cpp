@@ -1778,10 +1778,10 @@ private slots:
         const qsizetype level = text.indexOf("\nbtnNiveau_Value=");
         QVERIFY(level > 0);
         for (const char* key : {"\nedtEvalTitre_Text=", "\nckbSur20_Checked=True",
-                                "\nedtDossier_Text=", "\n[TfrmVexalor.tblExercices_Items]"})
+                                "\nedtDossier_Text=", "\n[TfrmVexalor.tblExercices_Calculs]"})
             QVERIFY2(text.indexOf(key) > level, key);
         QVERIFY(text.indexOf("[TfrmVexalor.cb1_Items]") <
-                text.indexOf("[TfrmVexalor.tblExercices_Items]"));
+                text.indexOf("[TfrmVexalor.tblExercices_Calculs]"));
         // The pupils' names are the data folder's, not the settings file's.
         QVERIFY(!text.contains("Bruno"));
 

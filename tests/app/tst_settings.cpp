@@ -194,7 +194,7 @@ private slots:
             placed = placed || key == QLatin1String("Visible");
         }
         QCOMPARE(sections, (QStringList{"[TfrmVexalor]", "[TfrmVexalor.cb1_Items]",
-                                        "[TfrmVexalor.tblExercices_Items]"}));
+                                        "[TfrmVexalor.tblExercices_Calculs]"}));
         QCOMPARE(
             keys,
             (QStringList{"edtTitre_Text", "spMaxQuest_Value", "RxRichEdit1_Height",
@@ -245,7 +245,7 @@ private slots:
         QTest::addColumn<int>("scale");
         QTest::addColumn<QString>("sections"); // as stored, joined by "|"
         const QString design = QStringLiteral("puiss1;2;5;4;");
-        const QByteArray list = "[TfrmVexalor.tblExercices_Items]\n";
+        const QByteArray list = "[TfrmVexalor.tblExercices_Calculs]\n";
         QTest::newRow("an earlier version's file")
             << QByteArray("[TfrmVexalor]\nspSepar_Value=160\n") << 28 << 0 << design;
         QTest::newRow("kept") << QByteArray("[TfrmVexalor]\nspEvalVersions_Value= 12 \n"
@@ -256,6 +256,12 @@ private slots:
                               << 12 << 20
                               << QStringLiteral("regles;3;5;6;Réduire; puis simplifier|"
                                                 "decomp;1;2;4;");
+        // Kept when a section's numbers were rows and the points of a row:
+        // each row as its calculations, the row's points shared among them.
+        QTest::newRow("rows of an earlier version")
+            << QByteArray("[TfrmVexalor.tblExercices_Items]\nCount=3\nItem0=regles;3;5;6;"
+                          "Réduire\nItem1=puiss1;1;4;4;\nItem2=decomp;2;30;8;\n")
+            << 28 << 0 << QStringLiteral("regles;3;15;2;Réduire|puiss1;1;16;1;|decomp;2;40;4;");
         QTest::newRow("not numbers, nor True or False")
             << QByteArray("[TfrmVexalor]\nspEvalVersions_Value=abc\nckbSur20_Checked=oui\n") << 28
             << 0 << design;
@@ -315,7 +321,7 @@ private slots:
         QVERIFY(at(QStringLiteral("btnNiveau_Value=3")) < at(QStringLiteral("edtEvalTitre_Text=")));
         QVERIFY(at(QStringLiteral("edtDossier_Text=")) < at(QStringLiteral("[TfrmVexalor.cb1")));
         QVERIFY(at(QStringLiteral("Item0=Calculer")) <
-                at(QStringLiteral("[TfrmVexalor.tblExercices_Items]")));
+                at(QStringLiteral("[TfrmVexalor.tblExercices_Calculs]")));
         QVERIFY(text.endsWith("Item0=puiss1;2;5;4;\n"));
     }
 
