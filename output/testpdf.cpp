@@ -243,8 +243,17 @@ private:
                     }
                     break;
                 case Role::Subtotal:
+                    // An adapted copy marked on its own maxima: the section's
+                    // points of the items it keeps.
+                    if (column.part < version.sections.size() &&
+                        column.part < first.sections.size() &&
+                        version.sections[column.part].quarters !=
+                            first.sections[column.part].quarters)
+                        cell = measured(QStringLiteral("/ ") +
+                                        FromUtf8(PointsText(version.sections[column.part].quarters,
+                                                            version.notation)));
+                    break;
                 case Role::Total:
-                    // An adapted copy marked on its own total.
                     if (version.totalQuarters != first.totalQuarters)
                         cell =
                             measured(QStringLiteral("/ ") +

@@ -320,6 +320,14 @@ TEST(TestPages, AnAdaptedCopysRowInTheGrid) {
         EXPECT_TRUE(inOrder(after, answers)) << line->toStdString();
         EXPECT_TRUE(after.endsWith(QStringLiteral("/") + QString::number(total / 4)))
             << line->toStdString();
+        // Each exercise's subtotal on its own maximum, then the total.
+        QStringList maxima;
+        for (const VersionSection& part : versions[v].sections)
+            maxima << QStringLiteral("/") +
+                          QString::fromStdString(PointsText(part.quarters, versions[v].notation));
+        maxima << QStringLiteral("/") + QString::number(total / 4);
+        EXPECT_TRUE(inOrder(after, maxima)) << line->toStdString();
+        EXPECT_EQ(after.count(QLatin1Char('/')), maxima.size()) << line->toStdString();
     }
 }
 
