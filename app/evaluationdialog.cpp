@@ -208,6 +208,10 @@ EvaluationDialog::EvaluationDialog(const vx::TestComposition& composition, Evalu
     refresh();
     refreshVersions();
     tblExercices->setFocus();
+    // Wrapped lines (the level's description, the list's preview) count in
+    // the layout's hint, not in its minimum: open at the hint, so that no
+    // row of the dialog is pressed onto the next.
+    resize(sizeHint().expandedTo(size()));
 }
 
 QWidget* EvaluationDialog::buildSections() {
