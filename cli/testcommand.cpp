@@ -450,16 +450,38 @@ QString ShortfallMessage(int scale, const ScaleShortfall& shortfall) {
                       .arg(kScaleRange.max);
 }
 
-// A total that gives no calculation whole quarters of a point.
+// A total that gives no calculation whole quarters of a point, and the
+// nearest totals that do.
 QString UnsharedScaleMessage(const TestPlan& plan) {
     int calculations = 0;
     for (const TestSection& section : plan.sections)
         calculations += section.questions;
-    return QStringLiteral("--scale: %1 points cannot be shared among the %2 calculations in "
-                          "whole quarters of a point per calculation; change the calculations "
-                          "or their points, or leave --scale out")
+    const auto shares = [&plan](int scale) {
+        TestPlan scaled = plan;
+        scaled.header.scale = scale;
+        return !ItemQuarters(scaled).empty();
+    };
+    QStringList nearest;
+    for (int s = plan.header.scale - 1; s >= kScaleRange.min; --s) {
+        if (shares(s)) {
+            nearest << QString::number(s);
+            break;
+        }
+    }
+    for (int s = plan.header.scale + 1; s <= kScaleRange.max; ++s) {
+        if (shares(s)) {
+            nearest << QString::number(s);
+            break;
+        }
+    }
+    const QString instead =
+        nearest.isEmpty() ? QString() : QStringLiteral("--scale %1, ").arg(nearest.join(" or "));
+    return QStringLiteral("--scale: a total of %1 cannot be shared among the %2 calculations in "
+                          "whole quarters of a point per calculation; give %3change the "
+                          "calculations or their points, or leave --scale out")
         .arg(plan.header.scale)
-        .arg(calculations);
+        .arg(calculations)
+        .arg(instead);
 }
 
 Request ParseRequest(const QStringList& args, bool* help) {

@@ -167,7 +167,8 @@ TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
          "six digits after the sections (S or C before them), got '07031'"},
         // A total that leaves a section without a point.
         {eightEqual + QStringList{"--scale", "1"},
-         "--scale: 1 points cannot be shared among the 8 calculations in whole quarters"},
+         "--scale: a total of 1 cannot be shared among the 8 calculations in whole quarters "
+         "of a point per calculation; give --scale 2, change"},
         // Options that the format has no place for.
         {p1 + QStringList{"--format", "json", "--title", "Bilan"},
          "--title: only with --format pdf, rtf or odt; --format json"},
