@@ -379,8 +379,9 @@ TEST(CliTest, AdaptedCopiesKeepTheirVersionsItems) {
             ASSERT_FALSE(kept.empty()) << "section " << s + 1;
             ASSERT_LE(kept.size(), all.size()) << "section " << s + 1;
             EXPECT_TRUE(std::equal(kept.begin(), kept.end(), all.begin())) << "section " << s + 1;
-            if (adapted == percents.end())
+            if (adapted == percents.end()) {
                 EXPECT_EQ(kept.size(), all.size()) << "section " << s + 1;
+            }
         }
     }
 }
@@ -738,8 +739,9 @@ TEST(CliTest, JsonItemsSayTheirClass) {
                         const QStringList keys =
                             c.classes ? QStringList{"a", "class", "q"} : QStringList{"a", "q"};
                         EXPECT_EQ(it.keys(), keys);
-                        if (c.classes)
+                        if (c.classes) {
                             EXPECT_FALSE(it["class"].toString().isEmpty());
+                        }
                     }
                 }
             }

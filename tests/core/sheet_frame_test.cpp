@@ -51,11 +51,11 @@ TEST(SheetKinds, NamesAndPrefixes) {
 // or for a level that is none.
 TEST(SheetKinds, EveryExerciseKindDescribesEachLevel) {
     for (const KindInfo& info : Kinds()) {
-        std::set<std::string_view> texts;
+        std::set<std::string> texts;
         for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
-            const std::string_view text = LevelDescription(info.kind, level);
+            const std::string text = LevelDescription(info.kind, level);
             EXPECT_EQ(text.empty(), info.kind == Kind::Table) << info.name << level;
-            EXPECT_EQ(text.find('\n'), std::string_view::npos) << text;
+            EXPECT_EQ(text.find('\n'), std::string::npos) << text;
             EXPECT_FALSE(text.starts_with(LevelName(level))) << text;
             texts.insert(text);
         }
