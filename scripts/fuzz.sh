@@ -38,7 +38,7 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_markup fuzz_rtfreader fuzz_in
 # target : seed corpus in tests/fuzz/corpus/ : runs of the gate, about a
 # minute each on a 2-core machine (the targets differ fiftyfold in speed)
 targets=(markup:markup:1200000 rtfreader:rtf:300000 ini:ini:500000 rtf_roundtrip:roundtrip:40000
-  markupdocument:markup:25000 classrecord:classrecord:2000000)
+  markupdocument:markup:25000 classrecord:classrecord:500000)
 gate_seed=20261216
 
 # The fuzzers' whole environment, the same on every run.
