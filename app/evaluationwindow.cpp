@@ -17,18 +17,6 @@ namespace {
 
 using vx::FromUtf8;
 
-// The rows of a version's sections one after the other, as a sheet keeps
-// its rows.
-vx::Sheet SheetOf(const vx::TestVersion& version) {
-    vx::Sheet sheet;
-    sheet.ref = version.ref;
-    sheet.question = version.question;
-    sheet.correction = version.correction;
-    for (const vx::VersionSection& part : version.sections)
-        sheet.items.insert(sheet.items.end(), part.items.begin(), part.items.end());
-    return sheet;
-}
-
 QString CannotMake(const std::exception& e) {
     return QStringLiteral("Cette évaluation n'a pas pu être faite (%1).")
         .arg(QString::fromStdString(e.what()));
@@ -217,7 +205,7 @@ bool TfrmVexalor::showTestVersion(const vx::TestPlan& test, const std::string& r
     }
     if (!mayDiscardHandEdits())
         return false;
-    showSheet(SheetOf(version), style);
+    showSheet(version, style);
     currentTest_ = std::move(version);
     return true;
 }

@@ -757,8 +757,8 @@ void TfrmVexalor::showSheet(const vx::Sheet& sheet, const vx::SheetStyle& style)
     handEdited_ = false;
     CurrentRef = QString::fromStdString(sheet.ref);
     ui->edtRef->setText(CurrentRef);
-    ShowMarkup(ui->RxRichEdit1, sheet.question, style);
-    ShowMarkup(ui->RxRichEdit2, sheet.correction, style);
+    ui->RxRichEdit1->loadSheet(sheet, vx::Side::Question, style);
+    ui->RxRichEdit2->loadSheet(sheet, vx::Side::Correction, style);
     ui->Shape1->hide();
     ui->btnEnregistre->setEnabled(true);
     ui->btnImprime->setEnabled(true);
@@ -1092,14 +1092,12 @@ void TfrmVexalor::actVersionsTriggered() {
     questions.path = fileName;
     vx::MarkupPdf corrections;
     corrections.path = CorrectionFileName(fileName, QStringLiteral(".pdf"));
+    corrections.side = vx::Side::Correction;
     for (vx::MarkupPdf* file : {&questions, &corrections}) {
         file->title = QFileInfo(file->path).completeBaseName();
         file->style = sheetStyle();
         file->duplex = duplex_;
-    }
-    for (const vx::Sheet& sheet : sheets) {
-        questions.markups.push_back(sheet.question);
-        corrections.markups.push_back(sheet.correction);
+        file->sheets = sheets;
     }
     vx::WriteFailure failure;
     if (!services_.writePdfs({questions, corrections}, &failure,

@@ -2,6 +2,7 @@
 
 #include "output/markupdocument.h"
 #include "output/rtfreader.h"
+#include "output/sheetlayout.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -27,10 +28,9 @@ void RichPane::loadRtf(const QByteArray& rtf) {
     show(fresh);
 }
 
-void RichPane::loadSheet(std::string_view markup, const vx::SheetStyle& style) {
-    auto* fresh = new QTextDocument(this);
-    vx::ReadMarkup(vx::JoinItemBlanks(markup), fresh);
-    vx::LayOutSheet(fresh, style);
+void RichPane::loadSheet(const vx::Sheet& sheet, vx::Side side, const vx::SheetStyle& style) {
+    QTextDocument* fresh = vx::SheetDocument(sheet, side, style).release();
+    fresh->setParent(this);
     style_ = style;
     show(fresh);
 }
@@ -52,10 +52,6 @@ void RichPane::show(QTextDocument* fresh) {
     if (ours)
         delete old;
     emit contentChanged();
-}
-
-void ShowMarkup(RichPane* pane, std::string_view markup, const vx::SheetStyle& style) {
-    pane->loadSheet(markup, style);
 }
 
 void RichPane::keyPressEvent(QKeyEvent* event) {

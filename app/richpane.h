@@ -21,8 +21,8 @@ public:
     // Raises textChanged.
     // Raises contentChanged once.
     void loadRtf(const QByteArray& rtf);
-    // The same for a sheet's markup, laid out as a sheet in `style`.
-    void loadSheet(std::string_view markup, const vx::SheetStyle& style);
+    // The same for one side of a sheet, laid out in `style` (SheetDocument).
+    void loadSheet(const vx::Sheet& sheet, vx::Side side, const vx::SheetStyle& style);
     // The style of the sheet last loaded; the design style after loadRtf.
     const vx::SheetStyle& sheetStyle() const { return style_; }
 
@@ -58,7 +58,3 @@ private:
     QList<QAction*> extraActions_;
     vx::SheetStyle style_;
 };
-
-// Converts sheet markup to RTF and loads it into the pane, replacing its
-// whole content, laid out as a sheet in `style`.
-void ShowMarkup(RichPane* pane, std::string_view markup, const vx::SheetStyle& style = {});

@@ -32,23 +32,29 @@ void BM_Document(benchmark::State& state, vx::Kind kind, Way way, bool layOut) {
     settings.bound = vx::kBoundRange.max;
     settings.notation = vx::Notation::French;
     vx::Rng session(20261216);
-    // A few sheets drawn beforehand, their blanks joined as MarkupDocument
-    // joins them: only the reading is timed.
-    std::vector<std::string> markups;
+    // A few sheets drawn beforehand, their blanks joined as SheetDocument
+    // joins them: only the reading and the layout are timed.
+    struct Drawn {
+        vx::Sheet sheet;
+        vx::Side side;
+        std::string markup;
+    };
+    std::vector<Drawn> drawn;
     for (int i = 0; i < 8; ++i) {
         const vx::Sheet sheet = vx::NewSheet(kind, settings, session);
-        for (const std::string* m : {&sheet.question, &sheet.correction}) {
-            if (!m->empty())
-                markups.push_back(vx::JoinItemBlanks(*m));
+        for (const vx::Side side : {vx::Side::Question, vx::Side::Correction}) {
+            if (!sheet.Markup(side).empty())
+                drawn.push_back({sheet, side, vx::JoinedMarkup(sheet, side)});
         }
     }
     std::size_t next = 0;
     for (auto _ : state) {
         for (int side = 0; side < 2; ++side) {
+            const Drawn& d = drawn[next++ % drawn.size()];
             QTextDocument doc;
-            Read(way, markups[next++ % markups.size()], &doc);
+            Read(way, d.markup, &doc);
             if (layOut)
-                vx::LayOutSheet(&doc, {});
+                vx::LayOutSheet(&doc, d.sheet, d.side, {});
             benchmark::DoNotOptimize(doc.characterCount());
         }
     }

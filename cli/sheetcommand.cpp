@@ -6,9 +6,9 @@
 #include "markup/markup.h"
 #include "output/odt.h"
 #include "output/pdf.h"
-#include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/savefile.h"
+#include "output/sheetlayout.h"
 #include "sheets/quiz.h"
 #include "sheets/setting_table.h"
 #include "sheets/sheet.h"
@@ -474,10 +474,10 @@ bool HasCorrection(const Request& request) {
 }
 
 // For each sheet the path REF + ext of its questions and REF_Cor + ext of
-// its correction (none for the table), with the markup of each.
+// its correction (none for the table), with the sheet and side of each.
 struct SheetFiles {
     std::vector<QString> paths;
-    std::vector<const std::string*> markups;
+    std::vector<std::pair<const Sheet*, Side>> sides;
 };
 
 SheetFiles FilesOf(const Request& request, const std::vector<Sheet>& sheets, const char* ext) {
@@ -486,10 +486,10 @@ SheetFiles FilesOf(const Request& request, const std::vector<Sheet>& sheets, con
     for (const Sheet& sheet : sheets) {
         const QString ref = QString::fromStdString(sheet.ref);
         files.paths.push_back(OutPath(request, ref, suffix));
-        files.markups.push_back(&sheet.question);
+        files.sides.emplace_back(&sheet, Side::Question);
         if (HasCorrection(request)) {
             files.paths.push_back(OutPath(request, ref, QStringLiteral("_Cor") + suffix));
-            files.markups.push_back(&sheet.correction);
+            files.sides.emplace_back(&sheet, Side::Correction);
         }
     }
     return files;
@@ -498,12 +498,13 @@ SheetFiles FilesOf(const Request& request, const std::vector<Sheet>& sheets, con
 // The files of FilesOf, each converted when its turn comes and written
 // before the next, all or none.
 int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
-                   QByteArray (*convert)(const std::string& markup, const SheetStyle& style)) {
+                   QByteArray (*convert)(const QTextDocument& document)) {
     const SheetFiles files = FilesOf(request, sheets, ext);
     return WriteEach(
         files.paths,
         [&](std::size_t i, ByteSink& sink) {
-            return sink.write(convert(*files.markups[i], request.style));
+            const auto [sheet, side] = files.sides[i];
+            return sink.write(convert(*SheetDocument(*sheet, side, request.style)));
         },
         "sheet");
 }
@@ -513,18 +514,14 @@ int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, con
 // highlights that every word processor reads alike.
 int WriteRtf(const Request& request, const std::vector<Sheet>& sheets) {
     return WriteConverted(request, sheets, ".rtf",
-                          [](const std::string& markup, const SheetStyle& style) {
-                              return vx::WriteRtf(*MarkupDocument(markup, style));
-                          });
+                          [](const QTextDocument& document) { return vx::WriteRtf(document); });
 }
 
 // Through the document a pane holds and the plain-text writer of the
 // window's ".txt" saves, so both give the same bytes.
 int WriteTxt(const Request& request, const std::vector<Sheet>& sheets) {
     return WriteConverted(request, sheets, ".txt",
-                          [](const std::string& markup, const SheetStyle& style) {
-                              return WritePlainText(*MarkupDocument(markup, style));
-                          });
+                          [](const QTextDocument& document) { return WritePlainText(document); });
 }
 
 // One quiz file for all the sheets of the run, each sheet a category of its
@@ -558,7 +555,8 @@ int WriteOdt(const Request& request, const std::vector<Sheet>& sheets) {
         files.paths,
         [&](std::size_t i, ByteSink& sink) {
             QByteArray bytes;
-            return RenderOdt(*MarkupDocument(*files.markups[i], request.style), &bytes) &&
+            const auto [sheet, side] = files.sides[i];
+            return RenderOdt(*SheetDocument(*sheet, side, request.style), &bytes) &&
                    sink.write(bytes);
         },
         "sheet");
@@ -576,11 +574,11 @@ int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
             MarkupSource file;
             file.title = base + (correction ? QStringLiteral("_Cor") : QString());
             file.path = OutPath(request, file.title, QStringLiteral(".pdf"));
-            file.style = request.style;
             file.duplex = request.duplex;
             file.count = group.size();
-            file.markup = [group, correction](std::size_t i) {
-                return correction ? group[i]->correction : group[i]->question;
+            file.document = [group, correction, style = request.style](std::size_t i) {
+                return SheetDocument(*group[i], correction ? Side::Correction : Side::Question,
+                                     style);
             };
             files.push_back(PdfFileOf(file));
         }

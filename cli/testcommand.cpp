@@ -6,8 +6,8 @@
 #include "output/pages.h"
 
 #include "output/odt.h"
-#include "output/rtfreader.h"
 #include "output/rtfwriter.h"
+#include "output/sheetlayout.h"
 #include "output/testpdf.h"
 #include "sheets/calculations.h"
 #include "sheets/evaluation.h"
@@ -811,7 +811,7 @@ std::unique_ptr<QTextDocument> DocumentOfFile(const Request& request, Versions& 
     const TestVersion& version = versions.at(i / 2);
     SheetStyle style = request.style;
     style.large = style.large || version.adaptation.large;
-    return MarkupDocument(i % 2 ? version.correction : version.question, style);
+    return SheetDocument(version, i % 2 ? Side::Correction : Side::Question, style);
 }
 
 // Each version's REF.rtf and REF_Cor.rtf, through the document a pane holds

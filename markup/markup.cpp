@@ -204,6 +204,46 @@ char32_t Superscript(char32_t c) {
 
 } // namespace
 
+namespace {
+
+// Each character the document read from the markup holds, in order.
+template <typename Char> void ForEachDocumentChar(std::string_view markup, Char&& put) {
+    ForEachMarkupPiece(
+        markup,
+        [&put](std::string_view text) {
+            for (std::size_t pos = 0; pos < text.size();) {
+                const Utf8Char c = DecodeUtf8(text, pos);
+                pos += c.len;
+                if (!c.valid)
+                    put(Cp1252ToUnicode(static_cast<std::uint8_t>(c.cp)));
+                else if (c.cp >= 0x20)
+                    put(c.cp);
+            }
+        },
+        [&put](std::string_view tag) {
+            if (tag == "tab")
+                put(U'\t');
+            else if (tag == "lt")
+                put(U'<');
+            else if (tag == "gt")
+                put(U'>');
+        });
+}
+
+} // namespace
+
+int DocumentLength(std::string_view markup) {
+    int units = 0;
+    ForEachDocumentChar(markup, [&units](char32_t c) { units += c > 0xFFFF ? 2 : 1; });
+    return units;
+}
+
+std::string DocumentText(std::string_view markup) {
+    std::string out;
+    ForEachDocumentChar(markup, [&out](char32_t c) { AppendUtf8(out, c); });
+    return out;
+}
+
 std::string PlainItemText(std::string_view markup) {
     std::u32string text;
     bool superscript = false;

@@ -68,4 +68,13 @@ std::string EscapeMarkupText(std::string_view text);
 // runs of blanks inside as one blank: "7⁴", "10⁻³", "2² x 3".
 std::string PlainItemText(std::string_view markup);
 
+// How many characters (UTF-16 units) the document read from this markup
+// holds, for markup as the sheets' writers write it: tags show nothing but
+// "<tab>", "<lt>" and "<gt>", one character each; control characters are
+// dropped; a character beyond U+FFFF takes two units, a byte that is not
+// well-formed UTF-8 one. A "<br>" counts nothing: it ends a block.
+int DocumentLength(std::string_view markup);
+// Those characters, in UTF-8.
+std::string DocumentText(std::string_view markup);
+
 } // namespace vx

@@ -2,8 +2,8 @@
 
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
-#include "output/rtfreader.h"
 #include "output/savefile.h"
+#include "output/sheetlayout.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -90,19 +90,16 @@ private:
 // Lays out one file into its sink; stops between pages once the work is to
 // stop.
 bool RenderFile(const MarkupSource& file, ByteSink& sink, PdfWork& work) {
-    if (file.count == 0 || (!file.markup && !file.styled))
+    if (file.count == 0 || !file.document)
         return false;
     PdfBuilder pdf(file.title, &sink);
     for (std::size_t i = 0; i < file.count; ++i) {
         if (work.stopped())
             return false;
         // One document at a time, made when its turn comes, so a long
-        // bundle holds one markup and one laid-out copy in memory, not all
-        // of them.
-        const StyledMarkup document =
-            file.styled ? file.styled(i) : StyledMarkup{file.markup(i), file.style};
-        const PagedDocument pages(MarkupDocument(document.markup, document.style),
-                                  A4PrintableArea());
+        // bundle holds one document and one laid-out copy in memory, not
+        // all of them.
+        const PagedDocument pages(file.document(i), A4PrintableArea());
         if (!pdf.add(pages, &work))
             return false;
         if (file.duplex && std::max(1, pages.pageCount()) % 2 == 1 && !pdf.addBlankPage())
@@ -163,9 +160,9 @@ PdfFile PdfFileOf(const MarkupSource& file) {
 }
 
 PdfFile PdfFileOf(const MarkupPdf& file) {
-    return PdfFileOf(MarkupSource{file.path, file.title, file.style, file.duplex,
-                                  file.markups.size(),
-                                  [&file](std::size_t i) { return file.markups[i]; }});
+    return PdfFileOf(MarkupSource{
+        file.path, file.title, file.duplex, file.sheets.size(),
+        [&file](std::size_t i) { return SheetDocument(file.sheets[i], file.side, file.style); }});
 }
 
 bool WriteMarkupPdfs(const std::vector<MarkupPdf>& files, WriteFailure* failure,

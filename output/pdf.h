@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,12 +36,13 @@ bool WritePdf(const QString& path, const std::vector<const QTextDocument*>& docs
 // to stop the work.
 using Progress = std::function<bool(int done, int total)>;
 
-// One PDF file of sheets: the sheet markup of each document, each document
-// starting on a new page, as WritePdf lays them out.
+// One PDF file of sheets: one side of each sheet (SheetDocument), each
+// document starting on a new page, as WritePdf lays them out.
 struct MarkupPdf {
     QString path;
     QString title;
-    std::vector<std::string> markups;
+    std::vector<Sheet> sheets;
+    Side side = Side::Question;
     SheetStyle style;
     // For two-sided printing: a blank page after each document of an odd
     // number of pages, so that every document starts on a front page.
@@ -84,26 +86,17 @@ struct PdfFile {
     std::function<bool(ByteSink& sink, PdfWork& work)> render;
 };
 
-// A document's markup and the print it is laid out in.
-struct StyledMarkup {
-    std::string markup;
-    SheetStyle style;
-};
-
-// A file of sheets as MarkupPdf, whose markups are made when their turn
-// comes: markup(i) for each document i of `count`, called once each, in
-// order, on the file's thread. A class of 500 versions then holds one
-// version's markup at a time, not all of them.
+// A file of sheets as MarkupPdf, whose documents are made when their turn
+// comes: document(i) for each document i of `count`, called once each, in
+// order, on the file's thread, laid out in its own print (a pupil's copy in
+// large print among the others). A class of 500 versions then holds one
+// version at a time, not all of them.
 struct MarkupSource {
     QString path;
     QString title;
-    SheetStyle style;
     bool duplex = false;
     std::size_t count = 0;
-    std::function<std::string(std::size_t i)> markup;
-    // When set, in place of `markup` and `style`: each document with its
-    // own print (a pupil's copy in large print among the others).
-    std::function<StyledMarkup(std::size_t i)> styled = {};
+    std::function<std::unique_ptr<QTextDocument>(std::size_t i)> document;
 };
 
 // The file of sheets as WriteMarkupPdfs makes it. The first keeps a copy of

@@ -863,10 +863,9 @@ void ReadRtf(const QByteArray& rtf, QTextDocument* document) {
     document->setModified(false);
 }
 
-std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup, const SheetStyle& style) {
+std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup) {
     auto doc = std::make_unique<QTextDocument>();
-    ReadMarkup(JoinItemBlanks(markup), doc.get());
-    LayOutSheet(doc.get(), style);
+    ReadMarkup(markup, doc.get());
     return doc;
 }
 

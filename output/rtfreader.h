@@ -39,10 +39,9 @@ namespace vx {
 // size of the input. A null document is left alone.
 void ReadRtf(const QByteArray& rtf, QTextDocument* document);
 
-// The document a pane shows for this sheet markup (ReadMarkup, the same
-// document as MarkupToRtf then ReadRtf, then LayOutSheet in `style`), made
-// off screen: for output written without a window.
-std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup,
-                                              const SheetStyle& style = {});
+// The document read from sheet markup (ReadMarkup, the same document as
+// MarkupToRtf then ReadRtf), made off screen and laid out as nothing: a
+// sheet's documents come from SheetDocument, which knows what its lines are.
+std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup);
 
 } // namespace vx

@@ -1,12 +1,11 @@
 #include "output/sheetlayout.h"
 
+#include "markup/markup.h"
+#include "output/markupdocument.h"
 #include "output/pages.h"
-#include "sheets/evaluation.h"
-#include "sheets/sheet.h"
 
 #include <QFontMetricsF>
 #include <QImage>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -90,132 +89,18 @@ qreal LargeSize(qreal points) {
     return std::max(kLargeBodyPoints, points * kLargeFactor);
 }
 
-// What a question row is laid out as: a row of a sheet of this kind and
-// level, or of its correction.
-struct RowLook {
-    std::optional<Kind> kind;
-    int level = kLevelStandard;
-    bool correction = false;
-};
-
-// Which sheet or test the document is: its code opens its first line
-// ("P1_070319 - ...", "TNP_100   Table...", "P1S10x1RA5x2_070319 - ..."),
-// followed by " - Corrigé - " on a correction. A test's rows are laid out
-// section by section, each as its kind's sheets lay theirs out.
-struct Identity {
-    QString code;
-    RowLook look;                  // a sheet's rows
-    std::vector<RowLook> sections; // a test's rows, section by section
-    QString pupil;                 // a test's: what its name line says after "Nom : "
-};
-
-// The pupil a test's name line names ("Nom : Zoé Martin     Note : … / 20"),
-// or nothing when it leaves room to write the name ("Nom :    Prénom : …").
-QString PupilOf(const QString& nameLine) {
-    static const QString kName = QStringLiteral("Nom : ");
-    const qsizetype note = nameLine.lastIndexOf(QStringLiteral("     Note"));
-    const QString name = nameLine.mid(kName.size(), note < 0 ? -1 : note - kName.size()).trimmed();
-    return name.startsWith(QStringLiteral("Prénom :")) ? QString() : name;
-}
-
-// The name line of a test: among the lines above its first section.
-QString PupilOfTest(const QTextDocument& document) {
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        if (text.startsWith(QStringLiteral("Exercice ")))
-            break;
-        if (text.startsWith(QStringLiteral("Nom : ")))
-            return PupilOf(text);
-    }
-    return {};
-}
-
-Identity Identify(const QTextDocument& document) {
-    const QString first = document.begin().text();
-    Identity id;
-    id.code = first.section(QLatin1Char(' '), 0, 0);
-    const std::string code = id.code.toStdString();
-    const bool correction = first.mid(id.code.size()).startsWith(QStringLiteral(" - Corrigé - "));
-    if (const std::optional<ParsedReference> sheet = ParseReference(code)) {
-        id.look = {sheet->kind, sheet->level, correction};
-    } else if (const std::optional<ParsedTestReference> test = ParseTestReference(code)) {
-        id.look.correction = correction;
-        // A copy's rows are laid out as its correction's, whose answers
-        // make them wider: a pupil and the teacher find each item on the
-        // same line of the same row.
-        for (const TestSection& section : test->sections)
-            id.sections.push_back({section.kind, section.level, true});
-        id.pupil = PupilOfTest(document);
-    } else {
-        id.code.clear();
-    }
-    return id;
-}
-
 // How many items of a row share a line. A row holds all its items on one
 // line, but at large print, where four items, or two or three long ones, no
-// longer fit the width. Fixed for a kind and level, whatever the items drawn, so that
-// every version of a class set has the same columns.
-int ItemsPerLine(const RowLook& look, int items, bool large) {
+// longer fit the width. Fixed for a section's kind and level, whatever the
+// items drawn, so that every version of a class set has the same columns:
+// a row with its answers as its kind's row says (largeAnswerItems), else
+// half of four or more.
+int ItemsPerLine(const SheetSection* section, bool answers, int items, bool large) {
     if (!large)
         return items;
-    // A product with its value at large print takes more than half the line.
-    if (look.kind == Kind::Puiss2 && look.correction)
-        return 1;
-    // A chain of rules with its answer at large print ("(10⁻⁴ × 10⁻⁴)/(10⁻³)⁻² =
-    // 10⁻¹⁴") takes more than a third of the line; its question alone fits.
-    if (look.kind == Kind::Regles && look.correction)
-        return 2;
-    // So does a value of four significant digits far from the unit with its
-    // scientific form ("−8,641 × 10¹⁴ = −864 100 000 000 000").
-    if ((look.kind == Kind::P10Nb || look.kind == Kind::NbP10) && look.correction &&
-        look.level == kLevelDeep)
-        return 1;
+    if (answers && section && section->largeAnswerItems > 0)
+        return section->largeAnswerItems;
     return items >= 4 ? (items + 1) / 2 : items;
-}
-
-bool IsBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QChar(0x00A0);
-}
-
-// An item of a row: where it starts and ends in its block's text.
-struct Span {
-    int start;
-    int end;
-};
-
-// The items of a question row after its number: runs of text parted by
-// tabs or by three blanks or more (the padding of the columns); an item
-// holds single or double blanks (digit groups, " x ", "= " before a
-// highlighted answer) but never three.
-std::vector<Span> RowItems(const QString& text, int from) {
-    std::vector<Span> items;
-    const int n = static_cast<int>(text.size());
-    int i = from;
-    while (i < n) {
-        while (i < n && (IsBlank(text[i]) || text[i] == QLatin1Char('\t')))
-            ++i;
-        if (i >= n)
-            break;
-        const int start = i;
-        int end = i;
-        while (i < n) {
-            if (text[i] == QLatin1Char('\t'))
-                break;
-            if (IsBlank(text[i])) {
-                int run = i;
-                while (run < n && IsBlank(text[run]))
-                    ++run;
-                if (run - i >= 3 || run == n || text[run] == QLatin1Char('\t'))
-                    break;
-                i = run;
-                continue;
-            }
-            end = ++i;
-        }
-        items.push_back({start, end});
-    }
-    return items;
 }
 
 // The char format of the character at `position` of `block`, as a cursor
@@ -243,17 +128,16 @@ void Replace(QTextCursor& cursor, int from, int to, const QString& text,
 }
 
 // Lays one question row on the tab stops of its columns: the number, then
-// each item at the start of its column; blanks inside an item do not
-// break, so an item (its question and its highlighted answer) stays whole
-// on one line. A row too wide for the page would wrap at a tab, between
-// two items.
-void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, const RowLook& look,
-               bool large, Measures& measures) {
-    const QString text = block.text();
-    const std::vector<Span> items = RowItems(text, numberEnd);
-    if (items.empty())
+// each item at the start of its column. Its items' blanks were joined in
+// the markup, so an item (its question and its highlighted answer) stays
+// whole on one line. A row too wide for the page would wrap at a tab,
+// between two items.
+void LayOutRow(QTextDocument* document, const QTextBlock& block, const SheetLine& line, int perLine,
+               Measures& measures) {
+    const std::vector<ItemSpan>& items = line.items;
+    const int length = block.length() - 1;
+    if (items.empty() || line.numberEnd > items.front().start || items.back().end > length)
         return;
-    const int perLine = ItemsPerLine(look, static_cast<int>(items.size()), large);
     const int base = block.position();
 
     // The column of the numbers, in the row's type.
@@ -268,37 +152,28 @@ void LayOutRow(QTextDocument* document, const QTextBlock& block, int numberEnd, 
         stops << QTextOption::Tab(numbers + k * column, QTextOption::DelimiterTab, QChar());
 
     QTextCursor edit(document);
+    const int count = static_cast<int>(items.size());
     // From the end, so that the positions still to edit stay where they are.
-    for (int k = static_cast<int>(items.size()) - 1; k >= -1; --k) {
-        const int gapStart = k < 0 ? numberEnd : items[static_cast<std::size_t>(k)].end;
-        const int gapEnd = k + 1 < static_cast<int>(items.size())
-                               ? items[static_cast<std::size_t>(k + 1)].start
-                               : static_cast<int>(text.size());
+    for (int k = count - 1; k >= -1; --k) {
+        const int gapStart = k < 0 ? line.numberEnd : items[static_cast<std::size_t>(k)].end;
+        const int gapEnd = k + 1 < count ? items[static_cast<std::size_t>(k + 1)].start : length;
         QTextCharFormat gap = FormatAt(block, base + gapStart - (gapStart > 0 ? 1 : 0));
         gap.clearBackground();
         gap.setVerticalAlignment(QTextCharFormat::AlignNormal);
         QString separator;
-        if (k + 1 < static_cast<int>(items.size())) {
+        if (k + 1 < count) {
             // A row that takes several lines goes on at the first column.
             separator = (k + 1) % perLine == 0 && k >= 0 ? QStringLiteral("\u2028\t")
                                                          : QStringLiteral("\t");
         }
         Replace(edit, base + gapStart, base + gapEnd, separator, gap);
-        if (k < 0)
-            break;
-        const Span item = items[static_cast<std::size_t>(k)];
-        for (int i = item.end - 1; i >= item.start; --i) {
-            if (text[i] == QLatin1Char(' '))
-                Replace(edit, base + i, base + i + 1, QString(QChar(0x00A0)),
-                        FormatAt(block, base + i));
-        }
     }
     QTextCursor cursor(document);
     cursor.setPosition(base);
     QTextBlockFormat format = cursor.blockFormat();
     format.setTabPositions(stops);
     // A row of several lines is not cut by a page break.
-    if (perLine < static_cast<int>(items.size()))
+    if (perLine < count)
         format.setProperty(kKeepLinesTogether, true);
     cursor.setBlockFormat(format);
 }
@@ -389,14 +264,18 @@ void SetLineHeights(QTextDocument* document, int lineHeightPercent, Measures& me
 }
 
 // The title of the running line: the code, " - Corrigé" on a correction,
-// and on a test the pupil, or room to write the name, so that a page
-// parted from its copy still says whose it is.
-QString RunningTitle(const Identity& id) {
-    QString title = id.look.correction ? id.code + QStringLiteral(" - Corrigé") : id.code;
-    if (id.sections.empty())
+// and on a test the pupil as the copy prints the name, or room to write it,
+// so that a page parted from its copy still says whose it is.
+QString RunningTitle(const Sheet& sheet, Side side) {
+    QString title = QString::fromStdString(sheet.ref);
+    if (side == Side::Correction)
+        title += QStringLiteral(" - Corrigé");
+    if (!sheet.test)
         return title;
+    const QString pupil =
+        QString::fromStdString(DocumentText(EscapeMarkupText(sheet.pupil))).trimmed();
     return title + QStringLiteral(" - Nom : ") +
-           (id.pupil.isEmpty() ? QString(20, QLatin1Char('_')) : id.pupil);
+           (pupil.isEmpty() ? QString(20, QLatin1Char('_')) : pupil);
 }
 
 // Marks a block of a test's heading (the heading, its instruction and the
@@ -411,12 +290,11 @@ void KeepWithNext(QTextDocument* document, const QTextBlock& block) {
 
 } // namespace
 
-void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
+void LayOutSheet(QTextDocument* document, const Sheet& sheet, Side side, const SheetStyle& style) {
     if (!document || document->isEmpty())
         return;
-    const Identity id = Identify(*document);
-    if (!id.code.isEmpty())
-        document->setMetaInformation(QTextDocument::DocumentTitle, RunningTitle(id));
+    if (!sheet.ref.empty())
+        document->setMetaInformation(QTextDocument::DocumentTitle, RunningTitle(sheet, side));
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     // One edit block for every edit below: without it each cursor move and
@@ -424,40 +302,38 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
     // cursor, a good part of the time a sheet takes.
     QTextCursor batch(document);
     batch.beginEditBlock();
-    // The table of primes is a reference sheet whose rows, in a fixed-pitch
-    // font, fill the line: only its title grows.
     if (style.large)
-        EnlargeText(document, id.look.kind == Kind::Table ? 1 : -1);
-    static const QRegularExpression row(QStringLiteral("^\\d+°\\)"));
-    static const QRegularExpression separator(QStringLiteral("^-+$"));
-    // A test's section starts at its heading, "Exercice k (p points)"; only
-    // the next section's heading counts, and only whole, so that an
-    // instruction that reads like one ("Exercice 2 (suite)") changes nothing.
-    static const QRegularExpression heading(
-        QStringLiteral("^Exercice (\\d+) \\(\\d+(?:[.,]\\d+)? points?\\)$"));
+        EnlargeText(document, sheet.largePrintLines);
+    const std::vector<SheetLine>& lines = sheet.Lines(side);
+    // A test's copy takes the columns of its correction, whose answers make
+    // them wider: a pupil and the teacher find each item on the same line
+    // of the same row.
+    const bool answers = side == Side::Correction || sheet.test;
     Measures measures;
-    RowLook look = id.look;
-    std::size_t section = 0;
-    bool inHeading = false; // from a section's heading down to its first row
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        if (const QRegularExpressionMatch m = row.match(text); m.hasMatch()) {
-            inHeading = false;
-            LayOutRow(document, block, static_cast<int>(m.capturedEnd()), look, style.large,
-                      measures);
-            continue;
-        }
-        if (separator.match(text).hasMatch()) {
-            CutSeparator(document, block, measures);
-        } else if (section < id.sections.size()) {
-            const QRegularExpressionMatch h = heading.match(text);
-            if (h.hasMatch() && h.captured(1) == QString::number(section + 1)) {
-                look = id.sections[section++];
-                inHeading = true;
+    if (document->blockCount() == static_cast<int>(lines.size())) {
+        std::size_t i = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++i) {
+            const SheetLine& line = lines[i];
+            const auto s = static_cast<std::size_t>(line.section);
+            const SheetSection* section = s < sheet.sections.size() ? &sheet.sections[s] : nullptr;
+            switch (line.role) {
+            case LineRole::Row:
+                LayOutRow(document, block, line,
+                          ItemsPerLine(section, answers, static_cast<int>(line.items.size()),
+                                       style.large),
+                          measures);
+                break;
+            case LineRole::Separator:
+                CutSeparator(document, block, measures);
+                break;
+            case LineRole::Heading:
+                KeepWithNext(document, block);
+                break;
+            case LineRole::Blank:
+            case LineRole::Text:
+                break;
             }
         }
-        if (inHeading)
-            KeepWithNext(document, block);
     }
     SetLineHeights(document, style.large ? kLargeLineHeightPercent : 100, measures);
     batch.endEditBlock();
@@ -465,96 +341,38 @@ void LayOutSheet(QTextDocument* document, const SheetStyle& style) {
     document->setModified(false);
 }
 
-std::string JoinItemBlanks(std::string_view markup) {
-    // The visible characters of one line of markup: a tag shows nothing but
-    // "<tab>", a tab; a character of text may take several bytes.
-    struct Unit {
-        std::size_t at;
-        std::size_t size;
-        char32_t c;
-    };
-    constexpr char32_t kTab = U'\t';
-    constexpr char32_t kNoBreak = 0x00A0;
-    const auto blank = [](char32_t c) { return c == U' ' || c == kNoBreak; };
-    std::vector<std::size_t> joins; // where a blank inside an item stands
-    std::vector<Unit> units;
-    std::size_t lineStart = 0;
-    while (lineStart <= markup.size()) {
-        std::size_t lineEnd = markup.find("<br>", lineStart);
-        if (lineEnd == std::string_view::npos)
-            lineEnd = markup.size();
-        units.clear();
-        for (std::size_t i = lineStart; i < lineEnd;) {
-            if (markup[i] == '<') {
-                const std::size_t close = markup.find('>', i);
-                if (close == std::string_view::npos || close > lineEnd)
-                    break;
-                if (markup.substr(i, close - i + 1) == "<tab>")
-                    units.push_back({i, close - i + 1, kTab});
-                i = close + 1;
-                continue;
-            }
-            const auto lead = static_cast<unsigned char>(markup[i]);
-            std::size_t size = 1;
-            char32_t c = lead;
-            if (lead == 0xC2 && i + 1 < lineEnd &&
-                static_cast<unsigned char>(markup[i + 1]) == 0xA0) {
-                size = 2;
-                c = kNoBreak;
-            } else if (lead >= 0x80) {
-                while (i + size < lineEnd &&
-                       (static_cast<unsigned char>(markup[i + size]) & 0xC0) == 0x80)
-                    ++size;
-                c = 0xFFFD; // some other character: neither blank nor tab
-            }
-            units.push_back({i, size, c});
-            i += size;
-        }
-        // A question row: digits, then "°)" (the degree sign in UTF-8).
-        std::size_t k = 0;
-        while (k < units.size() && units[k].c >= U'0' && units[k].c <= U'9')
-            ++k;
-        const bool row = k > 0 && k + 1 < units.size() && units[k].size == 2 &&
-                         markup.substr(units[k].at, 2) == "\xC2\xB0" && units[k + 1].c == U')';
-        if (row) {
-            // The items as LayOutSheet finds them: parted by tabs or by three
-            // blanks or more.
-            const std::size_t n = units.size();
-            std::size_t i = k + 2;
-            while (i < n) {
-                while (i < n && (blank(units[i].c) || units[i].c == kTab))
-                    ++i;
-                while (i < n && units[i].c != kTab) {
-                    if (!blank(units[i].c)) {
-                        ++i;
-                        continue;
-                    }
-                    std::size_t run = i;
-                    while (run < n && blank(units[run].c))
-                        ++run;
-                    if (run - i >= 3 || run == n || units[run].c == kTab)
-                        break;
-                    for (; i < run; ++i) {
-                        if (units[i].c == U' ')
-                            joins.push_back(units[i].at);
-                    }
-                }
-                while (i < n && units[i].c != kTab && blank(units[i].c))
-                    ++i;
-            }
-        }
-        lineStart = lineEnd + 4;
-    }
+std::string JoinedMarkup(const Sheet& sheet, Side side) {
+    const std::string& markup = sheet.Markup(side);
     std::string joined;
-    joined.reserve(markup.size() + joins.size());
+    joined.reserve(markup.size() + markup.size() / 8);
     std::size_t from = 0;
-    for (const std::size_t at : joins) {
-        joined.append(markup.substr(from, at - from));
-        joined += "\xC2\xA0";
-        from = at + 1;
+    for (const SheetLine& line : sheet.Lines(side)) {
+        for (const ItemSpan& item : line.items) {
+            if (item.from < from || item.to > markup.size())
+                continue;
+            joined.append(markup, from, item.from - from);
+            bool tag = false;
+            for (std::size_t i = item.from; i < item.to; ++i) {
+                const char c = markup[i];
+                tag = c == '<' || (tag && c != '>');
+                if (c == ' ' && !tag)
+                    joined += "\xC2\xA0";
+                else
+                    joined += c;
+            }
+            from = item.to;
+        }
     }
-    joined.append(markup.substr(from));
+    joined.append(markup, from, std::string::npos);
     return joined;
+}
+
+std::unique_ptr<QTextDocument> SheetDocument(const Sheet& sheet, Side side,
+                                             const SheetStyle& style) {
+    auto document = std::make_unique<QTextDocument>();
+    ReadMarkup(JoinedMarkup(sheet, side), document.get());
+    LayOutSheet(document.get(), sheet, side, style);
+    return document;
 }
 
 } // namespace vx

@@ -8,6 +8,7 @@
 #include "output/markstable.h"
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
+#include "output/sheetlayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPen>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -822,20 +824,23 @@ std::vector<PdfFile> MarkingFiles(const MarkingSource& versions, const TestHeade
 
 // A version's test or correction in its print: the set's, or large print
 // for a pupil whose copy is adapted so.
-StyledMarkup MarkupOf(const TestVersion& version, bool correction, const SheetStyle& style) {
+std::unique_ptr<QTextDocument> DocumentOf(const TestVersion& version, bool correction,
+                                          const SheetStyle& style) {
     SheetStyle own = style;
     own.large = style.large || version.adaptation.large;
-    return {correction ? version.correction : version.question, own};
+    return SheetDocument(version, correction ? Side::Correction : Side::Question, own);
 }
 
-// The files of `count` versions: the markup of each one's test or
+using VersionDocument =
+    std::function<std::unique_ptr<QTextDocument>(std::size_t i, bool correction)>;
+
+// The files of `count` versions: the document of each one's test or
 // correction in its print, made when its turn comes, and the files for
 // marking.
-bool WriteTestFiles(std::size_t count,
-                    const std::function<StyledMarkup(std::size_t i, bool correction)>& markup,
+bool WriteTestFiles(std::size_t count, const VersionDocument& document,
                     const MarkingSource& marking, const TestHeader& header,
-                    const TestPdfPaths& paths, const SheetStyle& style, bool duplex,
-                    WriteFailure* failure, const Progress& progress) {
+                    const TestPdfPaths& paths, bool duplex, WriteFailure* failure,
+                    const Progress& progress) {
     if (count == 0) {
         if (failure)
             *failure = {
@@ -848,10 +853,9 @@ bool WriteTestFiles(std::size_t count,
         MarkupSource file;
         file.path = correction ? paths.correction : paths.test;
         file.title = QFileInfo(file.path).completeBaseName();
-        file.style = style;
         file.duplex = duplex;
         file.count = count;
-        file.styled = [&markup, correction](std::size_t i) { return markup(i, correction); };
+        file.document = [&document, correction](std::size_t i) { return document(i, correction); };
         files.push_back(PdfFileOf(file));
     }
     // The files for marking, quick to make, last: a core done with its file
@@ -892,10 +896,10 @@ bool WriteTestPdfs(const TestVersionSource& versions, const TestHeader& header,
     return WriteTestFiles(
         versions.make ? versions.count : 0,
         [&versions, &style](std::size_t i, bool correction) {
-            return MarkupOf(versions.make(i), correction, style);
+            return DocumentOf(versions.make(i), correction, style);
         },
-        [&marking](PdfWork& work) { return marking.get(work); }, header, paths, style, duplex,
-        failure, progress);
+        [&marking](PdfWork& work) { return marking.get(work); }, header, paths, duplex, failure,
+        progress);
 }
 
 bool WriteTestPdfs(const std::vector<TestVersion>& versions, const TestHeader& header,
@@ -904,10 +908,9 @@ bool WriteTestPdfs(const std::vector<TestVersion>& versions, const TestHeader& h
     return WriteTestFiles(
         versions.size(),
         [&versions, &style](std::size_t i, bool correction) {
-            return MarkupOf(versions[i], correction, style);
+            return DocumentOf(versions[i], correction, style);
         },
-        [&versions](PdfWork&) { return &versions; }, header, paths, style, duplex, failure,
-        progress);
+        [&versions](PdfWork&) { return &versions; }, header, paths, duplex, failure, progress);
 }
 
 } // namespace vx

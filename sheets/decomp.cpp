@@ -16,8 +16,20 @@ std::string NumberText(const Exponents& exponents) {
     return GroupDigits(std::to_string(FactorValue(exponents)));
 }
 
-std::string Answer(const Exponents& exponents) {
-    return NumberText(exponents) + " = <cf=jaune> " + FactorText(exponents) + " <cf=auto>";
+// Both bodies of a row of two numbers to decompose, with where their items
+// stand: "N =" two tabs apart, "N = <cf=jaune> F <cf=auto>" with the answer.
+RowBodies NumberRow(const std::string& left, const std::string& leftAnswer,
+                    const std::string& right, const std::string& rightAnswer) {
+    RowBodies row;
+    for (const bool first : {true, false}) {
+        const std::string& shown = first ? left : right;
+        AppendItem(row.question, row.questionItems, shown + " =");
+        row.question += first ? TabString(2) : "<br>";
+        AppendItem(row.correction, row.correctionItems,
+                   shown + " = <cf=jaune> " + (first ? leftAnswer : rightAnswer));
+        row.correction += " <cf=auto>" + (first ? TabString(2) : std::string("<br>"));
+    }
+    return row;
 }
 
 // The primes a pupil tries as divisors at the deep level.
@@ -93,9 +105,10 @@ RowBodies ValueRow(std::int32_t left, std::int32_t right) {
         const std::string shown = GroupDigits(std::to_string(value));
         const std::string answer = IsPrime(value) ? "nombre premier" : PrimeFactorText(value);
         const bool first = row.items.empty();
-        row.question += shown + (first ? " =" + TabString(2) : " =<br>");
-        row.correction += shown + " = <cf=jaune> " + answer + " <cf=auto>" +
-                          (first ? TabString(2) : std::string("<br>"));
+        AppendItem(row.question, row.questionItems, shown + " =");
+        row.question += first ? TabString(2) : "<br>";
+        AppendItem(row.correction, row.correctionItems, shown + " = <cf=jaune> " + answer);
+        row.correction += " <cf=auto>" + (first ? TabString(2) : std::string("<br>"));
         row.items.push_back(ItemOf(shown, answer));
     }
     return row;
@@ -104,11 +117,13 @@ RowBodies ValueRow(std::int32_t left, std::int32_t right) {
 } // namespace
 
 std::string DecompQuestionBody(const Exponents& left, const Exponents& right) {
-    return NumberText(left) + " =" + TabString(2) + NumberText(right) + " =<br>";
+    return NumberRow(NumberText(left), FactorText(left), NumberText(right), FactorText(right))
+        .question;
 }
 
 std::string DecompCorrectionBody(const Exponents& left, const Exponents& right) {
-    return Answer(left) + TabString(2) + Answer(right) + "<br>";
+    return NumberRow(NumberText(left), FactorText(left), NumberText(right), FactorText(right))
+        .correction;
 }
 
 RowBodies DrawDecompRow(Rng& rng, UsedItems& used, int level) {
@@ -120,7 +135,8 @@ RowBodies DrawDecompRow(Rng& rng, UsedItems& used, int level) {
         NoSuchLevel(Kind::Decomp, level);
     const Exponents left = DrawFactorItem(kDecompLeft, kSmallest, kLargest, rng, used);
     const Exponents right = DrawFactorItem(kDecompRight, kSmallest, kLargest, rng, used);
-    RowBodies row{DecompQuestionBody(left, right), DecompCorrectionBody(left, right), {}};
+    RowBodies row =
+        NumberRow(NumberText(left), FactorText(left), NumberText(right), FactorText(right));
     for (const Exponents& e : {left, right})
         row.items.push_back(ItemOf(NumberText(e), FactorText(e)));
     return row;

@@ -856,26 +856,23 @@ TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string
     const std::optional<ParsedTestReference> parsed = ParseTestReference(ref);
     if (!parsed || parsed->ref != ref)
         throw std::invalid_argument("'" + std::string(ref) + "' is not a test's code");
-    if (parsed->sections.size() != plan.sections.size() ||
-        !std::equal(parsed->sections.begin(), parsed->sections.end(), plan.sections.begin(),
-                    [](const TestSection& a, const TestSection& b) { return a.SameItemsAs(b); }))
-        throw std::invalid_argument("the code '" + std::string(ref) +
-                                    "' is of other sections than the test's");
-
     if (adaptation.percent < kAdaptedPercentRange.min || adaptation.percent > 100)
         throw std::invalid_argument("a copy keeps 25 to 100 percent of its items");
 
-    // The code says how its items are drawn, and in the second form whether
-    // the calculator is allowed: the copy says what its items allow.
-    TestPlan drawn = plan;
-    drawn.form = parsed->form;
-    if (parsed->form == TestForm::Fair)
-        drawn.header.calculator = parsed->calculator;
+    // The code says what the sections are, how its items are drawn, and in
+    // the second form whether the calculator is allowed: the copy says what
+    // its items allow. The plan gives the texts.
+    const TestPlan drawn = PlanOfReference(*parsed, plan);
     if (const std::string fault = TestPlanFault(drawn); !fault.empty())
         throw std::invalid_argument(fault);
 
     TestVersion version;
     version.ref = std::string(ref);
+    version.kind = drawn.sections.front().kind;
+    version.level = drawn.sections.front().level;
+    version.title = drawn.header.title;
+    version.test = true;
+    version.pupil = std::string(name);
     version.name = std::string(name);
     version.notation = plan.notation;
     version.adaptation = adaptation;
@@ -932,10 +929,13 @@ TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string
                 std::string(kNoBreakSpace) + PointsText(version.totalQuarters, plan.notation);
     nameLine += "<br>";
 
-    version.question =
-        "<te=24>" + version.ref + " - <b><u>" + title + "</u></b><br>" + info + nameLine;
-    version.correction =
-        "<te=24>" + version.ref + " - Corrigé - <b><u>" + title + "</u></b><br>" + info + nameLine;
+    for (const Side side : {Side::Question, Side::Correction}) {
+        SideWriter writer = WriterOf(version, side);
+        writer.Append("<te=24>" + version.ref +
+                          (side == Side::Correction ? " - Corrigé - <b><u>" : " - <b><u>") + title +
+                          "</u></b><br>" + info + nameLine,
+                      LineRole::Text);
+    }
 
     for (std::size_t k = 0; k < drawn.sections.size(); ++k) {
         const TestSection& section = drawn.sections[k];
@@ -956,14 +956,21 @@ TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string
                                                       parsed->digits, static_cast<int>(k)),
                                       keptRows[k], settings)
                          : SectionRows(section, parsed->digits, static_cast<int>(k), settings);
+        part.largeAnswerItems = LargeAnswerItems(InfoOf(section.kind), section.level);
+        version.items.insert(version.items.end(), rows.items.begin(), rows.items.end());
         part.items = std::move(rows.items);
 
-        const std::string opening =
-            "<te=24><arial><ce=noir><br><b>Exercice " + std::to_string(k + 1) + " (" +
+        const std::string heading =
+            "<b>Exercice " + std::to_string(k + 1) + " (" +
             PointsText(part.quarters, plan.notation) + Plural(part.quarters) + ")</b><br>" +
             EscapeMarkupText(part.instruction) + std::string(InfoOf(section.kind).header.bodyStart);
-        version.question += opening + rows.question;
-        version.correction += opening + rows.correction;
+        for (const Side side : {Side::Question, Side::Correction}) {
+            SideWriter writer = WriterOf(version, side);
+            writer.SetSection(static_cast<int>(k));
+            writer.Append("<te=24><arial><ce=noir><br>", LineRole::Blank);
+            writer.Append(heading, LineRole::Heading);
+            writer.AppendLines(rows.Markup(side), rows.Lines(side));
+        }
         version.sections.push_back(std::move(part));
     }
     return version;

@@ -25,26 +25,8 @@ namespace vx {
 inline constexpr int kMaxSections = 8;
 // Versions of a test in one go, as for class sets of sheets.
 inline constexpr SettingRange kVersionsRange{1, 500, 28};
-// Points per question, in quarters of a point: 0.25 to 10.
-inline constexpr SettingRange kQuartersRange{1, 40, 4};
 
 inline constexpr std::string_view kDefaultTestTitle = "Évaluation";
-
-struct TestSection {
-    Kind kind = Kind::Puiss1; // an exercise kind, never the table
-    int level = kLevelStandard;
-    int questions = 5;                   // kQuestionsRange
-    int quarters = kQuartersRange.value; // points per question, in quarters
-    // What the section asks; empty for the kind's own (DefaultInstruction).
-    std::string instruction;
-
-    // Kind, level, questions and points: what the code holds.
-    bool SameItemsAs(const TestSection& other) const {
-        return kind == other.kind && level == other.level && questions == other.questions &&
-               quarters == other.quarters;
-    }
-    bool operator==(const TestSection&) const = default;
-};
 
 struct TestHeader {
     std::string title = std::string(kDefaultTestTitle);
@@ -214,39 +196,30 @@ inline constexpr SettingRange kAdaptedPercentRange{25, 100, 75};
 // One section of a version as made: its section, the instruction it prints,
 // its points after scaling and the items of each question row, in the test's
 // notation.
-struct VersionSection {
-    TestSection section;
-    std::string instruction;
-    int quarters = 0; // the section's points, scaled (of the items kept)
-    // The points of one item in quarters, for the second form; 0 for the
-    // first, whose items may share a row's points unevenly.
-    int itemQuarters = 0;
-    std::vector<std::vector<Item>> items;
-};
+using VersionSection = SheetSection;
 
-// One version of a test: its code, its pupil, the markup of the test and of
-// its correction, and its sections as drawn.
-struct TestVersion {
-    std::string ref;
+// One version of a test: a sheet of its sections (its code, the markup of
+// the test and of its correction, what each of their lines is), its pupil
+// and what the pupil's copy changes.
+struct TestVersion : Sheet {
     std::string name; // the pupil's, as typed; empty without a class list
-    std::string question;
-    std::string correction;
-    std::vector<VersionSection> sections;
     int totalQuarters = 0;
     Notation notation = Notation::French; // of its numbers and points
     TestAdaptation adaptation;            // what the pupil's copy changes
 };
 
-// The version of this code. The markup: the code and the title on the first
-// line (" - Corrigé - " after the code on the correction, as on a sheet's),
-// the class, date, duration and calculator line, the name line ("Nom : " and
-// the pupil, or room to write it) with "Note :" and "/ T", then each section:
+// The version of this code: its sections (kind, level, questions, points)
+// and its form are the code's, the plan gives the texts (header, each
+// section's instruction by its place, notation, spacing), as
+// PlanOfReference. The markup: the code and the title on the first line
+// (" - Corrigé - " after the code on the correction, as on a sheet's), the
+// class, date, duration and calculator line, the name line ("Nom : " and the
+// pupil, or room to write it) with "Note :" and "/ T", then each section:
 // "Exercice k (p points)" in bold, its instruction and its numbered rows as
-// its kind's sheets write them.
+// its kind's sheets write them; the lines recorded as they are written.
 //
 // Throws std::invalid_argument, naming the culprit, when the code is no
-// test's or its sections differ from the plan's in kind, level, questions
-// or points, or the plan cannot be made (TestPlanFault).
+// test's, or the test cannot be made (TestPlanFault).
 TestVersion GenerateTest(const TestPlan& plan, std::string_view ref, std::string_view name = {},
                          const TestAdaptation& adaptation = {});
 

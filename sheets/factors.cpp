@@ -251,9 +251,10 @@ std::vector<RowBodies> FactorFairDraws::Draw(Rng& rng, int level, bool calculato
             rows.back().correction += TabString(2);
         }
         RowBodies& row = rows.back();
-        row.question += markup.question + " =";
-        row.correction +=
-            markup.question + " = <cf=jaune>" + pad + markup.answer + pad + "<cf=auto>";
+        AppendItem(row.question, row.questionItems, markup.question + " =");
+        AppendItem(row.correction, row.correctionItems,
+                   markup.question + " = <cf=jaune>" + pad + markup.answer);
+        row.correction += pad + "<cf=auto>";
         Item item = ItemOf(markup.question, markup.answer);
         item.cls = std::string(classes[cls].id);
         row.items.push_back(std::move(item));

@@ -52,13 +52,58 @@ private:
     std::vector<std::string> keys_;
 };
 
+// Bytes of a text, from `from` to one before `to`.
+struct ByteRange {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    bool operator==(const ByteRange&) const = default;
+};
+
 // The question body and the correction body of one row, each ending in "<br>",
 // the frame putting the number in front; and the row's items in plain text
-// in the point notation (the frame writes them in the sheet's).
+// in the point notation (the frame writes them in the sheet's). The bodies'
+// writers say where each item stands in them: from its first character to
+// one past its last visible one (a highlighted answer's own blanks and the
+// cell's padding are no part of it).
 struct RowBodies {
     std::string question;
     std::string correction;
     std::vector<Item> items;
+    std::vector<ByteRange> questionItems = {};
+    std::vector<ByteRange> correctionItems = {};
+};
+
+// Appends an item's markup to a row body and records where it stands.
+void AppendItem(std::string& body, std::vector<ByteRange>& items, std::string_view item);
+
+// Blanks after the cell that starts at byte `cellStart` of the body until
+// it holds `width` characters, as PadRight pads.
+void PadCell(std::string& body, std::size_t cellStart, int width);
+
+// Writes one side of a sheet: appends to its markup and records what each
+// of its lines is. The lines' list always ends with the line being written.
+class SideWriter {
+public:
+    SideWriter(std::string& markup, std::vector<SheetLine>& lines);
+
+    // Appends markup whose lines are all of `role`: each line it writes
+    // into, the one it starts on too unless it starts with "<br>".
+    void Append(std::string_view piece, LineRole role);
+    // Appends a numbered row ("12°) " and its body) whose number takes
+    // `numberBytes` bytes and whose items stand at `items` (bytes of `row`).
+    void AppendRow(std::string_view row, std::size_t numberBytes,
+                   const std::vector<ByteRange>& items);
+    // Appends another side's markup and lines, of the section being
+    // written: its first line goes on with the line being written.
+    void AppendLines(std::string_view markup, const std::vector<SheetLine>& lines);
+    // The section the lines written next belong to.
+    void SetSection(int section);
+
+private:
+    void Mark(LineRole role);
+    std::string& markup_;
+    std::vector<SheetLine>& lines_;
+    int section_ = 0;
 };
 
 // An item from its question and answer in markup (PlainItemText of each).
@@ -74,9 +119,14 @@ std::string TabString(int count);
 // each " x " becomes " × ". The items, and so the sheet's code, do not
 // change; only how their numbers are written.
 std::string FrenchNotation(std::string_view body);
+// The same, moving `items` (bytes of `body`) to where they stand in it.
+std::string FrenchNotation(std::string_view body, std::vector<ByteRange>& items);
 
 // The decimal text of q, "°) ", then the body.
 std::string NumberedRow(int q, std::string_view body);
+
+// The side's writer of a sheet's question or correction markup.
+SideWriter WriterOf(Sheet& sheet, Side side);
 
 // Appends row q of a sheet of settings.questions rows to both texts: the
 // numbered bodies in the settings' notation and, unless q is the last row,

@@ -41,7 +41,9 @@ constexpr std::array<KindInfo, 7> kKinds = {{
      2,
      DrawFairPuiss2Rows,
      Puiss2FairLevel,
-     "Calculer"},
+     "Calculer",
+     // A product with its value takes more than half the line.
+     {1, 1, 1}},
     // After the products of powers, whose rules it practises.
     {Kind::Regles,
      "R_",
@@ -54,7 +56,10 @@ constexpr std::array<KindInfo, 7> kKinds = {{
      3,
      DrawFairReglesRows,
      ReglesFairLevel,
-     "Écrire sous la forme d'une seule puissance"},
+     "Écrire sous la forme d'une seule puissance",
+     // A chain of rules with its answer ("(10⁻⁴ × 10⁻⁴)/(10⁻³)⁻² = 10⁻¹⁴")
+     // takes more than a third of the line; its question alone fits.
+     {2, 2, 2}},
     {Kind::Decomp,
      "Decomp_",
      "decomp",
@@ -78,7 +83,10 @@ constexpr std::array<KindInfo, 7> kKinds = {{
      2,
      DrawFairP10NbRows,
      P10NbFairLevel,
-     "Donner l'écriture décimale"},
+     "Donner l'écriture décimale",
+     // A value of four significant digits far from the unit with its
+     // scientific form ("−8,641 × 10¹⁴ = −864 100 000 000 000").
+     {0, 0, 1}},
     {Kind::NbP10,
      "NB_P10_",
      "nbp10",
@@ -90,7 +98,8 @@ constexpr std::array<KindInfo, 7> kKinds = {{
      2,
      DrawFairNbP10Rows,
      NbP10FairLevel,
-     "Donner l'écriture scientifique"},
+     "Donner l'écriture scientifique",
+     {0, 0, 1}},
     {Kind::Table,
      "TNP_",
      "table",
@@ -109,6 +118,12 @@ constexpr std::array<KindInfo, 7> kKinds = {{
 
 std::span<const KindInfo> Kinds() {
     return kKinds;
+}
+
+int LargeAnswerItems(const KindInfo& info, int level) {
+    return level >= kLevelEasy && level <= kLevelDeep
+               ? info.largeAnswerItems[static_cast<std::size_t>(level - kLevelEasy)]
+               : 0;
 }
 
 const KindInfo& InfoOf(Kind kind) {

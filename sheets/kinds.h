@@ -5,6 +5,7 @@
 // names and help, the tests) reads this table.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,14 @@ struct KindInfo {
     // What a test's section and a quiz ask unless the teacher says
     // otherwise (TestInstruction); the sheets keep `instruction`.
     std::string_view testInstruction;
+    // Items of a row with its answers that share a line at large print, at
+    // each level (Facile, Standard, Approfondi), where fewer than the
+    // general rule's (all, or half of four) fit; 0 keeps the rule.
+    std::array<int, 3> largeAnswerItems = {};
 };
+
+// The row's largeAnswerItems at a level; 0 for a level that is none.
+int LargeAnswerItems(const KindInfo& info, int level);
 
 // Every kind, in the order the lists show them (the command line's help, the
 // examples of codes): the kinds of exercises from the first taught, then the

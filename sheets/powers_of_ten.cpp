@@ -35,18 +35,38 @@ Forms FormsOf(double value) {
     return {PowerOfTenText(value), DecimalFormText(value)};
 }
 
-std::string QuestionBody(const std::string& left, const std::string& right) {
-    return left + " = " + TabString(2) + right + " = <br>";
+// One cell of each body: "Q = " two tabs before the next one, and
+// "Q = <cf=jaune> A <cf=auto>" padded to the left half's width when another
+// follows.
+void AppendCell(RowBodies& row, const std::string& shown, const std::string& answer, bool last) {
+    AppendItem(row.question, row.questionItems, shown + " =");
+    row.question += last ? std::string(" ") : " " + TabString(2);
+    const std::size_t cell = row.correction.size();
+    AppendItem(row.correction, row.correctionItems, shown + " = <cf=jaune> " + answer);
+    row.correction += " <cf=auto>";
+    if (!last)
+        PadCell(row.correction, cell, kLeftHalfWidth);
 }
 
-std::string Answer(const std::string& shown, const std::string& answer) {
-    return shown + " = <cf=jaune> " + answer + " <cf=auto>";
+// Both bodies of a row of two items, each ending in "<br>".
+RowBodies TwoCells(const std::string& leftShown, const std::string& leftAnswer,
+                   const std::string& rightShown, const std::string& rightAnswer) {
+    RowBodies row;
+    AppendCell(row, leftShown, leftAnswer, false);
+    AppendCell(row, rightShown, rightAnswer, true);
+    row.question += "<br>";
+    row.correction += "<br>";
+    row.items = {ItemOf(leftShown, leftAnswer), ItemOf(rightShown, rightAnswer)};
+    return row;
+}
+
+std::string QuestionBody(const std::string& left, const std::string& right) {
+    return TwoCells(left, {}, right, {}).question;
 }
 
 std::string CorrectionBody(const std::string& leftShown, const std::string& leftAnswer,
                            const std::string& rightShown, const std::string& rightAnswer) {
-    return PadRight(Answer(leftShown, leftAnswer), kLeftHalfWidth) +
-           Answer(rightShown, rightAnswer) + "<br>";
+    return TwoCells(leftShown, leftAnswer, rightShown, rightAnswer).correction;
 }
 
 // --- Facile and Approfondi --------------------------------------------------
@@ -253,9 +273,7 @@ std::string P10NbCorrectionBody(double left, double right) {
 
 RowBodies DrawP10NbRow(Rng& rng, UsedItems& used, int level) {
     const auto [l, r] = DrawRowForms(Kind::P10Nb, rng, used, level);
-    return {QuestionBody(l.power, r.power),
-            CorrectionBody(l.power, l.decimal, r.power, r.decimal),
-            {ItemOf(l.power, l.decimal), ItemOf(r.power, r.decimal)}};
+    return TwoCells(l.power, l.decimal, r.power, r.decimal);
 }
 
 std::string NbP10QuestionBody(double left, double right) {
@@ -270,9 +288,7 @@ std::string NbP10CorrectionBody(double left, double right) {
 
 RowBodies DrawNbP10Row(Rng& rng, UsedItems& used, int level) {
     const auto [l, r] = DrawRowForms(Kind::NbP10, rng, used, level);
-    return {QuestionBody(l.decimal, r.decimal),
-            CorrectionBody(l.decimal, l.power, r.decimal, r.power),
-            {ItemOf(l.decimal, l.power), ItemOf(r.decimal, r.power)}};
+    return TwoCells(l.decimal, l.power, r.decimal, r.power);
 }
 
 std::string_view P10NbLevelDescription(int level) {
@@ -490,9 +506,7 @@ RowBodies FairRow(std::span<const Asked> asked, std::span<const std::string_view
     RowBodies row;
     for (std::size_t i = 0; i < asked.size(); ++i) {
         const bool last = i + 1 == asked.size();
-        row.question += asked[i].question + " = " + (last ? std::string() : TabString(2));
-        const std::string cell = Answer(asked[i].question, asked[i].answer);
-        row.correction += last ? cell : PadRight(cell, kLeftHalfWidth);
+        AppendCell(row, asked[i].question, asked[i].answer, last);
         row.items.push_back(ItemOf(asked[i].question, asked[i].answer));
         row.items.back().cls = ids[i];
     }

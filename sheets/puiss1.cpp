@@ -86,19 +86,32 @@ namespace {
 
 // The cells of a row, full (four powers) or the short last row of a fair
 // draw: each padded to its column, then "<br>".
-std::string QuestionCells(std::span<const Power> powers) {
+std::string QuestionCells(std::span<const Power> powers, std::vector<ByteRange>* items = nullptr) {
     std::string out;
-    for (const Power& power : powers)
-        out += PadRight(PowerMarkup(power) + " = ", kQuestionCellWidth);
+    std::vector<ByteRange> spans;
+    for (const Power& power : powers) {
+        const std::size_t cell = out.size();
+        AppendItem(out, spans, PowerMarkup(power) + " =");
+        out += ' ';
+        PadCell(out, cell, kQuestionCellWidth);
+    }
+    if (items)
+        *items = std::move(spans);
     return out + "<br>";
 }
 
-std::string CorrectionCells(std::span<const Power> powers) {
+std::string CorrectionCells(std::span<const Power> powers,
+                            std::vector<ByteRange>* items = nullptr) {
     std::string out;
+    std::vector<ByteRange> spans;
     for (const Power& power : powers) {
-        out += PadRight(PowerMarkup(power) + " = <cf=jaune>" + PowerValueText(power) + "<cf=auto>",
-                        kCorrectionCellWidth);
+        const std::size_t cell = out.size();
+        AppendItem(out, spans, PowerMarkup(power) + " = <cf=jaune>" + PowerValueText(power));
+        out += "<cf=auto>";
+        PadCell(out, cell, kCorrectionCellWidth);
     }
+    if (items)
+        *items = std::move(spans);
     return out + "<br>";
 }
 
@@ -220,7 +233,9 @@ RowBodies DrawPuiss1Row(Rng& rng, UsedItems& used, int level) {
             NoSuchLevel(Kind::Puiss1, level);
         }
     }
-    RowBodies row{Puiss1QuestionBody(powers), Puiss1CorrectionBody(powers), {}};
+    RowBodies row;
+    row.question = QuestionCells(powers, &row.questionItems);
+    row.correction = CorrectionCells(powers, &row.correctionItems);
     for (const Power& power : powers)
         row.items.push_back(ItemOf(PowerMarkup(power), PowerValueText(power)));
     return row;
@@ -470,7 +485,9 @@ std::vector<RowBodies> DrawFairPuiss1Rows(Rng& rng, int level, bool calculator, 
     for (std::size_t first = 0; first < powers.size(); first += static_cast<std::size_t>(width)) {
         const std::span<const Power> row = std::span<const Power>(powers).subspan(
             first, std::min(static_cast<std::size_t>(width), powers.size() - first));
-        RowBodies bodies{QuestionCells(row), CorrectionCells(row), {}};
+        RowBodies bodies;
+        bodies.question = QuestionCells(row, &bodies.questionItems);
+        bodies.correction = CorrectionCells(row, &bodies.correctionItems);
         for (std::size_t i = 0; i < row.size(); ++i) {
             Item item = ItemOf(PowerMarkup(row[i]), PowerValueText(row[i]));
             item.cls = classes.fair.classes[static_cast<std::size_t>(sequence[first + i])].id;

@@ -13,9 +13,18 @@ namespace {
 constexpr std::int32_t kSmallest = 501;
 constexpr std::int32_t kLargest = 999'998;
 
-std::string Answer(const Exponents& exponents) {
-    return FactorText(exponents) + " = <cf=jaune>" +
-           GroupDigits(std::to_string(FactorValue(exponents))) + "<cf=auto>";
+// Both bodies of a row of two products, with where their items stand.
+RowBodies FactorRow(const Exponents& left, const Exponents& right) {
+    RowBodies row;
+    for (const Exponents* e : {&left, &right}) {
+        const bool first = e == &left;
+        AppendItem(row.question, row.questionItems, FactorText(*e) + " =");
+        row.question += first ? TabString(2) : "<br>";
+        AppendItem(row.correction, row.correctionItems,
+                   FactorText(*e) + " = <cf=jaune>" + GroupDigits(std::to_string(FactorValue(*e))));
+        row.correction += "<cf=auto>" + (first ? TabString(2) : std::string("<br>"));
+    }
+    return row;
 }
 
 int PrimesIn(std::span<const int> exponents) {
@@ -72,9 +81,10 @@ RowBodies ValueRow(std::int32_t left, std::int32_t right) {
         const std::string product = PrimeFactorText(value);
         const std::string shown = GroupDigits(std::to_string(value));
         const bool first = row.items.empty();
-        row.question += product + (first ? " =" + TabString(2) : " =<br>");
-        row.correction += product + " = <cf=jaune>" + shown + "<cf=auto>" +
-                          (first ? TabString(2) : std::string("<br>"));
+        AppendItem(row.question, row.questionItems, product + " =");
+        row.question += first ? TabString(2) : "<br>";
+        AppendItem(row.correction, row.correctionItems, product + " = <cf=jaune>" + shown);
+        row.correction += "<cf=auto>" + (first ? TabString(2) : std::string("<br>"));
         row.items.push_back(ItemOf(product, shown));
     }
     return row;
@@ -83,11 +93,11 @@ RowBodies ValueRow(std::int32_t left, std::int32_t right) {
 } // namespace
 
 std::string Puiss2QuestionBody(const Exponents& left, const Exponents& right) {
-    return FactorText(left) + " =" + TabString(2) + FactorText(right) + " =<br>";
+    return FactorRow(left, right).question;
 }
 
 std::string Puiss2CorrectionBody(const Exponents& left, const Exponents& right) {
-    return Answer(left) + TabString(2) + Answer(right) + "<br>";
+    return FactorRow(left, right).correction;
 }
 
 RowBodies DrawPuiss2Row(Rng& rng, UsedItems& used, int level) {
@@ -99,7 +109,7 @@ RowBodies DrawPuiss2Row(Rng& rng, UsedItems& used, int level) {
         NoSuchLevel(Kind::Puiss2, level);
     const Exponents left = DrawFactorItem(kPuiss2Left, kSmallest, kLargest, rng, used);
     const Exponents right = DrawFactorItem(kPuiss2Right, kSmallest, kLargest, rng, used);
-    RowBodies row{Puiss2QuestionBody(left, right), Puiss2CorrectionBody(left, right), {}};
+    RowBodies row = FactorRow(left, right);
     for (const Exponents& e : {left, right})
         row.items.push_back(ItemOf(FactorText(e), GroupDigits(std::to_string(FactorValue(e)))));
     return row;

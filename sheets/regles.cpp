@@ -409,15 +409,30 @@ std::string DrawChainBase(Rng& rng) {
 
 // "Q =" or "Q = <cf=jaune>A<cf=auto>" for each item, two tabs between them;
 // a short last row of a fair draw lays out its one or two items alike.
-std::string Body(std::span<const ReglesItem> items, bool correction) {
+std::string Body(std::span<const ReglesItem> items, bool correction,
+                 std::vector<ByteRange>* spans = nullptr) {
     std::string out;
+    std::vector<ByteRange> placed;
     for (const ReglesItem& item : items) {
         if (!out.empty())
             out += TabString(2);
-        out += item.question;
-        out += correction ? " = <cf=jaune>" + item.answer + "<cf=auto>" : std::string(" =");
+        AppendItem(out, placed,
+                   item.question +
+                       (correction ? " = <cf=jaune>" + item.answer : std::string(" =")));
+        if (correction)
+            out += "<cf=auto>";
     }
+    if (spans)
+        *spans = std::move(placed);
     return out + "<br>";
+}
+
+// Both bodies of a row, with where their items stand.
+RowBodies BodiesOf(std::span<const ReglesItem> items) {
+    RowBodies row;
+    row.question = Body(items, false, &row.questionItems);
+    row.correction = Body(items, true, &row.correctionItems);
+    return row;
 }
 
 } // namespace
@@ -472,7 +487,7 @@ RowBodies DrawReglesRow(Rng& rng, UsedItems& used, int level) {
         item = used.DrawUnused([&] { return DrawReglesItem(rng, level); },
                                [](const ReglesItem& candidate) { return candidate.key; });
     }
-    RowBodies row{ReglesQuestionBody(items), ReglesCorrectionBody(items), {}};
+    RowBodies row = BodiesOf(items);
     for (const ReglesItem& item : items)
         row.items.push_back(ItemOf(item.question, item.answer));
     return row;
@@ -735,7 +750,7 @@ std::vector<RowBodies> DrawFairReglesRows(Rng& rng, int level, bool calculator, 
     for (std::size_t first = 0; first < drawn.size(); first += static_cast<std::size_t>(width)) {
         const std::span<const ReglesItem> row = std::span<const ReglesItem>(drawn).subspan(
             first, std::min(static_cast<std::size_t>(width), drawn.size() - first));
-        RowBodies bodies{Body(row, false), Body(row, true), {}};
+        RowBodies bodies = BodiesOf(row);
         for (std::size_t i = 0; i < row.size(); ++i) {
             Item item = ItemOf(row[i].question, row[i].answer);
             item.cls = fair.classes[static_cast<std::size_t>(sequence[first + i])].id;

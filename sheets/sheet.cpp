@@ -24,13 +24,29 @@ std::string TableReference(int bound) {
     return std::string(KindPrefix(Kind::Table)) + std::to_string(bound);
 }
 
+// The one section of a sheet.
+SheetSection SectionOf(Kind kind, int level, const SheetSettings& settings,
+                       const std::vector<std::vector<Item>>& items) {
+    SheetSection section;
+    section.section = {kind, level, settings.questions, 0, settings.instruction};
+    section.instruction = settings.instruction;
+    section.items = items;
+    section.largeAnswerItems = LargeAnswerItems(InfoOf(kind), level);
+    return section;
+}
+
 Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_view ref) {
     Rng rng = Rng::ForReference(ref);
     Sheet sheet;
     sheet.ref = std::string(ref);
     sheet.level = LevelOfReference(kind, ref);
-    sheet.question = QuestionHeader(kind, ref, settings.title, settings.instruction);
-    sheet.correction = CorrectionHeader(kind, ref, settings.title, settings.instruction);
+    sheet.kind = kind;
+    sheet.title = settings.title;
+    sheet.instruction = settings.instruction;
+    WriterOf(sheet, Side::Question)
+        .Append(QuestionHeader(kind, ref, settings.title, settings.instruction), LineRole::Text);
+    WriterOf(sheet, Side::Correction)
+        .Append(CorrectionHeader(kind, ref, settings.title, settings.instruction), LineRole::Text);
     if (IsFairReference(kind, ref)) {
         // A sheet has no calculator setting: its level's whole range.
         const int items = std::max(0, settings.questions) * InfoOf(kind).rowItems;
@@ -39,12 +55,13 @@ Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_vie
                                                 : std::vector<RowBodies>{};
         for (std::size_t q = 0; q < rows.size(); ++q)
             AppendRow(sheet, static_cast<int>(q) + 1, rows[q], settings);
-        return sheet;
+    } else {
+        const RowDrawer drawRow = InfoOf(kind).drawRow;
+        UsedItems used;
+        for (int q = 1; q <= settings.questions; ++q)
+            AppendRow(sheet, q, drawRow(rng, used, sheet.level), settings);
     }
-    const RowDrawer drawRow = InfoOf(kind).drawRow;
-    UsedItems used;
-    for (int q = 1; q <= settings.questions; ++q)
-        AppendRow(sheet, q, drawRow(rng, used, sheet.level), settings);
+    sheet.sections.push_back(SectionOf(kind, sheet.level, settings, sheet.items));
     return sheet;
 }
 
@@ -206,12 +223,16 @@ Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view r
         throw std::invalid_argument("reference code '" + std::string(ref) +
                                     "' is not one of kind " + std::string(KindName(kind)));
     }
-    if (kind == Kind::Table)
-        return Sheet{std::string(ref),
-                     PrimeTableText(settings.bound, settings.spacing),
-                     {},
-                     kLevelStandard,
-                     {}};
+    if (kind == Kind::Table) {
+        Sheet table;
+        table.ref = std::string(ref);
+        table.kind = kind;
+        table.largePrintLines = 1;
+        WriterOf(table, Side::Question)
+            .Append(PrimeTableText(settings.bound, settings.spacing), LineRole::Text);
+        table.sections.push_back({{kind, kLevelStandard, 0, 0, {}}, {}, 0, 0, {}, 0});
+        return table;
+    }
     return GenerateExercise(kind, settings, ref);
 }
 

@@ -10,6 +10,8 @@
 #include "sheets/kinds.h"
 #include "sheets/rng.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,6 +103,76 @@ struct Item {
     bool operator==(const Item&) const = default;
 };
 
+// Which of a sheet's two documents: the questions or the correction.
+enum class Side { Question, Correction };
+
+// What a line of a side's markup (the text between two "<br>") is, as its
+// writer wrote it: the layout treats each by its role, never by its text.
+enum class LineRole : std::uint8_t {
+    Blank,     // an empty line, or one of formats alone
+    Text,      // the header's text: code and title, instruction, a test's class and name
+    Heading,   // a test section's heading and the lines after it down to its first row
+    Row,       // a numbered question row
+    Separator, // the hyphens between two rows
+};
+
+// Where an item of a question row stands: its first and one past its last
+// character in the line's text as the document holds it (UTF-16 units, tags
+// left out, "<tab>" one tab), and the same characters as bytes of the side's
+// markup.
+struct ItemSpan {
+    int start = 0;
+    int end = 0;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    bool operator==(const ItemSpan&) const = default;
+};
+
+struct SheetLine {
+    LineRole role = LineRole::Blank;
+    std::size_t begin = 0; // its first byte in the side's markup
+    int section = 0;       // in Sheet::sections
+    // A question row's: where its number ("12°)") ends, and its items.
+    int numberEnd = 0;
+    std::vector<ItemSpan> items;
+};
+
+// Points per question, in quarters of a point: 0.25 to 10.
+inline constexpr SettingRange kQuartersRange{1, 40, 4};
+
+// What a test's section asks (kind, level, questions, points) and prints.
+struct TestSection {
+    Kind kind = Kind::Puiss1; // an exercise kind, never the table
+    int level = kLevelStandard;
+    int questions = 5;                   // kQuestionsRange
+    int quarters = kQuartersRange.value; // points per question, in quarters
+    // What the section asks; empty for the kind's own (DefaultInstruction).
+    std::string instruction;
+
+    // Kind, level, questions and points: what the code holds.
+    bool SameItemsAs(const TestSection& other) const {
+        return kind == other.kind && level == other.level && questions == other.questions &&
+               quarters == other.quarters;
+    }
+    bool operator==(const TestSection&) const = default;
+};
+
+// One section of a sheet (a sheet has one, a test one per exercise): what
+// it asks, the instruction it prints, a test's points, and the items of
+// each of its question rows.
+struct SheetSection {
+    TestSection section;
+    std::string instruction;
+    int quarters = 0; // a test's section's points, scaled (of the items kept)
+    // The points of one item in quarters, for a test's second form; 0 for
+    // the first, whose items may share a row's points unevenly, and sheets.
+    int itemQuarters = 0;
+    std::vector<std::vector<Item>> items;
+    // Items of a row with its answers sharing a line at large print, from
+    // its kind's row at its level; 0 for the general rule.
+    int largeAnswerItems = 0;
+};
+
 struct Sheet {
     std::string ref;        // the reference code, e.g. "P1_070319" or "TNP_100"
     std::string question;   // markup of the question sheet
@@ -108,6 +180,29 @@ struct Sheet {
     int level = kLevelStandard;
     // The items of each question row, in order; none for the table.
     std::vector<std::vector<Item>> items;
+    Kind kind = Kind::Puiss1;
+    // The header as typed: a sheet's title and instruction, a test's title.
+    std::string title;
+    std::string instruction;
+    std::vector<SheetSection> sections;
+    // What each line of the question and of the correction markup is.
+    std::vector<SheetLine> questionLines;
+    std::vector<SheetLine> correctionLines;
+    // A test's copy, whose every page names its pupil (empty: room to
+    // write the name), and whose rows take the columns of its correction.
+    bool test = false;
+    std::string pupil;
+    // The lines that grow at large print, from the first; -1 for all. The
+    // table of primes, whose rows in a fixed-pitch font fill the line,
+    // grows its title alone.
+    int largePrintLines = -1;
+
+    const std::string& Markup(Side side) const {
+        return side == Side::Question ? question : correction;
+    }
+    const std::vector<SheetLine>& Lines(Side side) const {
+        return side == Side::Question ? questionLines : correctionLines;
+    }
 };
 
 std::string_view KindPrefix(Kind kind);

@@ -872,9 +872,10 @@ private slots:
         QVERIFY2(proposed.startsWith(prefix), qPrintable(proposed));
         QCOMPARE(written.size(), 2u);
         for (const vx::MarkupPdf& file : written) {
-            QCOMPARE(file.markups.size(), 3u);
-            for (const std::string& markup : file.markups)
-                QVERIFY2(QString::fromStdString(markup).contains(prefix), markup.c_str());
+            QCOMPARE(file.sheets.size(), 3u);
+            for (const vx::Sheet& sheet : file.sheets)
+                QVERIFY2(QString::fromStdString(sheet.Markup(file.side)).contains(prefix),
+                         sheet.ref.c_str());
         }
     }
 

@@ -4,7 +4,9 @@
 #include "output/odt.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
+#include "output/sheetlayout.h"
 #include "sheets/setting_table.h"
+#include "sheets/sheet.h"
 
 #include "cli_runner.h"
 
@@ -24,6 +26,16 @@ using vx::test_support::CliResult;
 using vx::test_support::Lines;
 using vx::test_support::ParseLine;
 using vx::test_support::ReadFile;
+
+// The sheet of code P10_NB_551204 as the command line makes it, in its
+// default French notation.
+vx::Sheet P10NbSheet(int questions, const std::string& title = std::string(vx::kDefaultTitle)) {
+    vx::SheetSettings settings;
+    settings.questions = questions;
+    settings.title = title;
+    settings.notation = vx::Notation::French;
+    return vx::GenerateSheet(vx::Kind::P10Nb, settings, "P10_NB_551204");
+}
 using vx::test_support::RunCli;
 
 TEST(CliSheet, SameCodeSameBytesOtherCodeOtherSheet) {
@@ -117,10 +129,11 @@ TEST(CliSheet, RtfFilesAreTheSheetAsTheWindowSavesIt) {
     const CliResult json = RunCli({"sheet", "p10nb", "--ref", "551204", "--questions", "5",
                                    "--title", "Classe 4B", "--format", "json"});
     const QJsonObject o = ParseLine(Lines(json.out).value(0));
-    EXPECT_EQ(ReadFile(q),
-              vx::WriteRtf(*vx::MarkupDocument(o["question"].toString().toStdString())));
-    EXPECT_EQ(ReadFile(c),
-              vx::WriteRtf(*vx::MarkupDocument(o["correction"].toString().toStdString())));
+    const vx::Sheet sheet = P10NbSheet(5, "Classe 4B");
+    ASSERT_EQ(o["question"].toString().toStdString(), sheet.question);
+    ASSERT_EQ(o["correction"].toString().toStdString(), sheet.correction);
+    EXPECT_EQ(ReadFile(q), vx::WriteRtf(*vx::SheetDocument(sheet, vx::Side::Question)));
+    EXPECT_EQ(ReadFile(c), vx::WriteRtf(*vx::SheetDocument(sheet, vx::Side::Correction)));
     EXPECT_TRUE(ReadFile(q).contains("\\paperw11906\\paperh16838"));
     EXPECT_FALSE(ReadFile(c).contains("\\highlight0"));
 }
@@ -146,13 +159,15 @@ TEST(CliSheet, OdtFilesAreTheSheetAsTheDocumentWriterMakesThem) {
         const CliResult json =
             RunCli({"sheet", "p10nb", "--ref", "551204", "--questions", "5", "--format", "json"});
         const QJsonObject o = ParseLine(Lines(json.out).value(0));
+        const vx::Sheet sheet = P10NbSheet(5);
+        ASSERT_EQ(o["question"].toString().toStdString(), sheet.question);
         vx::SheetStyle style;
         style.large = large;
-        for (const auto& [path, side] : {std::pair{q, "question"}, std::pair{c, "correction"}}) {
+        for (const auto& [path, side] :
+             {std::pair{q, vx::Side::Question}, std::pair{c, vx::Side::Correction}}) {
             QByteArray expected;
-            ASSERT_TRUE(vx::RenderOdt(*vx::MarkupDocument(o[side].toString().toStdString(), style),
-                                      &expected));
-            EXPECT_EQ(ReadFile(path), expected) << side;
+            ASSERT_TRUE(vx::RenderOdt(*vx::SheetDocument(sheet, side, style), &expected));
+            EXPECT_EQ(ReadFile(path), expected) << path.toStdString();
         }
     }
 }

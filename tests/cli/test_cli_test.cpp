@@ -5,6 +5,7 @@
 // properties, and a failure names the code at fault.
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
+#include "output/sheetlayout.h"
 #include "sheets/classlist.h"
 #include "sheets/evaluation.h"
 #include "sheets/quiz.h"
@@ -575,9 +576,9 @@ TEST(CliTest, RtfFilesAreEachVersionAsTheWindowSavesIt) {
     const vx::TestVersion version =
         vx::GenerateTest(vx::PlanOfReference(*parsed, texts), ref.toStdString());
     EXPECT_EQ(ReadFile(tmp.filePath(ref + ".rtf")),
-              vx::WriteRtf(*vx::MarkupDocument(version.question)));
+              vx::WriteRtf(*vx::SheetDocument(version, vx::Side::Question)));
     EXPECT_EQ(ReadFile(tmp.filePath(ref + "_Cor.rtf")),
-              vx::WriteRtf(*vx::MarkupDocument(version.correction)));
+              vx::WriteRtf(*vx::SheetDocument(version, vx::Side::Correction)));
     EXPECT_TRUE(version.question.find("Simplifier") != std::string::npos);
 }
 

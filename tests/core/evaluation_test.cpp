@@ -258,7 +258,8 @@ TEST(TestMarkup, HeaderSectionsAndTextsAsTyped) {
     // Without a name, room to write it.
     EXPECT_THAT(GenerateTest(plan, ref).question, HasSubstr("Prénom :"));
 
-    EXPECT_THROW(GenerateTest(plan, "P1S2x1_123456"), std::invalid_argument);
+    // The code holds the sections: the plan only gives them their texts.
+    EXPECT_EQ(GenerateTest(plan, "P1S2x1_123456").sections.size(), 1u);
     EXPECT_THROW(GenerateTest(plan, ref + "0"), std::invalid_argument);
     TestPlan bad = plan;
     bad.sections[0].quarters = 41;

@@ -5,6 +5,7 @@
 #include "output/pdf.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
+#include "output/sheetlayout.h"
 #include "sheets/sheet.h"
 #include "tests/output/libreoffice.h"
 #include "tests/support/ci_skip.h"
@@ -66,7 +67,7 @@ TEST(SavedRtf, LibreOfficeLaysItOutAsOurPdf) {
                 SheetStyle style;
                 style.large = large;
                 const std::unique_ptr<QTextDocument> doc =
-                    MarkupDocument(correction ? sheet.correction : sheet.question, style);
+                    SheetDocument(sheet, correction ? Side::Correction : Side::Question, style);
                 const QString base =
                     dir.filePath(QString::fromStdString(sheet.ref) +
                                  (large ? QStringLiteral("-large") : QString()) +

@@ -44,11 +44,20 @@ std::unique_ptr<QTextDocument> DirectDocument(std::string_view markup) {
     return doc;
 }
 
-// MarkupDocument as it was, through the RTF.
-std::unique_ptr<QTextDocument> RoundTripSheet(const std::string& markup, const SheetStyle& style) {
-    auto doc = RoundTripDocument(JoinItemBlanks(markup));
-    LayOutSheet(doc.get(), style);
+// SheetDocument as it was, through the RTF.
+std::unique_ptr<QTextDocument> RoundTripSheet(const Sheet& sheet, Side side,
+                                              const SheetStyle& style) {
+    auto doc = RoundTripDocument(JoinedMarkup(sheet, side));
+    LayOutSheet(doc.get(), sheet, side, style);
     return doc;
+}
+
+// Markup that no sheet wrote, as the question of a sheet that says nothing
+// of its lines: laid out, it only takes its line heights and print.
+Sheet SheetOfMarkup(const std::string& markup) {
+    Sheet sheet;
+    sheet.question = markup;
+    return sheet;
 }
 
 template <typename T> std::string Show(const T& value) {
@@ -144,12 +153,14 @@ bool SameOption(const QTextOption& a, const QTextOption& b) {
 }
 
 // Read both ways, then laid out both ways at normal and large print.
-::testing::AssertionResult SameEveryWay(const std::string& markup) {
+::testing::AssertionResult SameEveryWay(const Sheet& sheet, Side side = Side::Question) {
+    const std::string& markup = sheet.Markup(side);
     if (auto r = SameDocument(*DirectDocument(markup), *RoundTripDocument(markup)); !r)
         return r << "\nread from the markup";
     for (const bool large : {false, true}) {
         const SheetStyle style{large};
-        if (auto r = SameDocument(*MarkupDocument(markup, style), *RoundTripSheet(markup, style));
+        if (auto r = SameDocument(*SheetDocument(sheet, side, style),
+                                  *RoundTripSheet(sheet, side, style));
             !r)
             return r << "\nlaid out" << (large ? " in large print" : "");
     }
@@ -259,12 +270,12 @@ TEST(ReadMarkup, LaidOutSheetsAsTheRoundTripLaidThemOut) {
                 settings.level = level;
                 settings.notation = notation;
                 const Sheet sheet = NewSheet(info.kind, settings, rng);
-                for (const std::string* markup : {&sheet.question, &sheet.correction}) {
+                for (const Side side : {Side::Question, Side::Correction}) {
                     for (const bool large : {false, true}) {
                         const SheetStyle style{large};
-                        ASSERT_TRUE(SameDocument(*MarkupDocument(*markup, style),
-                                                 *RoundTripSheet(*markup, style)))
-                            << sheet.ref << (markup == &sheet.correction ? " correction" : "")
+                        ASSERT_TRUE(SameDocument(*SheetDocument(sheet, side, style),
+                                                 *RoundTripSheet(sheet, side, style)))
+                            << sheet.ref << (side == Side::Correction ? " correction" : "")
                             << (large ? " large" : "");
                     }
                 }
@@ -283,7 +294,7 @@ TEST(ReadMarkup, TablesOfPrimes) {
         settings.bound = bound;
         settings.spacing = rng.Between(kSpacingRange.min, kSpacingRange.max);
         const Sheet table = NewSheet(Kind::Table, settings, rng);
-        ASSERT_TRUE(SameEveryWay(table.question)) << table.ref;
+        ASSERT_TRUE(SameEveryWay(table)) << table.ref;
     }
 }
 
@@ -390,7 +401,7 @@ TEST(ReadMarkup, OddMarkup) {
         {"a question row", "1°)   2<sup>3</sup> x 5   <cf=jaune>= 40<cf=auto>      7 x 3<br>"},
     };
     for (const auto& c : cases)
-        EXPECT_TRUE(SameEveryWay(c.markup)) << c.name << ": " << Printable(c.markup);
+        EXPECT_TRUE(SameEveryWay(SheetOfMarkup(c.markup))) << c.name << ": " << Printable(c.markup);
 }
 
 // The document is replaced whole, whatever it held, its history too.
@@ -436,7 +447,7 @@ TEST(ReadMarkup, RandomMarkup) {
         ASSERT_TRUE(SameDocument(*DirectDocument(markup), *RoundTripDocument(markup)))
             << Printable(markup);
         if (n % 10 == 0) {
-            ASSERT_TRUE(SameEveryWay(markup)) << Printable(markup);
+            ASSERT_TRUE(SameEveryWay(SheetOfMarkup(markup))) << Printable(markup);
         }
     }
 }
@@ -458,8 +469,8 @@ TEST(ReadMarkup, PdfBytesUnchanged) {
         const Sheet sheet = NewSheet(kind, settings, rng);
         for (const bool large : {false, true}) {
             const SheetStyle style{large};
-            const auto direct = MarkupDocument(sheet.question, style);
-            const auto trip = RoundTripSheet(sheet.question, style);
+            const auto direct = SheetDocument(sheet, Side::Question, style);
+            const auto trip = RoundTripSheet(sheet, Side::Question, style);
             QByteArray a, b;
             ASSERT_TRUE(RenderPdf({direct.get()}, QString::fromStdString(sheet.ref), &a));
             ASSERT_TRUE(RenderPdf({trip.get()}, QString::fromStdString(sheet.ref), &b));

@@ -6,6 +6,7 @@
 #include "output/odt.h"
 #include "output/pdf.h"
 #include "output/rtfreader.h"
+#include "output/sheetlayout.h"
 #include "sheets/sheet.h"
 #include "tests/output/libreoffice.h"
 #include "tests/support/ci_skip.h"
@@ -56,10 +57,10 @@ TEST(SavedOdt, LibreOfficeLaysItOutAsOurPdf) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QStringList odtFiles;
-    const auto save = [&](const QString& name, const std::string& markup, bool large) {
+    const auto save = [&](const QString& name, const Sheet& sheet, Side side, bool large) {
         SheetStyle style;
         style.large = large;
-        const std::unique_ptr<QTextDocument> doc = MarkupDocument(markup, style);
+        const std::unique_ptr<QTextDocument> doc = SheetDocument(sheet, side, style);
         QByteArray odt;
         ASSERT_TRUE(RenderOdt(*doc, &odt));
         QFile file(dir.filePath(name + QStringLiteral(".odt")));
@@ -83,15 +84,15 @@ TEST(SavedOdt, LibreOfficeLaysItOutAsOurPdf) {
             for (const bool large : {false, true}) {
                 const QString base = QString::fromStdString(sheet.ref) +
                                      (large ? QStringLiteral("-large") : QString());
-                save(base, sheet.question, large);
-                save(base + QStringLiteral("_Cor"), sheet.correction, large);
+                save(base, sheet, Side::Question, large);
+                save(base + QStringLiteral("_Cor"), sheet, Side::Correction, large);
             }
         }
     }
     SheetSettings table;
     table.bound = kBoundRange.max; // the longest: pages of rows in a fixed-pitch font
     const Sheet primes = GenerateSheet(Kind::Table, table, "TNP_" + std::to_string(table.bound));
-    save(QString::fromStdString(primes.ref), primes.question, false);
+    save(QString::fromStdString(primes.ref), primes, Side::Question, false);
 
     QString loErrors;
     ASSERT_TRUE(test_support::ConvertToPdf(soffice, QDir(dir.path()), odtFiles, &loErrors))

@@ -7,6 +7,7 @@
 #include "output/odt.h"
 #include "output/pages.h"
 #include "output/rtfreader.h"
+#include "output/sheetlayout.h"
 #include "output/zip.h"
 #include "sheets/sheet.h"
 
@@ -199,8 +200,8 @@ std::vector<Made> Sheets() {
                         continue;
                     made.push_back(
                         {sheet.ref + (large ? " large" : "") + (correction ? " correction" : ""),
-                         MarkupDocument(correction ? sheet.correction : sheet.question,
-                                        SheetStyle{large})});
+                         SheetDocument(sheet, correction ? Side::Correction : Side::Question,
+                                       SheetStyle{large})});
                 }
             }
         }
@@ -209,7 +210,8 @@ std::vector<Made> Sheets() {
 }
 
 TEST(Odt, IsAZipWithItsTypeFirstStoredAndAManifestOfWellFormedParts) {
-    const auto sheet = MarkupDocument(GenerateSheet(Kind::Puiss1, {}, "P1_551204").correction);
+    const auto sheet =
+        SheetDocument(GenerateSheet(Kind::Puiss1, {}, "P1_551204"), Side::Correction);
     const auto plain = MarkupDocument("<b>x</b>");
     for (const QTextDocument* document : {sheet.get(), plain.get()}) {
         const Odt odt = Render(*document);
@@ -304,7 +306,8 @@ TEST(Odt, BodyHoldsTheDocumentParagraphForParagraph) {
 // sheet the band of the running line at the foot of the text area, holding
 // the title, a tab to the right edge, and "k/n" from the page fields.
 TEST(Odt, PageIsA4WithItsMarginsAndASheetItsRunningLine) {
-    const auto sheet = MarkupDocument(GenerateSheet(Kind::Puiss1, {}, "P1_551204").correction);
+    const auto sheet =
+        SheetDocument(GenerateSheet(Kind::Puiss1, {}, "P1_551204"), Side::Correction);
     const auto plain = MarkupDocument("<b>x</b>");
     for (const QTextDocument* document : {sheet.get(), plain.get()}) {
         const QString title = document->metaInformation(QTextDocument::DocumentTitle);
@@ -377,7 +380,7 @@ QByteArray Contents(const QString& path) {
 // failure names the file and the reason.
 TEST(Odt, FilesAreWrittenAllOrNothing) {
     QTemporaryDir dir;
-    const auto doc = MarkupDocument(GenerateSheet(Kind::Puiss1, {}, "P1_551204").question);
+    const auto doc = SheetDocument(GenerateSheet(Kind::Puiss1, {}, "P1_551204"), Side::Question);
     const QString sheet = dir.filePath("P1_551204.odt");
     const QString correction = dir.filePath("P1_551204_Cor.odt");
     {

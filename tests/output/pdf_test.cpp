@@ -6,6 +6,7 @@
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
 #include "output/rtfreader.h"
+#include "output/sheetlayout.h"
 #include "sheets/sheet.h"
 
 #include <QDir>
@@ -121,11 +122,12 @@ TEST(WriteMarkupPdfs, StreamedFilesHoldTheBytesMadeInMemory) {
         MarkupPdf file;
         file.path = tmp.filePath(QStringLiteral("set%1.pdf").arg(sheets));
         file.title = QStringLiteral("Classe");
+        file.side = Side::Correction;
         std::vector<std::unique_ptr<QTextDocument>> documents;
         std::vector<const QTextDocument*> docs;
         for (const std::string& ref : DrawReferences(Kind::Puiss2, sheets, session)) {
-            file.markups.push_back(GenerateSheet(Kind::Puiss2, settings, ref).correction);
-            documents.push_back(MarkupDocument(file.markups.back()));
+            file.sheets.push_back(GenerateSheet(Kind::Puiss2, settings, ref));
+            documents.push_back(SheetDocument(file.sheets.back(), file.side));
             docs.push_back(documents.back().get());
         }
         WriteFailure failure;

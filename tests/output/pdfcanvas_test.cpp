@@ -10,6 +10,7 @@
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
 #include "output/rtfreader.h"
+#include "output/sheetlayout.h"
 #include "sheets/evaluation.h"
 #include "sheets/sheet.h"
 #include "tests/output/pdfwords.h"
@@ -237,9 +238,9 @@ TEST_P(PdfCanvasSheets, PaintsAsQtsOwnWriter) {
     const Sheet sheet = NewSheet(c.kind, settings, rng);
     const SheetStyle style{c.large};
     std::vector<std::unique_ptr<QTextDocument>> docs;
-    docs.push_back(MarkupDocument(sheet.question, style));
+    docs.push_back(SheetDocument(sheet, Side::Question, style));
     if (!sheet.correction.empty())
-        docs.push_back(MarkupDocument(sheet.correction, style));
+        docs.push_back(SheetDocument(sheet, Side::Correction, style));
     SCOPED_TRACE(sheet.ref);
     ExpectAlike(Documents({docs.front().get(), docs.back().get()}));
 }
@@ -267,8 +268,8 @@ TEST(PdfCanvas, PaintsAGradedTestAsQtsOwnWriter) {
     Rng session(7);
     const TestVersion version =
         GenerateTest(plan, DrawTestReferences(plan.sections, 1, session).front(), "Léa Martin");
-    const auto question = MarkupDocument(version.question, {});
-    const auto correction = MarkupDocument(version.correction, {true});
+    const auto question = SheetDocument(version, Side::Question, {});
+    const auto correction = SheetDocument(version, Side::Correction, {true});
     ExpectAlike(Documents({question.get(), correction.get()}));
 }
 
@@ -370,9 +371,9 @@ TEST(PagedDocument, ALineLaidOutOnceIsDrawnAsEachLaidOutApart) {
         settings.questions = 40;
         settings.separator = 200;
         const Sheet sheet = NewSheet(Kind::Regles, settings, rng);
-        for (const std::string* markup : {&sheet.question, &sheet.correction}) {
+        for (const Side side : {Side::Question, Side::Correction}) {
             SCOPED_TRACE(sheet.ref + (large ? " large" : ""));
-            const auto doc = MarkupDocument(*markup, {large});
+            const auto doc = SheetDocument(sheet, side, {large});
             const PagedDocument shared(*doc, A4PrintableArea());
             const PagedDocument apart(*Unshared(*doc), A4PrintableArea());
             EXPECT_GT(shared.sharedLines(), 30);

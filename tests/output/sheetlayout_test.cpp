@@ -4,6 +4,8 @@
 // starts at one x; at normal and large print; in our PDF and in a saved RTF
 // as LibreOffice lays it out.
 #include "markup/markup.h"
+#include "output/markupdocument.h"
+#include "output/pages.h"
 #include "output/pdf.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
@@ -23,11 +25,14 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -209,40 +214,188 @@ QString Name(const Set& set) {
            (set.level == kLevelStandard ? QString() : QStringLiteral("-level%1").arg(set.level));
 }
 
-// Joining the blanks of the items in the markup, before it is read, spares
-// the layout its edits; the document must come out the same, character for
-// character and format for format, for every kind, level and notation.
-TEST(SheetLayout, BlanksJoinedInTheMarkupGiveTheSameDocument) {
+// An item as the tests write it from the document's own characters: a
+// raised character as its superscript character, a hyphen before a digit
+// as a minus sign, no-break blanks as blanks and a run of blanks as one.
+QString PrintedItem(const QTextBlock& block, int start, int end) {
+    static const std::map<QChar, QChar> kRaised = {
+        {u'0', u'⁰'}, {u'1', u'¹'}, {u'2', u'²'}, {u'3', u'³'}, {u'4', u'⁴'},
+        {u'5', u'⁵'}, {u'6', u'⁶'}, {u'7', u'⁷'}, {u'8', u'⁸'}, {u'9', u'⁹'},
+        {u'-', u'⁻'}, {u'(', u'⁽'}, {u')', u'⁾'}};
+    const QString text = block.text();
+    QString out;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const bool raised = f.charFormat().verticalAlignment() == QTextCharFormat::AlignSuperScript;
+        for (int i = f.position() - block.position();
+             i < f.position() - block.position() + f.length(); ++i) {
+            if (i < start || i >= end)
+                continue;
+            QChar c = text[i] == QChar(0x00A0) ? QChar(u' ') : text[i];
+            if (raised && kRaised.count(c))
+                c = kRaised.at(c);
+            else if (c == u'-' && i + 1 < end && text[i + 1].isDigit())
+                c = QChar(0x2212);
+            if (c == u' ' && out.endsWith(u' '))
+                continue;
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A side of a sheet or test against its items: each row's spans hold its
+// items' text ("Q =", or "Q = A" with the answer), and laid out, the row is
+// its number and those items, one a tab stop.
+void ExpectSpansHoldItems(const Sheet& sheet, Side side) {
+    const std::vector<SheetLine>& lines = sheet.Lines(side);
+    QTextDocument read;
+    ReadMarkup(JoinedMarkup(sheet, side), &read);
+    const std::unique_ptr<QTextDocument> laid = SheetDocument(sheet, side, {});
+    ASSERT_EQ(read.blockCount(), static_cast<int>(lines.size()));
+    ASSERT_EQ(laid->blockCount(), static_cast<int>(lines.size()));
+    std::size_t row = 0;
+    QTextBlock a = read.begin();
+    QTextBlock b = laid->begin();
+    for (const SheetLine& line : lines) {
+        if (line.role == LineRole::Row) {
+            ASSERT_LT(row, sheet.items.size());
+            const std::vector<Item>& items = sheet.items[row++];
+            ASSERT_EQ(line.items.size(), items.size()) << a.text().toStdString();
+            QStringList fields = {a.text().left(line.numberEnd)};
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                const Item& item = items[k];
+                const std::string expected =
+                    side == Side::Question ? item.q + " =" : item.q + " = " + item.a;
+                const QString found = PrintedItem(a, line.items[k].start, line.items[k].end);
+                EXPECT_EQ(found.toStdString(), expected) << a.text().toStdString();
+                fields << a.text().mid(line.items[k].start,
+                                       line.items[k].end - line.items[k].start);
+            }
+            EXPECT_EQ(b.text().remove(QChar(0x2028)), fields.join(u'\t'));
+        }
+        a = a.next();
+        b = b.next();
+    }
+    EXPECT_EQ(row, sheet.items.size());
+}
+
+TEST(SheetLayout, ItemSpansHoldTheItemsOfEveryKindAndLevel) {
     Rng rng(77);
     for (const KindInfo& info : Kinds()) {
-        if (!IsExercise(info.kind))
-            continue;
-        const Kind kind = info.kind;
         for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
-            SheetSettings settings;
-            settings.questions = 40;
-            settings.level = level;
-            settings.notation = level == kLevelStandard ? Notation::Point : Notation::French;
-            const Sheet sheet = NewSheet(kind, settings, rng);
-            for (const std::string* markup : {&sheet.question, &sheet.correction}) {
+            for (const Notation notation : {Notation::Point, Notation::French}) {
+                SheetSettings settings;
+                settings.questions = 40;
+                settings.level = level;
+                settings.notation = notation;
+                settings.spacing = level - 1;
+                const Sheet sheet = NewSheet(info.kind, settings, rng);
                 SCOPED_TRACE(sheet.ref);
-                QTextDocument plain;
-                ReadRtf(QByteArray::fromStdString(MarkupToRtf(*markup)), &plain);
-                LayOutSheet(&plain, SheetStyle{});
-                const auto joined = MarkupDocument(*markup, SheetStyle{});
-                ASSERT_EQ(joined->toRawText(), plain.toRawText());
-                EXPECT_NE(joined->toRawText().indexOf(QChar(0x00A0)), -1);
-                for (QTextBlock a = plain.begin(), b = joined->begin(); a.isValid();
-                     a = a.next(), b = b.next()) {
-                    ASSERT_EQ(a.blockFormat(), b.blockFormat()) << a.text().toStdString();
-                    for (int i = 0; i < a.length(); ++i) {
-                        QTextCursor ca(&plain), cb(joined.get());
-                        ca.setPosition(a.position() + i);
-                        cb.setPosition(b.position() + i);
-                        ASSERT_EQ(ca.charFormat(), cb.charFormat())
-                            << a.text().toStdString() << " at " << i;
-                    }
+                for (const Side side : {Side::Question, Side::Correction}) {
+                    if (!sheet.Markup(side).empty())
+                        ExpectSpansHoldItems(sheet, side);
                 }
+            }
+        }
+    }
+    // A test's sections one after the other, each of its kind.
+    for (const TestForm form : {TestForm::Rows, TestForm::Fair}) {
+        for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
+            TestPlan plan;
+            plan.form = form;
+            for (const KindInfo& info : Kinds()) {
+                if (IsExercise(info.kind))
+                    plan.sections.push_back({info.kind, level, 7, 4, {}});
+            }
+            Rng session(static_cast<std::uint64_t>(level) * 10 + static_cast<int>(form));
+            const TestVersion version =
+                GenerateTest(plan, DrawTestReferences(plan, 1, session).front(), "Léa");
+            SCOPED_TRACE(version.ref);
+            for (const Side side : {Side::Question, Side::Correction})
+                ExpectSpansHoldItems(version, side);
+        }
+    }
+}
+
+// What a teacher types is laid out as text wherever it stands, however it
+// reads: a title or an instruction like a row ("1°) Nom") or a separator,
+// a section's instruction like the next section's heading, a pupil whose
+// name reads like the name line's own words.
+TEST(SheetLayout, TypedTextIsLaidOutAsText) {
+    const std::string hyphens(300, '-');
+    struct Case {
+        const char* what;
+        std::string title;
+        std::string instruction;
+        std::string pupil; // a test's; none for a sheet
+    };
+    const std::vector<Case> cases = {
+        {"title like a row", "1°) Nom", "Calculer", ""},
+        {"instruction like a row", "Contrôle", "1°) Nom   Prénom", ""},
+        {"instruction of hyphens", "Contrôle", hyphens, ""},
+        {"title of hyphens", hyphens, "Calculer", ""},
+        {"test: instruction like a row", "Évaluation", "12°) x   y", "Léa"},
+        {"test: instruction of hyphens", "Évaluation", hyphens, "Léa"},
+        {"test: instruction like the next heading", "Évaluation", "Exercice 2 (3 points)", "Léa"},
+        {"test: pupil like the name line", "Évaluation", "", "Prénom : Léa"},
+        {"test: pupil like a heading", "Nom : X", "", "Exercice 1 (5 points)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool test = std::string_view(c.what).starts_with("test");
+        Sheet sheet;
+        if (test) {
+            TestPlan plan;
+            plan.header.title = c.title;
+            plan.sections = {{Kind::Regles, kLevelStandard, 9, 4, c.instruction},
+                             {Kind::Decomp, kLevelStandard, 4, 4, {}}};
+            sheet = GenerateTest(plan, DrawTestReference(plan.sections, *std::make_unique<Rng>(5)),
+                                 c.pupil);
+        } else {
+            SheetSettings settings;
+            settings.title = c.title;
+            settings.instruction = c.instruction;
+            sheet = GenerateSheet(Kind::Regles, settings, "R_070319");
+        }
+        for (const Side side : {Side::Question, Side::Correction}) {
+            QTextDocument read;
+            ReadMarkup(JoinedMarkup(sheet, side), &read);
+            const std::unique_ptr<QTextDocument> laid = SheetDocument(sheet, side, {true});
+            ASSERT_EQ(laid->blockCount(), read.blockCount());
+            const auto typed = [&c](const QString& text) {
+                for (const std::string* field : {&c.title, &c.instruction, &c.pupil}) {
+                    if (!field->empty() && text.contains(QString::fromStdString(*field)))
+                        return true;
+                }
+                return false;
+            };
+            int headings = 0;
+            for (QTextBlock a = read.begin(), b = laid->begin(); a.isValid();
+                 a = a.next(), b = b.next()) {
+                const QString text = a.text();
+                if (typed(text)) {
+                    EXPECT_EQ(b.text(), text) << "laid out as no text is";
+                    continue;
+                }
+                if (text.startsWith(QStringLiteral("Exercice "))) {
+                    ++headings;
+                    EXPECT_TRUE(b.blockFormat().boolProperty(kKeepWithNext)) << text.toStdString();
+                } else if (!text.isEmpty() && text.front().isDigit()) {
+                    // A row of rules at large print with its answers (and
+                    // a test's copy, in its correction's columns): two
+                    // items a line, 2 + 1; without, three.
+                    const bool answers = test || side == Side::Correction;
+                    const auto items = b.text().count(u'\t');
+                    EXPECT_EQ(b.text().count(QChar(0x2028)), answers && items == 3 ? 1 : 0)
+                        << b.text().toStdString();
+                }
+            }
+            if (test) {
+                EXPECT_EQ(headings, 2);
+                const QString pupil = QString::fromStdString(c.pupil);
+                EXPECT_TRUE(laid->metaInformation(QTextDocument::DocumentTitle)
+                                .endsWith(QStringLiteral(" - Nom : ") + pupil));
             }
         }
     }
@@ -264,9 +417,10 @@ TEST(SheetLayout, ClassSetsKeepItemsWholeAndInColumns) {
             corrections.path = dir.filePath(Name(set) + (large ? "-large_Cor.pdf" : "_Cor.pdf"));
             for (const std::string& ref : DrawReferences(set.kind, 8, rng, set.level)) {
                 const Sheet sheet = GenerateSheet(set.kind, settings, ref);
-                questions.markups.push_back(sheet.question);
-                corrections.markups.push_back(sheet.correction);
+                questions.sheets.push_back(sheet);
+                corrections.sheets.push_back(sheet);
             }
+            corrections.side = Side::Correction;
             questions.style.large = corrections.style.large = large;
             WriteFailure failure;
             ASSERT_TRUE(WriteMarkupPdfs({questions, corrections}, &failure))
@@ -314,7 +468,7 @@ TEST(SheetLayout, SavedRtfKeepsItemsWholeAndInColumnsInLibreOffice) {
                 SheetStyle style;
                 style.large = large;
                 const auto doc =
-                    MarkupDocument(correction ? sheet.correction : sheet.question, style);
+                    SheetDocument(sheet, correction ? Side::Correction : Side::Question, style);
                 const QString name = QStringLiteral("%1%2%3").arg(Name(set), large ? "-large" : "",
                                                                   correction ? "_Cor" : "");
                 QFile rtf(dir.filePath(name + ".rtf"));
@@ -378,10 +532,9 @@ TEST(SheetLayout, TestSectionsKeepItemsWholeAndInColumnsAsTheirSheets) {
             const QString name = QStringLiteral("test%1%2").arg(level).arg(large ? "-large" : "");
             questions.path = dir.filePath(name + ".pdf");
             corrections.path = dir.filePath(name + "_Cor.pdf");
-            for (const TestVersion& version : versions) {
-                questions.markups.push_back(version.question);
-                corrections.markups.push_back(version.correction);
-            }
+            questions.sheets.assign(versions.begin(), versions.end());
+            corrections.sheets.assign(versions.begin(), versions.end());
+            corrections.side = Side::Correction;
             questions.style.large = corrections.style.large = large;
             WriteFailure failure;
             ASSERT_TRUE(WriteMarkupPdfs({questions, corrections}, &failure))
@@ -430,14 +583,15 @@ TEST(SheetLayout, TestCodeOfEightSectionsFitsTheRunningLine) {
         for (const bool correction : {false, true}) {
             SCOPED_TRACE(std::string(large ? "large " : "normal ") +
                          (correction ? "correction" : "questions"));
-            const std::string& markup = correction ? version.correction : version.question;
+            const Side side = correction ? Side::Correction : Side::Question;
             const QString head = (correction ? code + " - Corrigé" : code) + " - Nom :";
-            EXPECT_EQ(MarkupDocument(markup, SheetStyle{large})
+            EXPECT_EQ(SheetDocument(version, side, SheetStyle{large})
                           ->metaInformation(QTextDocument::DocumentTitle),
                       head + QLatin1Char(' ') + QString(20, QLatin1Char('_')));
             MarkupPdf file;
             file.path = dir.filePath(QStringLiteral("long.pdf"));
-            file.markups = {markup};
+            file.sheets = {version};
+            file.side = side;
             file.style.large = large;
             WriteFailure failure;
             ASSERT_TRUE(WriteMarkupPdfs({file}, &failure));
@@ -478,7 +632,7 @@ TEST(TestLayout, ANameTurnsNothingAroundButItself) {
     const TestVersion version = GenerateTest(plan, TestReference(plan.sections, "070319"),
                                              "\u202E"
                                              "Ali \u2069Ben");
-    const auto doc = MarkupDocument(version.question, SheetStyle{});
+    const auto doc = SheetDocument(version, Side::Question, SheetStyle{});
     doc->size(); // lays it out
     const QTextBlock block = doc->findBlock(doc->find(QStringLiteral("Note")).position());
     ASSERT_TRUE(block.isValid());

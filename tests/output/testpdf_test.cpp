@@ -7,6 +7,7 @@
 
 #include "output/pages.h"
 #include "output/rtfreader.h"
+#include "output/sheetlayout.h"
 #include "sheets/evaluation.h"
 #include "tests/output/pdfwords.h"
 #include "tests/output/testversions.h"
@@ -320,10 +321,11 @@ TEST(WriteTestPdfs, WritesTheTestsTheCorrectionsAndTheGrid) {
             // Each version from a new page, which starts with its code.
             int expected = 0;
             for (const TestVersion& version : versions) {
-                const int pages = PagedDocument(*MarkupDocument(correction ? version.correction
-                                                                           : version.question),
-                                                A4PrintableArea())
-                                      .pageCount();
+                const int pages =
+                    PagedDocument(
+                        *SheetDocument(version, correction ? Side::Correction : Side::Question),
+                        A4PrintableArea())
+                        .pageCount();
                 expected += duplex ? pages + pages % 2 : pages;
             }
             const std::vector<PdfPage> pages = PdfWords(correction ? paths.correction : paths.test);
@@ -427,7 +429,8 @@ TEST(WriteTestPdfs, VersionsMadeInTurnGiveTheFilesMadeInMemory) {
         std::vector<std::unique_ptr<QTextDocument>> documents;
         std::vector<const QTextDocument*> docs;
         for (const TestVersion& version : versions) {
-            documents.push_back(MarkupDocument(correction ? version.correction : version.question));
+            documents.push_back(
+                SheetDocument(version, correction ? Side::Correction : Side::Question));
             docs.push_back(documents.back().get());
         }
         const QString path = correction ? paths.correction : paths.test;
