@@ -223,7 +223,16 @@ void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& s
 
 std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,
                            std::string_view instruction) {
-    const HeaderPieces& pieces = InfoOf(kind).header;
+    return QuestionHeader(InfoOf(kind).header, ref, title, instruction);
+}
+
+std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view title,
+                             std::string_view instruction) {
+    return CorrectionHeader(InfoOf(kind).header, ref, title, instruction);
+}
+
+std::string QuestionHeader(const HeaderPieces& pieces, std::string_view ref, std::string_view title,
+                           std::string_view instruction) {
     std::string out = "<te=24>";
     out += ref;
     out += " - <b><u>";
@@ -234,15 +243,15 @@ std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view tit
     return out;
 }
 
-std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view title,
-                             std::string_view instruction) {
+std::string CorrectionHeader(const HeaderPieces& pieces, std::string_view ref,
+                             std::string_view title, std::string_view instruction) {
     std::string out = "<te=24>";
     out += ref;
     out += " - Corrigé - <b><u>";
     out += EscapeMarkupText(title);
     out += "</u></b><br><br>";
     out += EscapeMarkupText(instruction);
-    out += InfoOf(kind).header.bodyStart;
+    out += pieces.bodyStart;
     return out;
 }
 

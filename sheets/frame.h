@@ -141,5 +141,10 @@ std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view tit
                            std::string_view instruction);
 std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view title,
                              std::string_view instruction);
+// The same from the header pieces of a kind's row.
+std::string QuestionHeader(const HeaderPieces& pieces, std::string_view ref, std::string_view title,
+                           std::string_view instruction);
+std::string CorrectionHeader(const HeaderPieces& pieces, std::string_view ref,
+                             std::string_view title, std::string_view instruction);
 
 } // namespace vx

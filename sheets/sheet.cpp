@@ -25,44 +25,56 @@ std::string TableReference(int bound) {
 }
 
 // The one section of a sheet.
-SheetSection SectionOf(Kind kind, int level, const SheetSettings& settings,
+SheetSection SectionOf(const KindInfo& info, int level, const SheetSettings& settings,
                        const std::vector<std::vector<Item>>& items) {
     SheetSection section;
-    section.section = {kind, level, settings.questions, 0, settings.instruction};
+    section.section = {info.kind, level, settings.questions, 0, settings.instruction};
     section.instruction = settings.instruction;
     section.items = items;
-    section.largeAnswerItems = LargeAnswerItems(InfoOf(kind), level);
+    section.largeAnswerItems = LargeAnswerItems(info, level);
     return section;
 }
 
-Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_view ref) {
+} // namespace
+
+Sheet DrawExerciseSheet(const KindInfo& info, const SheetSettings& settings, std::string_view ref,
+                        int level, bool fair) {
+    if (!info.drawRow || (fair && !info.drawFair))
+        throw std::invalid_argument("the kind of '" + std::string(ref) + "' draws no rows");
     Rng rng = Rng::ForReference(ref);
     Sheet sheet;
     sheet.ref = std::string(ref);
-    sheet.level = LevelOfReference(kind, ref);
-    sheet.kind = kind;
+    sheet.level = level;
+    sheet.kind = info.kind;
     sheet.title = settings.title;
     sheet.instruction = settings.instruction;
     WriterOf(sheet, Side::Question)
-        .Append(QuestionHeader(kind, ref, settings.title, settings.instruction), LineRole::Text);
+        .Append(QuestionHeader(info.header, ref, settings.title, settings.instruction),
+                LineRole::Text);
     WriterOf(sheet, Side::Correction)
-        .Append(CorrectionHeader(kind, ref, settings.title, settings.instruction), LineRole::Text);
-    if (IsFairReference(kind, ref)) {
+        .Append(CorrectionHeader(info.header, ref, settings.title, settings.instruction),
+                LineRole::Text);
+    if (fair) {
         // A sheet has no calculator setting: its level's whole range.
-        const int items = std::max(0, settings.questions) * InfoOf(kind).rowItems;
-        const std::vector<RowBodies> rows = items > 0
-                                                ? DrawFairRows(kind, rng, sheet.level, true, items)
-                                                : std::vector<RowBodies>{};
+        const int items = std::max(0, settings.questions) * info.rowItems;
+        const std::vector<RowBodies> rows =
+            items > 0 ? info.drawFair(rng, level, true, items) : std::vector<RowBodies>{};
         for (std::size_t q = 0; q < rows.size(); ++q)
             AppendRow(sheet, static_cast<int>(q) + 1, rows[q], settings);
     } else {
-        const RowDrawer drawRow = InfoOf(kind).drawRow;
         UsedItems used;
         for (int q = 1; q <= settings.questions; ++q)
-            AppendRow(sheet, q, drawRow(rng, used, sheet.level), settings);
+            AppendRow(sheet, q, info.drawRow(rng, used, level), settings);
     }
-    sheet.sections.push_back(SectionOf(kind, sheet.level, settings, sheet.items));
+    sheet.sections.push_back(SectionOf(info, level, settings, sheet.items));
     return sheet;
+}
+
+namespace {
+
+Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_view ref) {
+    return DrawExerciseSheet(InfoOf(kind), settings, ref, LevelOfReference(kind, ref),
+                             IsFairReference(kind, ref));
 }
 
 // The letter of a level in its codes; none for the standard level.

@@ -260,6 +260,14 @@ int LevelOfReference(Kind kind, std::string_view ref);
 // kBoundRange.
 Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view ref);
 
+// The sheet of a kind given by its row alone, its items drawn at `level`
+// from Rng::ForReference(ref), by classes (`fair`) or row by row, as
+// GenerateSheet draws those of a code of the kind; the code is not checked
+// (GenerateSheet does that for the kinds of the table). Throws
+// std::invalid_argument for a row that draws no rows.
+Sheet DrawExerciseSheet(const KindInfo& info, const SheetSettings& settings, std::string_view ref,
+                        int level, bool fair);
+
 // DrawReference, then GenerateSheet: what a click on a generator button does.
 // Throws std::invalid_argument for settings out of range, as GenerateSheet.
 Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session);

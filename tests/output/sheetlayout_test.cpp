@@ -5,12 +5,15 @@
 // as LibreOffice lays it out.
 #include "markup/markup.h"
 #include "output/markupdocument.h"
+#include "output/odt.h"
 #include "output/pages.h"
 #include "output/pdf.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/sheetlayout.h"
 #include "sheets/evaluation.h"
+#include "sheets/frame.h"
+#include "sheets/quiz.h"
 #include "sheets/sheet.h"
 #include "tests/output/libreoffice.h"
 #include "tests/output/pdfwords.h"
@@ -316,6 +319,80 @@ TEST(SheetLayout, ItemSpansHoldTheItemsOfEveryKindAndLevel) {
                 ExpectSpansHoldItems(version, side);
         }
     }
+}
+
+// A kind written here alone, its row and its drawer: three doubles a row.
+RowBodies DrawDoubles(Rng& rng, UsedItems& used, int) {
+    RowBodies row;
+    for (int k = 0; k < 3; ++k) {
+        const int n = used.DrawUnused([&rng] { return rng.Between(10, 99); },
+                                      [](int v) { return std::to_string(v); });
+        const std::string asked = std::to_string(n) + " x 2";
+        if (k > 0) {
+            row.question += TabString(2);
+            row.correction += TabString(2);
+        }
+        AppendItem(row.question, row.questionItems, asked + " =");
+        AppendItem(row.correction, row.correctionItems,
+                   asked + " = <cf=jaune>" + std::to_string(2 * n));
+        row.correction += "<cf=auto>";
+        row.items.push_back(ItemOf(asked, std::to_string(2 * n)));
+    }
+    row.question += "<br>";
+    row.correction += "<br>";
+    return row;
+}
+
+TEST(SheetLayout, AKindOfItsOwnRowGetsEveryOutput) {
+    const KindInfo doubles{static_cast<Kind>(42),
+                           "D_",
+                           "doubles",
+                           "Doubles",
+                           "doubles",
+                           {"</u></b><br><br>", "<br><ce=noir><te=18><arial><br>"},
+                           "Doubler",
+                           DrawDoubles,
+                           3,
+                           nullptr,
+                           nullptr,
+                           "Doubler",
+                           {1, 1, 1}};
+    SheetSettings settings;
+    settings.questions = 6;
+    settings.instruction = "Doubler";
+    settings.notation = Notation::French;
+    const Sheet sheet = DrawExerciseSheet(doubles, settings, "D_123456", kLevelStandard, false);
+    ASSERT_EQ(sheet.items.size(), 6u);
+    for (const Side side : {Side::Question, Side::Correction})
+        ExpectSpansHoldItems(sheet, side);
+    const Item& first = sheet.items.front().front();
+    for (const bool large : {false, true}) {
+        for (const Side side : {Side::Question, Side::Correction}) {
+            SCOPED_TRACE(std::string(large ? "large " : "") +
+                         (side == Side::Correction ? "correction" : "questions"));
+            const std::unique_ptr<QTextDocument> doc = SheetDocument(sheet, side, {large});
+            EXPECT_EQ(doc->metaInformation(QTextDocument::DocumentTitle),
+                      side == Side::Correction ? "D_123456 - Corrigé" : "D_123456");
+            // The row's facts: at large print one item with its answer a
+            // line, three without.
+            const QString row = doc->findBlock(doc->find(QStringLiteral("1°)")).position()).text();
+            EXPECT_EQ(row.count(QChar(0x2028)), large && side == Side::Correction ? 2 : 0);
+            const QByteArray text = WritePlainText(*doc);
+            const std::string shown =
+                side == Side::Correction ? first.q + " = " + first.a : first.q + " =";
+            // In Windows-1252, as a text file holds it.
+            EXPECT_TRUE(text.contains(QString::fromStdString("1°)\t" + shown).toLatin1()))
+                << text.left(400).toStdString();
+            EXPECT_TRUE(WriteRtf(*doc).startsWith("{\\rtf1"));
+            QByteArray odt;
+            EXPECT_TRUE(RenderOdt(*doc, &odt));
+            QByteArray pdf;
+            EXPECT_TRUE(RenderPdf({doc.get()}, QStringLiteral("D_123456"), &pdf));
+        }
+    }
+    const std::string xml = MoodleXml({QuizOfSheet(sheet, "Doubler")});
+    EXPECT_NE(xml.find("<text>" + first.a + "</text>"), std::string::npos);
+    EXPECT_NE(Gift({QuizOfSheet(sheet, "Doubler")}).find(first.a), std::string::npos);
 }
 
 // What a teacher types is laid out as text wherever it stands, however it
