@@ -150,6 +150,65 @@ bool GlyphsHoldTogether(const Glyphs& font) {
     return true;
 }
 
+// The offset `size` bytes wide at `at`.
+std::size_t Offset(const std::string& s, std::size_t at, std::size_t size) {
+    std::size_t v = 0;
+    for (std::size_t k = 0; k < size; ++k)
+        v = (v << 8) | (at + k < s.size() ? static_cast<unsigned char>(s[at + k]) : 0);
+    return v;
+}
+
+// The CFF font's glyphs are named, not keyed by CIDs: a PDF reads such a
+// font's glyphs by their numbers, where a CID-keyed one's CIDs would be
+// read through its charset. Its Top DICT, the first entry of the INDEX
+// after the names, starts with the operator ROS in a CID-keyed font.
+// False for tables too short for what they claim.
+bool NamesItsGlyphs(const std::string& cff) {
+    if (cff.size() < 4)
+        return false;
+    // An INDEX: its count, the size of its offsets, and where its data ends.
+    const auto indexEnd = [&cff](std::size_t at, std::size_t* data) -> std::size_t {
+        const std::uint32_t count = U16(cff, at);
+        if (count == 0)
+            return at + 2;
+        const std::size_t size = at + 2 < cff.size() ? static_cast<unsigned char>(cff[at + 2]) : 0;
+        if (size < 1 || size > 4)
+            return std::string::npos;
+        const std::size_t offsets = at + 3;
+        const std::size_t base = offsets + (count + 1) * size - 1;
+        if (data)
+            *data = base + Offset(cff, offsets, size);
+        return base + Offset(cff, offsets + count * size, size);
+    };
+    const std::size_t names = static_cast<unsigned char>(cff[2]);
+    const std::size_t top = indexEnd(names, nullptr);
+    std::size_t dict = 0;
+    if (top == std::string::npos || top + 3 > cff.size() || U16(cff, top) == 0 ||
+        indexEnd(top, &dict) > cff.size())
+        return false;
+    // The operands before the first operator, each as long as its first
+    // byte says.
+    while (dict < cff.size()) {
+        const auto b = static_cast<unsigned char>(cff[dict]);
+        if (b <= 21)
+            return !(b == 12 && dict + 1 < cff.size() && cff[dict + 1] == 30);
+        if (b == 28)
+            dict += 3;
+        else if (b == 29)
+            dict += 5;
+        else if (b == 30) {
+            while (++dict < cff.size() && (static_cast<unsigned char>(cff[dict]) & 0x0F) != 0x0F &&
+                   (static_cast<unsigned char>(cff[dict]) & 0xF0) != 0xF0) {
+            }
+            ++dict;
+        } else if (b >= 247 && b <= 254)
+            dict += 2;
+        else
+            dict += 1;
+    }
+    return false;
+}
+
 } // namespace
 
 struct FontFace {
@@ -225,7 +284,7 @@ std::optional<FontFile> ReadFont(const std::function<std::string(const char*)>& 
     const std::string loca = table("loca");
     if (!glyf.empty() && !loca.empty())
         f.outlines = Outlines::TrueType;
-    else if (!table("CFF ").empty())
+    else if (const std::string cff = table("CFF "); !cff.empty() && NamesItsGlyphs(cff))
         f.outlines = Outlines::Cff;
     else if (!table("CBDT").empty() || !table("sbix").empty())
         f.outlines = Outlines::Bitmaps;

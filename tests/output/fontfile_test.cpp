@@ -156,6 +156,32 @@ TEST(FontFile, FontsThatCannotBeSubsetAreToldApart) {
         return std::string(tag) == "head" ? std::string(20, '\1') : std::string();
     }));
 
+    // CFF outlines keyed by CIDs, which a PDF would read through the font's
+    // charset rather than by the glyphs' numbers: the Top DICT starting with
+    // ROS (12 30) after its three operands; one of named glyphs starts with
+    // any other operator (here its version, 0).
+    const QRawFont sans = Raw(QStringLiteral("Liberation Sans"));
+    ASSERT_TRUE(sans.isValid());
+    const auto withCff = [&sans](const std::string& topDict) {
+        return ReadFont([&](const char* tag) {
+            if (std::string(tag) == "glyf" || std::string(tag) == "loca")
+                return std::string();
+            if (std::string(tag) != "CFF ") {
+                const QByteArray bytes = sans.fontTable(tag);
+                return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            }
+            // The header, a Name INDEX of "A", a Top DICT INDEX of one.
+            std::string cff = {1, 0, 4, 1, 0, 1, 1, 1, 2, 'A', 0, 1, 1, 1};
+            cff += static_cast<char>(1 + topDict.size());
+            return cff + topDict;
+        });
+    };
+    const std::string operands = {'\xF8', '\x1B', '\xF8', '\x1C', '\x8B'}; // 391 392 0
+    EXPECT_FALSE(withCff(operands + "\x0C\x1E"));
+    const std::optional<FontFile> named = withCff(operands.substr(0, 2) + '\0');
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->outlines, Outlines::Cff);
+
     const QRawFont emoji = Raw(QStringLiteral("Noto Color Emoji"));
     if (!emoji.isValid())
         VX_GTEST_NEEDS("Noto Color Emoji (fonts-noto-color-emoji)");
