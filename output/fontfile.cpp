@@ -282,11 +282,12 @@ std::optional<FontFile> ReadFont(const std::function<std::string(const char*)>& 
         return std::nullopt;
     const std::string glyf = table("glyf");
     const std::string loca = table("loca");
+    std::string cff;
     if (!glyf.empty() && !loca.empty())
         f.outlines = Outlines::TrueType;
-    else if (const std::string cff = table("CFF "); !cff.empty() && NamesItsGlyphs(cff))
+    else if (cff = table("CFF "); !cff.empty() && NamesItsGlyphs(cff))
         f.outlines = Outlines::Cff;
-    else if (!table("CBDT").empty() || !table("sbix").empty())
+    else if (!table("CBLC").empty() || !table("sbix").empty())
         f.outlines = Outlines::Bitmaps;
     else
         return std::nullopt;
@@ -318,7 +319,13 @@ std::optional<FontFile> ReadFont(const std::function<std::string(const char*)>& 
     }
     if (const std::string post = table("post"); post.size() >= 8)
         f.italicAngle = static_cast<std::int32_t>(U32(post, 4)) / 65536.0;
-    f.face = FaceOf(table, f.outlines);
+    // The outlines, read once: they are most of a font.
+    f.face = FaceOf(
+        [&](const char* tag) {
+            const std::string_view t(tag);
+            return t == "glyf" ? glyf : t == "loca" ? loca : t == "CFF " ? cff : table(tag);
+        },
+        f.outlines);
     if (f.outlines != Outlines::Bitmaps && !f.face)
         return std::nullopt;
     return f;

@@ -16,7 +16,7 @@ namespace vx {
 enum class Outlines {
     TrueType, // quadratic outlines ('glyf'): a FontFile2
     Cff,      // PostScript outlines ('CFF '): an OpenType FontFile3, kept as CFF
-    Bitmaps,  // colour images and no outlines ('CBDT', 'sbix'): drawn as images
+    Bitmaps,  // colour images and no outlines ('CBDT' and 'CBLC', 'sbix'): drawn as images
 };
 
 struct FontFace; // the tables as HarfBuzz holds them

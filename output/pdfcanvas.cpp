@@ -4,7 +4,8 @@
 
 // The glyphs a text item holds, as the text layout placed them, are only
 // reachable through Qt's private text classes: the public QTextItem gives
-// the text alone, which would have to be shaped again.
+// the text alone, which would have to be shaped again, at a cost that
+// bench/pdf_bench.cpp measures.
 #include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qtextengine_p.h>
 
