@@ -49,8 +49,9 @@ constexpr int kCompressionLevel = Z_BEST_SPEED;
 // at most, out of sight on any printer.
 constexpr double kLeeway = 0.25;
 
-// The codes of a Type 3 font, one byte each, 0 left unused.
-constexpr std::size_t kType3Codes = 255;
+// The codes of a Type 3 font's glyphs, one byte each, 0 left unused and
+// the last for the letter m (writeImageFont says why).
+constexpr std::size_t kType3Codes = 254;
 
 // The size, in pixels to the em, at which a glyph of colour images is
 // drawn into its picture: that of the images of Noto Color Emoji, the
@@ -1199,6 +1200,16 @@ private:
             differences += " /g" + code;
             Number(widths, program.advance(glyph) * perMille, 3);
         }
+        // Readers that place text (poppler's) guess the size of a Type 3
+        // font's glyphs from the width of its m, against 0.6 of the text
+        // size, or from the first glyph's: an m of that width, never
+        // shown, keeps the pictures' text the size of the text around.
+        const std::string m = std::to_string(font.glyphOfCode.size() + 1);
+        const int mProc = reserve();
+        writeStream(mProc, "600 0 d0\n");
+        procs += " /m " + std::to_string(mProc) + " 0 R";
+        differences += " /m";
+        widths += "600 ";
         std::string bounds;
         for (const qreal v : {box.left(), box.top(), box.right(), box.bottom()})
             Number(bounds, v);
@@ -1207,10 +1218,10 @@ private:
                                      SubsetName(font, font.glyphOfCode) + " /FontBBox [" + bounds +
                                      "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs <<" + procs +
                                      " >> /Encoding << /Type /Encoding /Differences [1" +
-                                     differences + "] >> /FirstChar 1 /LastChar " +
-                                     std::to_string(font.glyphOfCode.size()) + " /Widths [" +
-                                     widths + "] /Resources << /XObject <<" + images +
-                                     " >> >> /ToUnicode " + std::to_string(unicode) + " 0 R >>");
+                                     differences + "] >> /FirstChar 1 /LastChar " + m +
+                                     " /Widths [" + widths + "] /Resources << /XObject <<" +
+                                     images + " >> >> /ToUnicode " + std::to_string(unicode) +
+                                     " 0 R >>");
         writeStream(unicode, toUnicode(font, 1));
         return true;
     }

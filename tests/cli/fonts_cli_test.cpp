@@ -119,7 +119,8 @@ TEST(CliFonts, AColourEmojiInAPupilsNameShowsAndCopies) {
                                    [](const auto& w) { return w.text == QStringLiteral("Zoé"); });
     ASSERT_NE(fox, words.end());
     ASSERT_NE(name, words.end());
-    // Beside the first name, on its line.
+    // Beside the first name, on its line, about as high as its letters.
+    EXPECT_LT(fox->height(), name->height() * 1.5);
     EXPECT_GT(fox->x0, name->x1);
     EXPECT_LT(fox->x0 - name->x1, name->height());
     EXPECT_LT(std::abs(fox->centre() - name->centre()), name->height() / 2);
