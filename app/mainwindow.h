@@ -1,8 +1,12 @@
 // The one window of Vexalor: the sheet settings, the six generator buttons,
 // the question and correction panes, the output buttons and the links.
-// Behaviour sits in small slots named after the events they handle; the
-// sheets themselves are built by the core (sheets/), the window only maps
-// its controls to settings and shows the results.
+// Behaviour sits in small slots named after the events they handle, which
+// forward to the objects that do each job: the desktop (desktopservices.h),
+// the look (designlook.h), the sheet on screen (screensheet.h), hand editing
+// (handediting.h), the actions of "…" (windowactions.h), the files and
+// printing (sheetexports.h, exportactions.cpp), the preview (previewpages.h)
+// and the settings file (windowsettings.h). The sheets themselves are built
+// by the core (sheets/).
 //
 // The controls keep the names teachers' settings files and the slots know
 // them by (mainwindow.ui). Those whose name says nothing:
