@@ -35,17 +35,13 @@
 
 #include "app/classstore.h"
 #include "app/desktopservices.h"
-#include "app/formstorage.h"
 #include "app/testcomposition.h"
 #include "app/windowactions.h"
-#include "output/pdf.h"
 #include "output/savefile.h"
-#include "output/testpdf.h"
 #include "sheets/rng.h"
 #include "sheets/sheet.h"
 
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
@@ -63,12 +59,8 @@ class WindowSettings;
 class EvaluationDialog;
 class Notice;
 struct EvaluationHooks;
-class QAction;
-class QDialog;
 class QPrinter;
-class QTextDocument;
 namespace vx {
-class PrintTarget;
 class SettingControls;
 } // namespace vx
 namespace Ui {
