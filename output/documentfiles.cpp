@@ -4,6 +4,7 @@
 // same bytes.
 #include "output/formatwriters.h"
 
+#include "output/odt.h"
 #include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 
@@ -40,7 +41,7 @@ SheetFiles FilesOf(const FormatInfo& format, const SheetRun& run, const OutputPl
 // Renders a document into the sink.
 bool Put(const FormatInfo& format, const QTextDocument& document, ByteSink& sink) {
     QByteArray bytes;
-    return format.render(document, &bytes) && sink.write(bytes);
+    return format.render(document, QString(), &bytes) && sink.write(bytes);
 }
 
 } // namespace
@@ -84,14 +85,20 @@ const TestVersion& VersionCursor::at(std::size_t i) {
     return *current_;
 }
 
-bool RenderRtf(const QTextDocument& document, QByteArray* bytes) {
+// RTF and text files hold no title.
+bool RenderRtf(const QTextDocument& document, const QString&, QByteArray* bytes) {
     *bytes = WriteRtf(document);
     return true;
 }
 
-bool RenderPlainText(const QTextDocument& document, QByteArray* bytes) {
+bool RenderPlainText(const QTextDocument& document, const QString&, QByteArray* bytes) {
     *bytes = WritePlainText(document);
     return true;
+}
+
+// OpenDocument text keeps the title the document holds.
+bool RenderOdtFile(const QTextDocument& document, const QString&, QByteArray* bytes) {
+    return RenderOdt(document, bytes);
 }
 
 // One document at a time, written before the next is made.

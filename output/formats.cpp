@@ -1,7 +1,6 @@
 #include "output/formats.h"
 
 #include "output/formatwriters.h"
-#include "output/odt.h"
 
 #include <QFileInfo>
 
@@ -70,6 +69,7 @@ constexpr FormatInfo kFormats[] = {
                       "codes, FIRST-LAST, or the one code)"},
      .laysOutPages = true,
      .bundles = true,
+     .render = RenderPdfFile,
      .writeSheets = WritePdfSheets,
      .writeTests = WritePdfTests},
     {.name = "txt",
@@ -93,7 +93,7 @@ constexpr FormatInfo kFormats[] = {
               .help = "REF.odt and REF_Cor.odt for each version,\n"
                       "OpenDocument text for LibreOffice"},
      .laysOutPages = true,
-     .render = RenderOdt,
+     .render = RenderOdtFile,
      .writeSheets = WriteSheetDocuments,
      .writeTests = WriteTestDocuments},
     // Quizzes are made from the items, which need no fonts.
@@ -154,6 +154,14 @@ QString ExtensionOf(const FormatInfo& format) {
 
 std::span<const FormatInfo> Formats() {
     return kFormats;
+}
+
+const FormatInfo* FindFormat(std::string_view name) {
+    for (const FormatInfo& info : kFormats) {
+        if (info.name == name)
+            return &info;
+    }
+    return nullptr;
 }
 
 const FormatInfo* FormatNamed(Command command, std::string_view name) {

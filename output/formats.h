@@ -117,9 +117,11 @@ struct FormatInfo {
     bool asksQuestions = false;
     // Puts every sheet or version into one file per side (--bundle, --duplex).
     bool bundles = false;
-    // Renders one laid-out document, for the formats of one file per
-    // document; false when the layout failed.
-    bool (*render)(const QTextDocument& document, QByteArray* bytes) = nullptr;
+    // One document as the bytes of one file titled `title` (the window's
+    // panes, the command line's formats of a file per document); false
+    // when the layout failed. Needs a QGuiApplication.
+    bool (*render)(const QTextDocument& document, const QString& title,
+                   QByteArray* bytes) = nullptr;
     // The quiz language of a quiz format.
     const QuizFormat& (*quiz)() = nullptr;
     SheetWriter writeSheets = nullptr;
@@ -164,6 +166,9 @@ QStringList FormatNames(Command command, bool (*keep)(const FormatInfo&) = nullp
 // The --format paragraphs of the command's help, one per format it offers,
 // "NAME: HELP", ended by ";" but the last.
 QString FormatsHelp(Command command);
+
+// The row of this name; null when none.
+const FormatInfo* FindFormat(std::string_view name);
 
 // The formats the window offers through `action`, in the table's order;
 // through any action when `action` is empty.

@@ -14,13 +14,15 @@ namespace vx {
 Written WriteSheetDocuments(const FormatInfo& format, const SheetRun& run,
                             const OutputPlace& place);
 Written WriteTestDocuments(const FormatInfo& format, const TestRun& run, const OutputPlace& place);
-bool RenderRtf(const QTextDocument& document, QByteArray* bytes);
-bool RenderPlainText(const QTextDocument& document, QByteArray* bytes);
+bool RenderRtf(const QTextDocument& document, const QString& title, QByteArray* bytes);
+bool RenderPlainText(const QTextDocument& document, const QString& title, QByteArray* bytes);
+bool RenderOdtFile(const QTextDocument& document, const QString& title, QByteArray* bytes);
 
 // pdffiles.cpp: a PDF per sheet and side (or one per side with --bundle);
 // a test's versions, corrections, grid, marks and answer key.
 Written WritePdfSheets(const FormatInfo& format, const SheetRun& run, const OutputPlace& place);
 Written WritePdfTests(const FormatInfo& format, const TestRun& run, const OutputPlace& place);
+bool RenderPdfFile(const QTextDocument& document, const QString& title, QByteArray* bytes);
 
 // quizfiles.cpp: one quiz file of every sheet or version, each a category
 // of its own.

@@ -58,6 +58,10 @@ Written WritePdfSheets(const FormatInfo& format, const SheetRun& run, const Outp
     return written;
 }
 
+bool RenderPdfFile(const QTextDocument& document, const QString& title, QByteArray* bytes) {
+    return RenderPdf({&document}, title, bytes);
+}
+
 Written WritePdfTests(const FormatInfo&, const TestRun& run, const OutputPlace& place) {
     const TestPdfPaths paths =
         TestPdfPathsIn(place.folder, BundleName(run.refs.front(), run.refs.back()));
