@@ -141,7 +141,7 @@ bool StdoutSink::write(const char* data, std::size_t size) {
     return std::fwrite(data, 1, size, stdout) == size;
 }
 
-int ReportWritten(const Written& written, const char* command) {
+int ReportWritten(const FormatInfo& format, const Written& written, const char* command) {
     switch (written.outcome) {
     case Written::Outcome::StreamFailed:
         break;
@@ -150,8 +150,8 @@ int ReportWritten(const Written& written, const char* command) {
                  EnglishMessage(written.error));
         return kExitFailure;
     case Written::Outcome::Done:
-        if (written.paths.empty()) {
-            // Written on standard output, whose last bytes the flush sends.
+        if (!format.writesFiles) {
+            // The last bytes go out with the flush.
             if (std::fflush(stdout) == 0)
                 return kExitOk;
             break;

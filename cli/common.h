@@ -65,11 +65,13 @@ bool WriteStdout(const std::string& bytes);
 // failure's message.
 int PrintPaths(const std::vector<QString>& paths, const char* command);
 
-// What a command says of a writer's work (output/formats.h): the paths
-// written, one per line, and a quiz file larger than kMoodleUploadLimit
-// named with a warning on standard error; or the failure, the file's name
-// and the system's reason. Returns the exit status.
-int ReportWritten(const Written& written, const char* command);
+// What a command says of the work of `format`'s writer (output/formats.h):
+// the paths written, one per line, and a quiz file larger than
+// kMoodleUploadLimit named with a warning on standard error; for a format
+// written on standard output, nothing more once its last bytes are out; or
+// the failure, the file's name and the system's reason. Returns the exit
+// status.
+int ReportWritten(const FormatInfo& format, const Written& written, const char* command);
 
 // Standard output as a writer's stream.
 class StdoutSink final : public ByteSink {

@@ -407,6 +407,7 @@ int RunSheet(const QStringList& args, char* program) {
         place.progress = TerminalProgress("sheet");
         place.stream = &out;
         return ReportWritten(
+            format,
             format.writeSheets(format, {request.kind, request.settings.instruction, &sheets},
                                place),
             "sheet");

@@ -691,7 +691,7 @@ int RunTest(const QStringList& args, char* program) {
         OutputPlace place = request.place;
         place.progress = TerminalProgress("test");
         place.stream = &out;
-        return ReportWritten(format.writeTests(format, run, place), "test");
+        return ReportWritten(format, format.writeTests(format, run, place), "test");
     } catch (const UsageError& e) {
         Complain(QStringLiteral("test: ") + e.message);
         return kExitUsage;
