@@ -64,8 +64,6 @@ struct Written {
     std::vector<QString> paths;
     // The bytes of a quiz file, which a Moodle site may refuse when large.
     std::uint64_t quizBytes = 0;
-
-    bool ok() const { return outcome == Outcome::Done; }
 };
 
 struct FormatInfo;
@@ -97,8 +95,8 @@ struct FormatInfo {
     // Of its files, with the dot; none for a format written on standard
     // output.
     std::string_view extension{};
-    // In the window's file dialogs: "OpenDocument (*.odt)". Empty when the
-    // window does not offer it.
+    // What the window's file dialogs call it: "OpenDocument", for the filter
+    // "OpenDocument (*.odt)".
     std::string_view windowLabel{};
     // The window's action that writes it ("Exporter en PDF…"); empty when
     // the window does not offer it.

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 using vx::Command;
@@ -96,6 +99,39 @@ TEST(CliFormats, EachRowTakenExactlyWhereOffered) {
         SCOPED_TRACE(run.args.first().toStdString() + " by default");
         ExpectWrittenAs(vx::DefaultFormat(run.command), RunIn(run, {}, true, dir.path()),
                         dir.path());
+    }
+}
+
+// What a new row must hold for the commands and the window to use it: a
+// writer for each command offering it, a place of its own in that
+// command's lists, one default per command, an extension for files, and
+// for the window a label and what renders its files.
+TEST(CliFormats, EveryRowIsWhole) {
+    for (const Command command : {Command::Sheet, Command::Test}) {
+        std::set<int> places;
+        int defaults = 0;
+        for (const FormatInfo& format : vx::Formats()) {
+            const vx::CommandOffer& offer = format.offer(command);
+            if (!offer.offered())
+                continue;
+            SCOPED_TRACE(std::string(format.name));
+            EXPECT_TRUE(places.insert(offer.place).second);
+            EXPECT_FALSE(offer.help.empty());
+            EXPECT_TRUE(command == Command::Sheet ? format.writeSheets != nullptr
+                                                  : format.writeTests != nullptr);
+            defaults += offer.byDefault;
+        }
+        EXPECT_EQ(defaults, 1);
+        ASSERT_FALSE(places.empty());
+        EXPECT_EQ(*places.rbegin(), static_cast<int>(places.size()));
+    }
+    for (const FormatInfo& format : vx::Formats()) {
+        SCOPED_TRACE(std::string(format.name));
+        EXPECT_EQ(format.writesFiles, format.extension.starts_with('.'));
+        if (!format.windowAction.empty()) {
+            EXPECT_FALSE(format.windowLabel.empty());
+            EXPECT_TRUE(format.render || format.quiz);
+        }
     }
 }
 
