@@ -105,60 +105,6 @@ bool WriteStdout(const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
-void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& rows) {
-    out += '[';
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        out += r ? ",[" : "[";
-        for (std::size_t i = 0; i < rows[r].size(); ++i) {
-            out += i ? ",{\"q\":" : "{\"q\":";
-            AppendJsonString(out, rows[r][i].q);
-            out += ",\"a\":";
-            AppendJsonString(out, rows[r][i].a);
-            // The class an item was drawn from, for the codes drawn by
-            // classes: outside tools check a set's fairness from it.
-            if (!rows[r][i].cls.empty()) {
-                out += ",\"class\":";
-                AppendJsonString(out, rows[r][i].cls);
-            }
-            out += '}';
-        }
-        out += ']';
-    }
-    out += ']';
-}
-
 int PrintPaths(const std::vector<QString>& paths, const char* command) {
     std::string written;
     for (const QString& path : paths)

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "output/pdf.h"
 #include "output/savefile.h"
+#include "sheets/json.h"
 #include "sheets/quiz.h"
 #include "sheets/sheet.h"
 
@@ -56,15 +57,6 @@ int WholeOption(const QCommandLineParser& parser, const QString& name, SettingRa
 void PrepareFolder(const QString& dir);
 
 bool WriteStdout(const std::string& bytes);
-
-// A JSON string: quotes, backslashes and control characters escaped, the rest
-// as UTF-8.
-void AppendJsonString(std::string& out, std::string_view text);
-
-// The items of question rows as JSON: an array of rows, each an array of
-// {"q": question, "a": answer}, with "class": its class's id for an item
-// drawn by classes.
-void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& rows);
 
 // Prints the paths written, one per line; `command` names the command in a
 // failure's message.

@@ -438,21 +438,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
 int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
     bool written = true;
     for (const Sheet& sheet : sheets) {
-        std::string out;
-        out += "{\"kind\":";
-        AppendJsonString(out, KindName(request.kind));
-        out += ",\"ref\":";
-        AppendJsonString(out, sheet.ref);
-        out += ",\"question\":";
-        AppendJsonString(out, sheet.question);
-        out += ",\"correction\":";
-        AppendJsonString(out, sheet.correction);
-        if (IsExercise(request.kind)) {
-            out += ",\"level\":" + std::to_string(sheet.level) + ",\"items\":";
-            AppendJsonItems(out, sheet.items);
-        }
-        out += "}\n";
-        if (!WriteStdout(out)) {
+        if (!WriteStdout(SheetJson(vx::InfoOf(request.kind), sheet))) {
             written = false;
             break;
         }
