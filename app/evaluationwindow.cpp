@@ -4,6 +4,7 @@
 #include "app/evaluationdialog.h"
 #include "app/mainwindow.h"
 #include "app/notice.h"
+#include "app/screensheet.h"
 #include "output/savefile.h"
 #include "output/utf8.h"
 #include "ui_mainwindow.h"
@@ -217,8 +218,8 @@ bool TfrmVexalor::showTestVersion(const vx::TestPlan& test, const std::string& r
     }
     if (!mayDiscardHandEdits())
         return false;
-    showSheet(SheetOf(version), style);
-    currentTest_ = std::move(version);
+    vx::Sheet sheet = SheetOf(version);
+    showSheet({std::move(sheet), std::nullopt, std::move(version), {}, style});
     return true;
 }
 
