@@ -64,12 +64,15 @@ struct LevelInfo {
     // Its letter in a sheet's code of the first form: none for the standard
     // level, whose codes are those printed before there were levels.
     std::string_view firstFormLetter;
+    // The class whose programme it follows, as the composer names it:
+    // "Facile (4e)".
+    std::string_view schoolClass;
 };
 
 inline constexpr std::array<LevelInfo, 3> kLevels = {{
-    {kLevelEasy, "Facile", 'F', "F"},
-    {kLevelStandard, "Standard", 'S', ""},
-    {kLevelDeep, "Approfondi", 'A', "A"},
+    {kLevelEasy, "Facile", 'F', "F", "4e"},
+    {kLevelStandard, "Standard", 'S', "", "4e"},
+    {kLevelDeep, "Approfondi", 'A', "A", "3e"},
 }};
 
 // The row of a level from kLevelEasy to kLevelDeep; the standard level's
