@@ -147,14 +147,19 @@ protected:
     }
 };
 
+// At either print size: large print lays a row out anew.
 TEST_F(OwnKindFiles, TextAndRtfHoldTheItems) {
-    const std::string text = WritePlainText(*MarkupDocument(sheet.correction)).toStdString();
-    ExpectAnswersIn(text, "txt");
-    const QByteArray rtf = WriteRtf(*MarkupDocument(sheet.correction));
-    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
-    QTextDocument read;
-    ReadRtf(rtf, &read);
-    ExpectAnswersIn(read.toPlainText().toStdString(), "rtf");
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large print" : "normal print");
+        const SheetStyle style{large};
+        ExpectAnswersIn(WritePlainText(*MarkupDocument(sheet.correction, style)).toStdString(),
+                        "txt");
+        const QByteArray rtf = WriteRtf(*MarkupDocument(sheet.correction, style));
+        EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+        QTextDocument read;
+        ReadRtf(rtf, &read);
+        ExpectAnswersIn(read.toPlainText().toStdString(), "rtf");
+    }
 }
 
 TEST_F(OwnKindFiles, OpenDocumentHoldsTheItems) {
