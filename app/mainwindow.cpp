@@ -469,10 +469,8 @@ void TfrmVexalor::actVersionsTriggered() {
     if (services_.runDialog(dialog) != QDialog::Accepted)
         return;
     duplex_ = dialog.duplex();
-    const int count = dialog.count();
-    const vx::Kind kind = *shownKind;
-    if (const std::optional<QString> said =
-            exports_->writeClassSet(kind, count, settings, sheetStyle(), duplex_, session_))
+    if (const std::optional<QString> said = exports_->writeClassSet(
+            *shownKind, dialog.count(), settings, sheetStyle(), duplex_, session_))
         tell(*said);
 }
 

@@ -1,8 +1,12 @@
 // The one window of Vexalor: the sheet settings, the six generator buttons,
 // the question and correction panes, the output buttons and the links.
-// Behaviour sits in small slots named after the events they handle; the
-// sheets themselves are built by the core (sheets/), the window only maps
-// its controls to settings and shows the results.
+// Behaviour sits in small slots named after the events they handle, which
+// forward to the objects that do each job: the desktop (desktopservices.h),
+// the look (designlook.h), the sheet on screen (screensheet.h), hand editing
+// (handediting.h), the actions of "…" (windowactions.h), the files and
+// printing (sheetexports.h, exportactions.cpp), the preview (previewpages.h)
+// and the settings file (windowsettings.h). The sheets themselves are built
+// by the core (sheets/).
 //
 // The controls keep the names teachers' settings files and the slots know
 // them by (mainwindow.ui). Those whose name says nothing:
@@ -31,17 +35,13 @@
 
 #include "app/classstore.h"
 #include "app/desktopservices.h"
-#include "app/formstorage.h"
 #include "app/testcomposition.h"
 #include "app/windowactions.h"
-#include "output/pdf.h"
 #include "output/savefile.h"
-#include "output/testpdf.h"
 #include "sheets/rng.h"
 #include "sheets/sheet.h"
 
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
@@ -59,12 +59,8 @@ class WindowSettings;
 class EvaluationDialog;
 class Notice;
 struct EvaluationHooks;
-class QAction;
-class QDialog;
 class QPrinter;
-class QTextDocument;
 namespace vx {
-class PrintTarget;
 class SettingControls;
 } // namespace vx
 namespace Ui {

@@ -27,8 +27,8 @@ public:
     SheetExports(QWidget* window, WindowServices& services, RichPane* questions,
                  RichPane* corrections, QPrinter& printer);
 
-    // Both panes under `fileName` (the save dialog's answer for `ref`) and
-    // its correction's name.
+    // Both panes under the name the save dialog gives (it proposes `ref`)
+    // and the correction's name beside it: Enregistrer, Exporter en PDF.
     std::optional<QString> save(const QString& ref);
     std::optional<QString> exportPdf(const QString& ref);
     // `sheets` copies of the sheet and `corrections` of its correction.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,7 @@
 struct WindowSettings::StoredValue {
     std::optional<vx::SettingId> setting;
     const char* key = nullptr;
-    const char* control = nullptr;
-    void (WindowSettings::*store)(const QString& key, const QString& control) = nullptr;
+    void (WindowSettings::*store)(const QString& key) = nullptr;
 };
 
 // The order of the settings file. Keys added later (the level, last) go
@@ -29,20 +29,20 @@ struct WindowSettings::StoredValue {
 const WindowSettings::StoredValue WindowSettings::kStoredValues[] = {
     {vx::SettingId::Title},
     {vx::SettingId::Questions},
-    {{}, "RxRichEdit1_Height", "RxRichEdit1", &WindowSettings::storeUpperPane},
-    {{}, "spedtCorriges_Value", "spedtCorriges", &WindowSettings::storeNumber},
-    {{}, "spedtSujets_Value", "spedtSujets", &WindowSettings::storeNumber},
+    {{}, "RxRichEdit1_Height", &WindowSettings::storeUpperPane},
+    {{}, "spedtCorriges_Value", &WindowSettings::storeCorrectionCopies},
+    {{}, "spedtSujets_Value", &WindowSettings::storeSheetCopies},
     {vx::SettingId::Separator},
     {vx::SettingId::Spacing},
     // Before the instruction's text, which filling the list would replace.
-    {{}, "cb1_Items", "cb1", &WindowSettings::storeInstructionTexts},
+    {{}, "cb1_Items", &WindowSettings::storeInstructionTexts},
     {vx::SettingId::Instruction},
     {vx::SettingId::Bound},
-    {{}, "spMaxPremier_Increment", "spMaxPremier", &WindowSettings::storeIncrement},
-    {{}, "RxRichEdit2_Height", "RxRichEdit2", &WindowSettings::storeLowerPane},
-    {{}, "ckbEdite_Checked", "ckbEdite", &WindowSettings::storeEditSwitch},
+    {{}, "spMaxPremier_Increment", &WindowSettings::storeIncrement},
+    {{}, "RxRichEdit2_Height", &WindowSettings::storeLowerPane},
+    {{}, "ckbEdite_Checked", &WindowSettings::storeEditSwitch},
     {vx::SettingId::Notation},
-    {{}, "ckbRectoVerso_Checked", nullptr, &WindowSettings::storeDuplex},
+    {{}, "ckbRectoVerso_Checked", &WindowSettings::storeDuplex},
     {vx::SettingId::Large},
     {vx::SettingId::Level},
 };
@@ -61,8 +61,7 @@ void WindowSettings::storeValues() {
             controls_.store(FormStorage1, vx::SettingOf(*value.setting));
             stored.push_back(*value.setting);
         } else {
-            (this->*value.store)(QString::fromLatin1(value.key),
-                                 QString::fromLatin1(value.control));
+            (this->*value.store)(QString::fromLatin1(value.key));
         }
     }
     // A sheet setting the order does not name yet is kept all the same,
@@ -75,14 +74,21 @@ void WindowSettings::storeValues() {
     vx::StoreComposition(FormStorage1, *values_.evaluation, values_.moveClassList);
 }
 
-void WindowSettings::storeNumber(const QString& key, const QString& control) {
-    auto* field = window_->findChild<NumberField*>(control);
+void WindowSettings::storeCorrectionCopies(const QString& key) {
+    storeNumber(key, ui_.spedtCorriges);
+}
+
+void WindowSettings::storeSheetCopies(const QString& key) {
+    storeNumber(key, ui_.spedtSujets);
+}
+
+void WindowSettings::storeNumber(const QString& key, NumberField* field) {
     FormStorage1.addProperty(
         key, [field] { return QString::number(field->typedValue()); },
         [field](const QString& v) { field->setValue(vx::FormStorage::ToInt(v)); });
 }
 
-void WindowSettings::storeUpperPane(const QString& key, const QString&) {
+void WindowSettings::storeUpperPane(const QString& key) {
     FormStorage1.addProperty(
         key, [this] { return QString::number(ui_.RxRichEdit1->height()); },
         [this](const QString& v) {
@@ -93,14 +99,14 @@ void WindowSettings::storeUpperPane(const QString& key, const QString&) {
         });
 }
 
-void WindowSettings::storeLowerPane(const QString& key, const QString&) {
+void WindowSettings::storeLowerPane(const QString& key) {
     // Written, never applied: only the upper pane's height lasts, the lower
     // one takes the rest.
     FormStorage1.addProperty(
         key, [this] { return QString::number(ui_.RxRichEdit2->height()); }, [](const QString&) {});
 }
 
-void WindowSettings::storeInstructionTexts(const QString& key, const QString&) {
+void WindowSettings::storeInstructionTexts(const QString& key) {
     FormStorage1.addList(
         key,
         [this] {
@@ -117,13 +123,13 @@ void WindowSettings::storeInstructionTexts(const QString& key, const QString&) {
         });
 }
 
-void WindowSettings::storeIncrement(const QString& key, const QString&) {
+void WindowSettings::storeIncrement(const QString& key) {
     FormStorage1.addProperty(
         key, [this] { return QString::number(ui_.spMaxPremier->singleStep()); },
         [this](const QString& v) { ui_.spMaxPremier->setSingleStep(vx::FormStorage::ToInt(v)); });
 }
 
-void WindowSettings::storeEditSwitch(const QString& key, const QString&) {
+void WindowSettings::storeEditSwitch(const QString& key) {
     storeSwitch(
         key, [this] { return ui_.ckbEdite->isChecked(); },
         [this](bool on) {
@@ -136,7 +142,7 @@ void WindowSettings::storeEditSwitch(const QString& key, const QString&) {
         });
 }
 
-void WindowSettings::storeDuplex(const QString& key, const QString&) {
+void WindowSettings::storeDuplex(const QString& key) {
     bool* duplex = values_.duplex;
     storeSwitch(
         key, [duplex] { return *duplex; }, [duplex](bool on) { *duplex = on; });

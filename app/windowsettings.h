@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class NumberField;
 class QWidget;
 namespace Ui {
 class TfrmVexalor;
@@ -59,13 +60,16 @@ private:
     static const StoredValue kStoredValues[];
 
     void storeValues();
-    void storeNumber(const QString& key, const QString& control);
-    void storeUpperPane(const QString& key, const QString& control);
-    void storeLowerPane(const QString& key, const QString& control);
-    void storeInstructionTexts(const QString& key, const QString& control);
-    void storeIncrement(const QString& key, const QString& control);
-    void storeEditSwitch(const QString& key, const QString& control);
-    void storeDuplex(const QString& key, const QString& control);
+    void storeCorrectionCopies(const QString& key);
+    void storeSheetCopies(const QString& key);
+    void storeUpperPane(const QString& key);
+    void storeLowerPane(const QString& key);
+    void storeInstructionTexts(const QString& key);
+    void storeIncrement(const QString& key);
+    void storeEditSwitch(const QString& key);
+    void storeDuplex(const QString& key);
+    // A whole number, as digits.
+    void storeNumber(const QString& key, NumberField* field);
     // A check box is stored as "True" or "False"; anything else leaves it as
     // it is. `apply` gets the restored state.
     void storeSwitch(const QString& key, std::function<bool()> get,
