@@ -86,6 +86,9 @@ struct QuizFormat {
 const QuizFormat& MoodleXmlFormat();
 const QuizFormat& GiftFormat(); // no head, no tail
 
+// The quiz file of the versions in `format`, its pieces joined.
+std::string QuizFile(const QuizFormat& format, const std::vector<QuizVersion>& versions);
+
 // One version's part of each format.
 std::string MoodleXmlVersion(const QuizVersion& version);
 std::string GiftVersion(const QuizVersion& version);

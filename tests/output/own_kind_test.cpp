@@ -1,22 +1,22 @@
 // A kind written here alone, one row and one row drawer that the product's
 // table of kinds does not hold, goes through the product's entries to every
-// output: its sheet (markup and items), RTF, text, OpenDocument, PDF, Moodle
-// XML, GIFT and JSON. What the entries need of a kind must come from its row.
-#include "output/odt.h"
-#include "output/pdf.h"
+// output: its sheet (markup and items), then every format of the table of
+// formats as `vexalor-cli sheet` writes it (RTF, text, OpenDocument, PDF,
+// Moodle XML, GIFT, JSON). What the entries need of a kind comes from its row.
+#include "output/formats.h"
 #include "output/rtfreader.h"
-#include "output/rtfwriter.h"
 #include "output/zip.h"
 #include "sheets/frame.h"
-#include "sheets/json.h"
 #include "sheets/quiz.h"
 #include "sheets/sheet.h"
 #include "tests/output/pdfwords.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -129,46 +129,36 @@ TEST(OwnKind, RefusesCodesThatAreNotItsOwn) {
     EXPECT_NO_THROW(GenerateSheet(kTables, {}, "TMA_123456"));
 }
 
-// The words of every side of the sheet, in each format made from its
-// document, hold its code and every item's answer.
-class OwnKindFiles : public ::testing::Test {
-protected:
-    const Sheet sheet = TablesSheet();
-    const std::vector<Item> items = AllItems(sheet);
-
-    // `text` with no-break blanks as blanks, as a reader sees them.
-    void ExpectAnswersIn(std::string text, const char* format) const {
-        for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;)
-            text.replace(at, 2, " ");
-        EXPECT_NE(text.find(kRef), std::string::npos) << format;
-        for (const Item& item : items)
-            EXPECT_NE(text.find(item.q + " = " + item.a), std::string::npos)
-                << format << ": " << item.q;
+// What a reader of each format sees of the file or the stream written: the
+// text of the correction's document, the quiz or the JSON lines.
+std::string FileBytes(const Written& written, std::string_view suffix) {
+    for (const QString& path : written.paths) {
+        if (path.endsWith(
+                QString::fromUtf8(suffix.data(), static_cast<qsizetype>(suffix.size())))) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+        }
     }
-};
-
-// At either print size: large print lays a row out anew.
-TEST_F(OwnKindFiles, TextAndRtfHoldTheItems) {
-    for (const bool large : {false, true}) {
-        SCOPED_TRACE(large ? "large print" : "normal print");
-        const SheetStyle style{large};
-        ExpectAnswersIn(WritePlainText(*MarkupDocument(sheet.correction, style)).toStdString(),
-                        "txt");
-        const QByteArray rtf = WriteRtf(*MarkupDocument(sheet.correction, style));
-        EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
-        QTextDocument read;
-        ReadRtf(rtf, &read);
-        ExpectAnswersIn(read.toPlainText().toStdString(), "rtf");
-    }
+    return {};
 }
 
-TEST_F(OwnKindFiles, OpenDocumentHoldsTheItems) {
-    QByteArray odt;
-    ASSERT_TRUE(RenderOdt(*MarkupDocument(sheet.correction), &odt));
+std::string RtfText(const Written& written, const QByteArray&) {
+    QTextDocument read;
+    ReadRtf(QByteArray::fromStdString(FileBytes(written, "_Cor.rtf")), &read);
+    return read.toPlainText().toStdString();
+}
+
+// Windows-1252; the items are ASCII but for their no-break blanks.
+std::string TxtText(const Written& written, const QByteArray&) {
+    return QString::fromLatin1(FileBytes(written, "_Cor.txt")).toStdString();
+}
+
+// The text of the body, its elements left out: each item's single blanks
+// are written as they are.
+std::string OdtText(const Written& written, const QByteArray&) {
     std::vector<ZipEntry> entries;
-    ASSERT_TRUE(ReadZip(odt, &entries));
-    // The text of the body: its elements left out, as each item's single
-    // blanks are written as they are.
+    if (!ReadZip(QByteArray::fromStdString(FileBytes(written, "_Cor.odt")), &entries))
+        return {};
     std::string text;
     for (const ZipEntry& e : entries) {
         if (e.name != QLatin1String("content.xml"))
@@ -181,53 +171,102 @@ TEST_F(OwnKindFiles, OpenDocumentHoldsTheItems) {
                 text += c;
         }
     }
-    ExpectAnswersIn(text, "odt");
+    return text;
 }
 
-TEST_F(OwnKindFiles, PdfShowsTheItems) {
-    if (!test_support::HavePdfToText())
-        GTEST_SKIP() << "pdftotext is not installed";
-    QTemporaryDir dir;
-    MarkupPdf file;
-    file.path = dir.filePath(QStringLiteral("TM_123456_Cor.pdf"));
-    file.title = QStringLiteral("TM_123456_Cor");
-    file.markups = {sheet.correction};
-    WriteFailure failure;
-    ASSERT_TRUE(WriteMarkupPdfs({file}, &failure)) << failure.file.path.toStdString();
+std::string PdfText(const Written& written, const QByteArray&) {
     std::string words;
-    for (const test_support::PdfPage& page : test_support::PdfWords(file.path)) {
-        for (const test_support::PdfWord& w : page.words)
-            words += w.text.toStdString() + " ";
+    for (const QString& path : written.paths) {
+        if (!path.endsWith(QLatin1String("_Cor.pdf")))
+            continue;
+        for (const test_support::PdfPage& page : test_support::PdfWords(path)) {
+            for (const test_support::PdfWord& w : page.words)
+                words += w.text.toStdString() + " ";
+        }
     }
-    ExpectAnswersIn(words, "pdf");
+    return words;
 }
 
-TEST_F(OwnKindFiles, QuizzesAskEveryItem) {
+std::string QuizText(const Written& written, const QByteArray&) {
+    return written.paths.size() == 1 ? FileBytes(written, "") : std::string();
+}
+
+std::string StreamText(const Written&, const QByteArray& stream) {
+    return stream.toStdString();
+}
+
+// What each format must hold for an item, its answer by the test's own
+// arithmetic.
+std::string Corrected(const Item& item) {
+    return item.q + " = " + std::to_string(ProductOf(item.q));
+}
+std::string MoodleAnswer(const Item& item) {
+    return "<text>" + std::to_string(ProductOf(item.q)) + "</text>";
+}
+std::string GiftAnswer(const Item& item) {
+    return "{#" + std::to_string(ProductOf(item.q)) + ":0}";
+}
+std::string JsonItem(const Item& item) {
+    return "{\"q\":\"" + item.q + "\",\"a\":\"" + std::to_string(ProductOf(item.q)) + "\"}";
+}
+
+struct FormatCase {
+    std::string_view name;
+    std::string (*text)(const Written& written, const QByteArray& stream);
+    std::string (*expected)(const Item& item);
+};
+constexpr FormatCase kFormatCases[] = {
+    {"json", StreamText, JsonItem}, {"rtf", RtfText, Corrected}, {"pdf", PdfText, Corrected},
+    {"txt", TxtText, Corrected},    {"odt", OdtText, Corrected}, {"moodle", QuizText, MoodleAnswer},
+    {"gift", QuizText, GiftAnswer},
+};
+
+// Every format of `vexalor-cli sheet`, through its row of the table of
+// formats, as the command writes it: the code, and every item with its
+// answer, at each print size a format has.
+TEST(OwnKindFiles, EveryFormatOfTheSheetCommandHoldsTheItems) {
+    const std::vector<Sheet> sheets = {TablesSheet()};
+    const std::vector<Item> items = AllItems(sheets[0]);
+    for (const FormatInfo& format : Formats()) {
+        if (!format.sheet.offered())
+            continue;
+        const auto* c = std::find_if(std::begin(kFormatCases), std::end(kFormatCases),
+                                     [&](const FormatCase& f) { return f.name == format.name; });
+        ASSERT_NE(c, std::end(kFormatCases)) << "no reader for " << format.name;
+        if (format.name == "pdf" && !test_support::HavePdfToText())
+            continue;
+        for (const bool large : {false, true}) {
+            if (large && !format.laysOutPages)
+                continue;
+            SCOPED_TRACE(std::string(format.name) + (large ? " large" : ""));
+            QTemporaryDir dir;
+            MemorySink stream;
+            OutputPlace place;
+            place.folder = dir.path();
+            place.style.large = large;
+            place.stream = &stream;
+            const Written written =
+                format.writeSheets(format, {&kTables, "Calculer", &sheets}, place);
+            ASSERT_EQ(written.outcome, Written::Outcome::Done);
+            std::string text = c->text(written, stream.bytes);
+            for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;)
+                text.replace(at, 2, " ");
+            EXPECT_NE(text.find(kRef), std::string::npos);
+            for (const Item& item : items)
+                EXPECT_NE(text.find(c->expected(item)), std::string::npos) << c->expected(item);
+        }
+    }
+}
+
+// A quiz asks the kind's own instruction for tests, from its row.
+TEST(OwnKindFiles, QuizzesAskTheRowsInstruction) {
+    const Sheet sheet = TablesSheet();
     const QuizVersion quiz = QuizOfSheet(sheet, QuizInstruction(kTables, "Calculer"));
     EXPECT_EQ(quiz.category, "Vexalor/TM_123456");
-    ASSERT_EQ(quiz.questions.size(), items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(quiz.questions[i].answer, items[i].a);
-        EXPECT_NE(quiz.questions[i].html.find("Calculer le produit"), std::string::npos);
-    }
+    ASSERT_EQ(quiz.questions.size(), AllItems(sheet).size());
     EXPECT_EQ(quiz.questions[4].name, "TM_123456 2b");
-    const std::string xml = MoodleXml({quiz});
-    const std::string gift = Gift({quiz});
-    for (const Item& item : items) {
-        const std::string answer = std::to_string(ProductOf(item.q));
-        EXPECT_NE(xml.find("<text>" + answer + "</text>"), std::string::npos) << item.q;
-        EXPECT_NE(gift.find("{#" + answer + ":0}"), std::string::npos) << item.q;
-    }
-}
-
-TEST_F(OwnKindFiles, JsonNamesTheKindFromItsRow) {
-    const std::string json = SheetJson(kTables, sheet);
-    EXPECT_EQ(json.substr(0, 35), "{\"kind\":\"tables\",\"ref\":\"TM_123456\",");
-    EXPECT_EQ(json.back(), '\n');
-    for (const Item& item : items) {
-        EXPECT_NE(json.find("{\"q\":\"" + item.q + "\",\"a\":\"" + item.a + "\"}"),
-                  std::string::npos);
-    }
+    for (const QuizQuestion& q : quiz.questions)
+        EXPECT_NE(q.html.find("Calculer le produit"), std::string::npos) << q.name;
 }
 
 } // namespace

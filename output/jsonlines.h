@@ -1,5 +1,4 @@
-// Sheets as JSON text, for the tools that read what the command line draws:
-// one object per sheet, the markup of both sides and the items as printed.
+// JSON text as the command line writes it: strings and the items of rows.
 #pragma once
 
 #include "sheets/sheet.h"
@@ -21,7 +20,8 @@ void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& row
 
 // One sheet of `kind` as one line of JSON: {"kind": its command-line name,
 // "ref", "question", "correction" (markup), and for an exercise kind
-// "level" and "items"}, then a line feed.
+// "level" and "items"}, then a line feed. What it needs of the kind comes
+// from its row, which the table of kinds need not hold.
 std::string SheetJson(const KindInfo& kind, const Sheet& sheet);
 
 } // namespace vx
