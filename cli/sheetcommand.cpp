@@ -408,8 +408,8 @@ int RunSheet(const QStringList& args, char* program) {
         place.stream = &out;
         return ReportWritten(
             format,
-            format.writeSheets(format, {request.kind, request.settings.instruction, &sheets},
-                               place),
+            format.writeSheets(
+                format, {&InfoOf(request.kind), request.settings.instruction, &sheets}, place),
             "sheet");
     } catch (const UsageError& e) {
         Complain(QStringLiteral("sheet: ") + e.message);

@@ -30,7 +30,7 @@ SheetFiles FilesOf(const FormatInfo& format, const SheetRun& run, const OutputPl
         const QString ref = QString::fromStdString(sheet.ref);
         files.paths.push_back(PathIn(place, ref, suffix));
         files.sides.emplace_back(&sheet, Side::Question);
-        if (IsExercise(run.kind)) {
+        if (IsExercise(*run.kind)) {
             files.paths.push_back(PathIn(place, ref, QStringLiteral("_Cor") + suffix));
             files.sides.emplace_back(&sheet, Side::Correction);
         }

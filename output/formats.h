@@ -28,9 +28,10 @@ class QTextDocument;
 
 namespace vx {
 
-// The sheets of one run, all of one kind.
+// The sheets of one run, all of one kind: its row, which the table of kinds
+// need not hold (a kind a test writes for itself).
 struct SheetRun {
-    Kind kind = Kind::Puiss1;
+    const KindInfo* kind = nullptr;
     // The instruction the sheets were made with, which a quiz asks.
     std::string instruction;
     const std::vector<Sheet>* sheets = nullptr;

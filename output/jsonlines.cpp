@@ -27,24 +27,6 @@ double PointsPerQuestion(const VersionSection& part) {
     return part.quarters / 4.0 / std::max(1, part.section.questions);
 }
 
-std::string SheetJsonLine(Kind kind, const Sheet& sheet) {
-    std::string out;
-    out += "{\"kind\":";
-    AppendJsonString(out, KindName(kind));
-    out += ",\"ref\":";
-    AppendJsonString(out, sheet.ref);
-    out += ",\"question\":";
-    AppendJsonString(out, sheet.question);
-    out += ",\"correction\":";
-    AppendJsonString(out, sheet.correction);
-    if (IsExercise(kind)) {
-        out += ",\"level\":" + std::to_string(sheet.level) + ",\"items\":";
-        AppendJsonItems(out, sheet.items);
-    }
-    out += "}\n";
-    return out;
-}
-
 std::string VersionLine(const TestVersion& version) {
     std::string out;
     out += "{\"ref\":";
@@ -149,13 +131,31 @@ void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& row
 
 Written WriteJsonSheets(const FormatInfo&, const SheetRun& run, const OutputPlace& place) {
     return WriteLines(place, run.sheets->size(),
-                      [&run](std::size_t i) { return SheetJsonLine(run.kind, (*run.sheets)[i]); });
+                      [&run](std::size_t i) { return SheetJson(*run.kind, (*run.sheets)[i]); });
 }
 
 Written WriteJsonTests(const FormatInfo&, const TestRun& run, const OutputPlace& place) {
     VersionCursor versions(run);
     return WriteLines(place, run.refs.size(),
                       [&versions](std::size_t i) { return VersionLine(versions.at(i)); });
+}
+
+std::string SheetJson(const KindInfo& kind, const Sheet& sheet) {
+    std::string out;
+    out += "{\"kind\":";
+    AppendJsonString(out, kind.name);
+    out += ",\"ref\":";
+    AppendJsonString(out, sheet.ref);
+    out += ",\"question\":";
+    AppendJsonString(out, sheet.question);
+    out += ",\"correction\":";
+    AppendJsonString(out, sheet.correction);
+    if (IsExercise(kind)) {
+        out += ",\"level\":" + std::to_string(sheet.level) + ",\"items\":";
+        AppendJsonItems(out, sheet.items);
+    }
+    out += "}\n";
+    return out;
 }
 
 } // namespace vx

@@ -18,4 +18,10 @@ void AppendJsonString(std::string& out, std::string_view text);
 // drawn by classes.
 void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& rows);
 
+// One sheet of `kind` as one line of JSON: {"kind": its command-line name,
+// "ref", "question", "correction" (markup), and for an exercise kind
+// "level" and "items"}, then a line feed. What it needs of the kind comes
+// from its row, which the table of kinds need not hold.
+std::string SheetJson(const KindInfo& kind, const Sheet& sheet);
+
 } // namespace vx

@@ -28,7 +28,7 @@ Written WritePdfSheets(const FormatInfo& format, const SheetRun& run, const Outp
     std::vector<PdfFile> files;
     const auto add = [&](const QString& base, std::vector<const Sheet*> group) {
         for (const bool correction : {false, true}) {
-            if (correction && !IsExercise(run.kind))
+            if (correction && !IsExercise(*run.kind))
                 continue;
             MarkupSource file;
             file.title = base + (correction ? QStringLiteral("_Cor") : QString());

@@ -37,7 +37,7 @@ Written WriteQuizSheets(const FormatInfo& format, const SheetRun& run, const Out
     return WriteQuizFile(
         format, PathIn(place, QString::fromStdString(BundleName(sheets)), ExtensionOf(format)),
         sheets.size(), [&](std::size_t i) {
-            return QuizOfSheet(sheets[i], QuizInstruction(run.kind, run.instruction));
+            return QuizOfSheet(sheets[i], QuizInstruction(*run.kind, run.instruction));
         });
 }
 

@@ -221,18 +221,9 @@ void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& s
     WriterOf(sheet, Side::Correction).Append(separator, LineRole::Separator);
 }
 
-std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,
+std::string QuestionHeader(const KindInfo& kind, std::string_view ref, std::string_view title,
                            std::string_view instruction) {
-    return QuestionHeader(InfoOf(kind).header, ref, title, instruction);
-}
-
-std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view title,
-                             std::string_view instruction) {
-    return CorrectionHeader(InfoOf(kind).header, ref, title, instruction);
-}
-
-std::string QuestionHeader(const HeaderPieces& pieces, std::string_view ref, std::string_view title,
-                           std::string_view instruction) {
+    const HeaderPieces& pieces = kind.header;
     std::string out = "<te=24>";
     out += ref;
     out += " - <b><u>";
@@ -243,15 +234,15 @@ std::string QuestionHeader(const HeaderPieces& pieces, std::string_view ref, std
     return out;
 }
 
-std::string CorrectionHeader(const HeaderPieces& pieces, std::string_view ref,
-                             std::string_view title, std::string_view instruction) {
+std::string CorrectionHeader(const KindInfo& kind, std::string_view ref, std::string_view title,
+                             std::string_view instruction) {
     std::string out = "<te=24>";
     out += ref;
     out += " - Corrigé - <b><u>";
     out += EscapeMarkupText(title);
     out += "</u></b><br><br>";
     out += EscapeMarkupText(instruction);
-    out += pieces.bodyStart;
+    out += kind.header.bodyStart;
     return out;
 }
 

@@ -344,24 +344,28 @@ RowBodies DrawDoubles(Rng& rng, UsedItems& used, int) {
 }
 
 TEST(SheetLayout, AKindOfItsOwnRowGetsEveryOutput) {
-    const KindInfo doubles{static_cast<Kind>(42),
-                           "D_",
-                           "doubles",
-                           "Doubles",
-                           "doubles",
-                           {"</u></b><br><br>", "<br><ce=noir><te=18><arial><br>"},
-                           "Doubler",
-                           DrawDoubles,
-                           3,
-                           nullptr,
-                           nullptr,
-                           "Doubler",
-                           {1, 1, 1}};
+    const KindInfo doubles{
+        .kind = static_cast<Kind>(kKindCount),
+        .prefix = "D_",
+        .testLetters = {},
+        .name = "doubles",
+        .caption = "Doubles",
+        .description = "doubles",
+        .header = {"</u></b><br><br>", "<br><ce=noir><te=18><arial><br>"},
+        .instruction = "Doubler",
+        .testInstruction = "Doubler",
+        .drawRow = DrawDoubles,
+        .rowItems = 3,
+        .drawFair = nullptr,
+        .fairLevel = nullptr,
+        .levelDescription = nullptr,
+        .largeAnswerItems = {1, 1, 1},
+    };
     SheetSettings settings;
     settings.questions = 6;
     settings.instruction = "Doubler";
     settings.notation = Notation::French;
-    const Sheet sheet = DrawExerciseSheet(doubles, settings, "D_123456", kLevelStandard, false);
+    const Sheet sheet = GenerateSheet(doubles, settings, "D_123456");
     ASSERT_EQ(sheet.items.size(), 6u);
     for (const Side side : {Side::Question, Side::Correction})
         ExpectSpansHoldItems(sheet, side);
