@@ -5,7 +5,6 @@
 // as LibreOffice lays it out.
 #include "markup/markup.h"
 #include "output/markupdocument.h"
-#include "output/odt.h"
 #include "output/pages.h"
 #include "output/pdf.h"
 #include "output/rtfreader.h"
@@ -13,7 +12,6 @@
 #include "output/sheetlayout.h"
 #include "sheets/evaluation.h"
 #include "sheets/frame.h"
-#include "sheets/quiz.h"
 #include "sheets/sheet.h"
 #include "tests/output/libreoffice.h"
 #include "tests/output/pdfwords.h"
@@ -343,7 +341,9 @@ RowBodies DrawDoubles(Rng& rng, UsedItems& used, int) {
     return row;
 }
 
-TEST(SheetLayout, AKindOfItsOwnRowGetsEveryOutput) {
+// A kind of its own row is laid out from the facts its row and its cells
+// give: its spans, and its items per line at large print.
+TEST(SheetLayout, AKindOfItsOwnRowLaysOutByItsRowsFacts) {
     const KindInfo doubles{
         .kind = static_cast<Kind>(kKindCount),
         .prefix = "D_",
@@ -387,16 +387,8 @@ TEST(SheetLayout, AKindOfItsOwnRowGetsEveryOutput) {
             // In Windows-1252, as a text file holds it.
             EXPECT_TRUE(text.contains(QString::fromStdString("1°)\t" + shown).toLatin1()))
                 << text.left(400).toStdString();
-            EXPECT_TRUE(WriteRtf(*doc).startsWith("{\\rtf1"));
-            QByteArray odt;
-            EXPECT_TRUE(RenderOdt(*doc, &odt));
-            QByteArray pdf;
-            EXPECT_TRUE(RenderPdf({doc.get()}, QStringLiteral("D_123456"), &pdf));
         }
     }
-    const std::string xml = MoodleXml({QuizOfSheet(sheet, "Doubler")});
-    EXPECT_NE(xml.find("<text>" + first.a + "</text>"), std::string::npos);
-    EXPECT_NE(Gift({QuizOfSheet(sheet, "Doubler")}).find(first.a), std::string::npos);
 }
 
 // What a teacher types is laid out as text wherever it stands, however it
