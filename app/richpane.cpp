@@ -1,7 +1,6 @@
 #include "app/richpane.h"
 
 #include "output/markupdocument.h"
-#include "output/rtfreader.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -18,13 +17,6 @@ RichPane::RichPane(QWidget* parent) : QTextEdit(parent) {
         emit contentChanged();
         emit editedByHand();
     });
-}
-
-void RichPane::loadRtf(const QByteArray& rtf) {
-    auto* fresh = new QTextDocument(this);
-    vx::ReadRtf(rtf, fresh);
-    style_ = {};
-    show(fresh);
 }
 
 void RichPane::loadSheet(std::string_view markup, const vx::SheetStyle& style) {

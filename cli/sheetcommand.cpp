@@ -4,9 +4,9 @@
 #include "output/pages.h"
 
 #include "markup/markup.h"
+#include "output/markupdocument.h"
 #include "output/odt.h"
 #include "output/pdf.h"
-#include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/savefile.h"
 #include "sheets/quiz.h"

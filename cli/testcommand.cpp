@@ -5,8 +5,8 @@
 #include "cli/common.h"
 #include "output/pages.h"
 
+#include "output/markupdocument.h"
 #include "output/odt.h"
-#include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/testpdf.h"
 #include "sheets/calculations.h"

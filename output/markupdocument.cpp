@@ -420,4 +420,11 @@ void ReadMarkup(std::string_view markup, QTextDocument* document) {
     document->setModified(false);
 }
 
+std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup, const SheetStyle& style) {
+    auto doc = std::make_unique<QTextDocument>();
+    ReadMarkup(JoinItemBlanks(markup), doc.get());
+    LayOutSheet(doc.get(), style);
+    return doc;
+}
+
 } // namespace vx

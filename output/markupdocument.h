@@ -3,6 +3,10 @@
 // for saved files, was once read back only to be thrown away.
 #pragma once
 
+#include "output/sheetlayout.h"
+
+#include <memory>
+#include <string>
 #include <string_view>
 
 class QTextDocument;
@@ -23,5 +27,11 @@ namespace vx {
 // unmodified afterwards, and a null document is left alone. Never fails; the
 // time taken is linear in the size of the markup.
 void ReadMarkup(std::string_view markup, QTextDocument* document);
+
+// The document a pane shows for this sheet markup (ReadMarkup, the same
+// document as MarkupToRtf then ReadRtf, then LayOutSheet in `style`), made
+// off screen: for output written without a window.
+std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup,
+                                              const SheetStyle& style = {});
 
 } // namespace vx

@@ -1,8 +1,8 @@
 #include "output/pdf.h"
 
+#include "output/markupdocument.h"
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
-#include "output/rtfreader.h"
 #include "output/savefile.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 // starts at one x; at normal and large print; in our PDF and in a saved RTF
 // as LibreOffice lays it out.
 #include "markup/markup.h"
+#include "output/markupdocument.h"
 #include "output/pdf.h"
-#include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/sheetlayout.h"
 #include "sheets/evaluation.h"
@@ -13,6 +13,7 @@
 #include "tests/output/libreoffice.h"
 #include "tests/output/pdfwords.h"
 #include "tests/support/ci_skip.h"
+#include "tests/support/rtfreader.h"
 
 #include <QDir>
 #include <QFile>
