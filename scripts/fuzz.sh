@@ -31,7 +31,7 @@ esac
 scripts/deps.sh clang-14 libclang-rt-14-dev llvm-14
 build=build/fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEXALOR_FUZZ=ON -DVEXALOR_SANITIZE=ON -DVEXALOR_TESTS=OFF >/dev/null
+  -DVEXALOR_FUZZ=ON -DVEXALOR_SANITIZE=ON -DVEXALOR_TESTS=OFF -DVEXALOR_PCH=OFF >/dev/null
 
 # target : seed corpus in tests/fuzz/corpus/ : runs of the gate, about a
 # minute each on a 2-core machine (the targets differ fiftyfold in speed)
