@@ -1,5 +1,4 @@
 #include "app/adaptationsdialog.h"
-#include "app/evaluationdialog.h"
 #include "output/utf8.h"
 
 #include <QCheckBox>
@@ -8,9 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -95,62 +92,4 @@ vx::Adaptations AdaptationsDialog::adaptations() const {
             out[row.name] = adaptation;
     }
     return out;
-}
-
-// The evaluation dialog's side: its row of adaptations, kept here so that
-// the pupils' adaptations stay in files of their own.
-
-QLayout* EvaluationDialog::buildAdaptations(QWidget* box) {
-    btnAdaptations = new QPushButton(QStringLiteral("Adaptations…"), box);
-    btnAdaptations->setObjectName(QStringLiteral("btnAdaptations"));
-    btnAdaptations->setToolTip(QStringLiteral("Pour des élèves de la liste : leur copie en gros "
-                                              "caractères ou avec moins de calculs, dans la "
-                                              "même série et avec le même code"));
-    lblAdaptations = new QLabel(box);
-    lblAdaptations->setObjectName(QStringLiteral("lblAdaptations"));
-    lblAdaptations->setTextFormat(Qt::PlainText);
-    connect(btnAdaptations, &QPushButton::clicked, this, &EvaluationDialog::editAdaptations);
-    connect(rbListe, &QRadioButton::toggled, this, &EvaluationDialog::refreshAdaptations);
-    connect(memListe, &QPlainTextEdit::textChanged, this, &EvaluationDialog::refreshAdaptations);
-    auto* row = new QHBoxLayout;
-    row->addWidget(btnAdaptations);
-    row->addWidget(lblAdaptations);
-    row->addStretch(1);
-    return row;
-}
-
-void EvaluationDialog::refreshAdaptations() {
-    const vx::VersionNames names = vx::VersionNamesOf(composition());
-    const bool list = rbListe->isChecked() && names.fault.isEmpty() && !names.names.empty();
-    btnAdaptations->setEnabled(list);
-    // Only the pupils of the list as it is now count.
-    std::set<std::string> adapted;
-    if (list) {
-        for (const std::string& name : names.names) {
-            if (adaptations_.count(name))
-                adapted.insert(name);
-        }
-    }
-    const std::size_t n = adapted.size();
-    lblAdaptations->setText(n == 0   ? QString()
-                            : n == 1 ? QStringLiteral("1 copie adaptée")
-                                     : QStringLiteral("%1 copies adaptées").arg(n));
-}
-
-void EvaluationDialog::editAdaptations() {
-    const vx::VersionNames names = vx::VersionNamesOf(composition());
-    if (!names.fault.isEmpty() || names.names.empty())
-        return;
-    auto* dialog = new AdaptationsDialog(names.names, adaptations_, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        // Pupils no longer in the list keep theirs, should they come back.
-        vx::Adaptations kept = adaptations_;
-        for (const AdaptationsDialog::Row& row : dialog->rows())
-            kept.erase(row.name);
-        kept.merge(dialog->adaptations());
-        adaptations_ = std::move(kept);
-        refreshAdaptations();
-    });
-    dialog->open();
 }

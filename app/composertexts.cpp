@@ -1,8 +1,9 @@
 #include "app/composertexts.h"
 
-#include "app/evaluationdialog.h"
 #include "output/utf8.h"
 #include "sheets/fair.h"
+
+#include <QStringList>
 
 #include <array>
 #include <stdexcept>
@@ -70,6 +71,12 @@ QString RowsText(const TestSection& section) {
         terms << QString::number(width);
     terms << QString::number(last);
     return QStringLiteral("%1 : %2").arg(Count(rows, "ligne"), terms.join(QStringLiteral(" + ")));
+}
+
+QString PointsInFrench(int quarters) {
+    // French counts below two in the singular: "1,5 point".
+    return FromUtf8(PointsText(quarters, Notation::French)) +
+           (quarters >= 8 ? QStringLiteral(" points") : QStringLiteral(" point"));
 }
 
 CompositionTotal TotalOf(const TestPlan& plan) {

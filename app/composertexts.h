@@ -25,6 +25,9 @@ QString LevelText(Kind kind, int level);
 // "1 ligne de 3", "3 lignes : 2 + 2 + 1", "11 lignes : 10 de 4 et 1 de 2".
 QString RowsText(const TestSection& section);
 
+// "16 points", "1,5 point", "0,25 point": points in quarters, in French.
+QString PointsInFrench(int quarters);
+
 // The total of a composed test: "Total : 16 points (16 calculs)", then with
 // a scale the points of one calculation after scaling ("sur 20 : 1,25 par
 // calcul", "… en exercice 1, 0,5 par calcul en exercice 2"), or why the

@@ -2,8 +2,10 @@
 // action, the files of a composition, a version in the panes, a test made
 // again from its code.
 #include "app/evaluationdialog.h"
+#include "app/evaluationfiles.h"
 #include "app/mainwindow.h"
 #include "app/notice.h"
+#include "app/screensheet.h"
 #include "output/savefile.h"
 #include "output/utf8.h"
 #include "ui_mainwindow.h"
@@ -16,23 +18,6 @@
 namespace {
 
 using vx::FromUtf8;
-
-// The rows of a version's sections one after the other, as a sheet keeps
-// its rows.
-vx::Sheet SheetOf(const vx::TestVersion& version) {
-    vx::Sheet sheet;
-    sheet.ref = version.ref;
-    sheet.question = version.question;
-    sheet.correction = version.correction;
-    for (const vx::VersionSection& part : version.sections)
-        sheet.items.insert(sheet.items.end(), part.items.begin(), part.items.end());
-    return sheet;
-}
-
-QString CannotMake(const std::exception& e) {
-    return QStringLiteral("Cette évaluation n'a pas pu être faite (%1).")
-        .arg(QString::fromStdString(e.what()));
-}
 
 } // namespace
 
@@ -119,26 +104,17 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     std::vector<std::string> codes;
     try {
         codes = testCodes(test, count, true);
-        versions.reserve(codes.size());
-        for (int i = 0; i < count; ++i) {
-            const std::string& name = names.names[static_cast<std::size_t>(i)];
-            versions.push_back(vx::GenerateTest(test, codes[static_cast<std::size_t>(i)], name,
-                                                vx::AdaptationOf(composition, name)));
-        }
+        versions = vx::VersionsOf(test, codes, names.names, composition);
     } catch (const std::exception& e) {
-        services_.showError(parent, CannotMake(e));
+        services_.showError(parent, vx::CannotMakeTest(e));
         return false;
     }
     const vx::TestPdfPaths paths = vx::TestPdfPathsIn(QDir::cleanPath(folder), versions);
     vx::SheetStyle style;
     style.large = composition.large;
     vx::WriteFailure failure;
-    const QString label = QStringLiteral("Mise en page de %1 de l'évaluation, des corrigés, "
-                                         "de la grille, du relevé de notes et des réponses…")
-                              .arg(count > 1 ? QStringLiteral("%1 versions").arg(count)
-                                             : QStringLiteral("la version"));
     if (!services_.writeTestPdfs(versions, test.header, paths, style, composition.duplex, &failure,
-                                 services_.progress(parent, label))) {
+                                 services_.progress(parent, vx::TestLayoutLabel(count)))) {
         // Cancelled, nothing was written and nothing needs saying.
         if (!failure.stopped)
             services_.showError(parent, vx::FrenchMessage(failure.file));
@@ -151,16 +127,7 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     // Kept with each pupil's name, for "Afficher" and a code typed back
     // after the program was closed.
     keepWrittenSet(composition, test, versions, parent);
-    const QString written =
-        count > 1 ? QStringLiteral("%1 versions de l'évaluation enregistrées").arg(count)
-                  : QStringLiteral("1 version de l'évaluation enregistrée");
-    const auto name = [](const QString& path) { return QFileInfo(path).fileName(); };
-    tell(QStringLiteral("%1%2 dans %3 : %4 (les sujets), %5 (les corrigés), %6 (la grille de "
-                        "correction), %7 et %8 (le relevé de notes) et %9 (les réponses).")
-             .arg(written, composition.duplex ? QStringLiteral(" recto verso") : QString(),
-                  QDir::toNativeSeparators(QFileInfo(paths.test).absolutePath()), name(paths.test),
-                  name(paths.correction), name(paths.grid), name(paths.marks),
-                  name(paths.marksSpreadsheet), name(paths.answers)));
+    tell(vx::TestFilesWritten(paths, count, composition.duplex));
     return true;
 }
 
@@ -188,7 +155,7 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
             adaptation = vx::AdaptationOf(composition, names.names[i]);
         }
     } catch (const std::exception& e) {
-        services_.showError(parent, CannotMake(e));
+        services_.showError(parent, vx::CannotMakeTest(e));
         return false;
     }
     // A pupil's copy as it was handed out, or as it will be printed: in
@@ -212,13 +179,13 @@ bool TfrmVexalor::showTestVersion(const vx::TestPlan& test, const std::string& r
     try {
         version = vx::GenerateTest(test, ref, name, adaptation);
     } catch (const std::exception& e) {
-        services_.showError(parent, CannotMake(e));
+        services_.showError(parent, vx::CannotMakeTest(e));
         return false;
     }
     if (!mayDiscardHandEdits())
         return false;
-    showSheet(SheetOf(version), style);
-    currentTest_ = std::move(version);
+    vx::Sheet sheet = vx::SheetOf(version);
+    showSheet({std::move(sheet), std::nullopt, std::move(version), {}, style});
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The window's exports for other programs: the panes as OpenDocument text
 // for LibreOffice, and the sheet or test on screen as a quiz for Moodle.
 #include "app/mainwindow.h"
+#include "app/screensheet.h"
 #include "output/odt.h"
 #include "sheets/quiz.h"
 #include "ui_mainwindow.h"
@@ -21,10 +22,10 @@ QString Name(const QString& path) {
 } // namespace
 
 void TfrmVexalor::actExporterOdtTriggered() {
-    if (!actExporterOdt_->isEnabled())
+    if (!actions_.exporterOdt->isEnabled())
         return;
     startAction();
-    const QString fileName = services_.saveOdtName(this, CurrentRef + QStringLiteral(".odt"));
+    const QString fileName = services_.saveOdtName(this, screen_->ref() + QStringLiteral(".odt"));
     if (fileName.isEmpty())
         return;
     // Both panes as they are now, hand edits included, as PDF export takes
@@ -38,7 +39,7 @@ void TfrmVexalor::actExporterOdtTriggered() {
         services_.showError(this, vx::FrenchMessage(error));
         return;
     }
-    handEdited_ = false;
+    screen_->kept();
     if (files.size() == 1)
         tell(QStringLiteral("Feuille enregistrée pour LibreOffice dans %1 : %2.")
                  .arg(Folder(files[0].path), Name(files[0].path)));
@@ -48,24 +49,25 @@ void TfrmVexalor::actExporterOdtTriggered() {
 }
 
 void TfrmVexalor::actExporterMoodleTriggered() {
-    if (!actExporterMoodle_->isEnabled())
+    if (!actions_.exporterMoodle->isEnabled())
         return;
     startAction();
     // The quiz is made from the items as drawn: what was typed into the
     // panes by hand has no question of its own to become.
     std::vector<vx::QuizVersion> quiz;
-    if (currentTest_) {
-        quiz.push_back(vx::QuizOfTest(*currentTest_));
-    } else if (currentKind_ && vx::IsExercise(*currentKind_)) {
-        quiz.push_back(vx::QuizOfSheet(currentSheet_,
-                                       vx::QuizInstruction(*currentKind_, currentInstruction_)));
+    const ShownSheet& shown = screen_->shown();
+    if (shown.test) {
+        quiz.push_back(vx::QuizOfTest(*shown.test));
+    } else if (shown.kind && vx::IsExercise(*shown.kind)) {
+        quiz.push_back(
+            vx::QuizOfSheet(shown.sheet, vx::QuizInstruction(*shown.kind, shown.instruction)));
     } else {
         services_.showError(this, QStringLiteral("Faites d'abord une feuille d'exercices ou une "
                                                  "évaluation : la table des nombres premiers n'a "
                                                  "pas de questions à poser dans Moodle."));
         return;
     }
-    const QString fileName = services_.saveQuizName(this, CurrentRef + QStringLiteral(".xml"));
+    const QString fileName = services_.saveQuizName(this, screen_->ref() + QStringLiteral(".xml"));
     if (fileName.isEmpty())
         return;
     const bool gift = fileName.endsWith(QStringLiteral(".gift"), Qt::CaseInsensitive);
@@ -79,8 +81,8 @@ void TfrmVexalor::actExporterMoodleTriggered() {
                                   "Vexalor/%3) enregistré dans %4 : %5.")
                        .arg(gift ? QStringLiteral("GIFT") : QStringLiteral("Moodle XML"))
                        .arg(questions)
-                       .arg(CurrentRef, Folder(fileName), Name(fileName));
-    if (handEdited_)
+                       .arg(screen_->ref(), Folder(fileName), Name(fileName));
+    if (screen_->handEdited())
         text += QStringLiteral(" Les retouches faites à la main dans les volets n'y sont pas : "
                                "le questionnaire reprend les questions telles qu'elles ont été "
                                "tirées.");

@@ -1,8 +1,12 @@
 // The one window of Vexalor: the sheet settings, the six generator buttons,
 // the question and correction panes, the output buttons and the links.
-// Behaviour sits in small slots named after the events they handle; the
-// sheets themselves are built by the core (sheets/), the window only maps
-// its controls to settings and shows the results.
+// Behaviour sits in small slots named after the events they handle, which
+// forward to the objects that do each job: the desktop (desktopservices.h),
+// the look (designlook.h), the sheet on screen (screensheet.h), hand editing
+// (handediting.h), the actions of "…" (windowactions.h), the files and
+// printing (sheetexports.h, exportactions.cpp), the preview (previewpages.h)
+// and the settings file (windowsettings.h). The sheets themselves are built
+// by the core (sheets/).
 //
 // The controls keep the names teachers' settings files and the slots know
 // them by (mainwindow.ui). Those whose name says nothing:
@@ -30,16 +34,14 @@
 #pragma once
 
 #include "app/classstore.h"
-#include "app/formstorage.h"
+#include "app/desktopservices.h"
 #include "app/testcomposition.h"
-#include "output/pdf.h"
+#include "app/windowactions.h"
 #include "output/savefile.h"
-#include "output/testpdf.h"
 #include "sheets/rng.h"
 #include "sheets/sheet.h"
 
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
@@ -47,65 +49,24 @@
 #include <memory>
 #include <optional>
 
+class DesignLook;
+class HandEditing;
+class PreviewPages;
+class ScreenSheet;
+class SheetExports;
+struct ShownSheet;
+class WindowSettings;
 class EvaluationDialog;
 class Notice;
 struct EvaluationHooks;
-class QAction;
-class QDialog;
 class QPrinter;
-class QTextDocument;
 namespace vx {
-class PrintTarget;
 class SettingControls;
 } // namespace vx
 namespace Ui {
 class TfrmVexalor;
 }
 class RichPane;
-
-// What the window asks of the desktop, replaceable so that tests can answer
-// dialogs and catch opened links.
-struct WindowServices {
-    std::function<void(const QUrl&)> openUrl;
-    // Asks for a text; returns the empty text when cancelled.
-    std::function<QString(QWidget* parent, const QString& title, const QString& prompt)> askText;
-    // The application's standard error box.
-    std::function<void(QWidget* parent, const QString& message)> showError;
-    // A yes-or-no question whose default answer is no; true for yes.
-    std::function<bool(QWidget* parent, const QString& question)> confirm;
-    // Runs one of the window's own dialogs (CodeDialog, VersionsDialog,
-    // EvaluationDialog) to its end, as QDialog::exec() does; gives its result.
-    std::function<int(QDialog& dialog)> runDialog;
-    // The save dialog: proposes a name, gives the chosen full file name or
-    // the empty text when cancelled.
-    std::function<QString(QWidget* parent, const QString& proposedName)> saveFileName;
-    // The same for PDF files.
-    std::function<QString(QWidget* parent, const QString& proposedName)> savePdfName;
-    // The same for OpenDocument text.
-    std::function<QString(QWidget* parent, const QString& proposedName)> saveOdtName;
-    // The same for a quiz: Moodle XML (.xml) or GIFT (.gift).
-    std::function<QString(QWidget* parent, const QString& proposedName)> saveQuizName;
-    // Progress of long work, shown once it lasts (a dialog with a cancel
-    // button); the function answers false once the teacher cancels.
-    std::function<vx::Progress(QWidget* parent, const QString& label)> progress;
-    // The print dialog on the current printer; true when confirmed.
-    std::function<bool(QWidget* parent, QPrinter* printer)> choosePrinter;
-    // Where print jobs go: the current printer, or a stand-in.
-    std::function<std::unique_ptr<vx::PrintTarget>(QPrinter* printer)> printTarget;
-    // Writes the PDF files of a class set (vx::WriteMarkupPdfs).
-    std::function<bool(const std::vector<vx::MarkupPdf>& files, vx::WriteFailure* failure,
-                       const vx::Progress& progress)>
-        writePdfs;
-    // Writes the files of a graded test (vx::WriteTestPdfs).
-    std::function<bool(const std::vector<vx::TestVersion>& versions, const vx::TestHeader& header,
-                       const vx::TestPdfPaths& paths, const vx::SheetStyle& style, bool duplex,
-                       vx::WriteFailure* failure, const vx::Progress& progress)>
-        writeTestPdfs;
-    // A folder chosen from `start`; the empty text when cancelled.
-    std::function<QString(QWidget* parent, const QString& start)> chooseFolder;
-    // A text file to open (a class list); the empty text when cancelled.
-    std::function<QString(QWidget* parent)> openTextFile;
-};
 
 class TfrmVexalor : public QWidget {
     Q_OBJECT
@@ -114,16 +75,16 @@ public:
     ~TfrmVexalor() override;
 
     WindowServices& services() { return services_; }
-    const QString& currentRef() const { return CurrentRef; }
+    const QString& currentRef() const;
     // The sheet on screen as it was made (before any hand edit).
-    const vx::Sheet& currentSheet() const { return currentSheet_; }
+    const vx::Sheet& currentSheet() const;
     // The version of a test on screen; none for a sheet.
-    const std::optional<vx::TestVersion>& currentTest() const { return currentTest_; }
-    bool editMode() const { return EditMode; }
+    const std::optional<vx::TestVersion>& currentTest() const;
+    bool editMode() const;
     // Hand edits made in either pane since the sheet was made, saved,
     // exported or printed.
-    bool handEdited() const { return handEdited_; }
-    const QString& settingsPath() const { return settingsPath_; }
+    bool handEdited() const;
+    const QString& settingsPath() const;
     // Another settings file than the one the program chooses
     // (SettingsPathForThisProgram); before the window is first shown.
     void setSettingsPath(const QString& path);
@@ -219,24 +180,19 @@ protected:
 private:
     // The constructor's steps, in their order.
     void setDesignValues();
-    void setDesignLook();
-    void anchorBands();
     void connectEvents();
-    void guardPanes();
-    void createActions();
 
     void FormCreate();
     void FormCloseQuery();
-    void registerStoredSettings();
     void writeSettings(bool closing);
     void generate(vx::Kind kind);
     // Makes the sheet and shows it as a generator click does; a message and
     // nothing else when the core refuses the settings.
     void generateSheet(vx::Kind kind, const vx::SheetSettings& settings,
                        const std::function<std::string(const vx::SheetSettings&)>& reference);
-    void finishGeneration(vx::Kind kind, const vx::Sheet& sheet);
+    void finishGeneration(ShownSheet shown);
     // Puts a sheet, or a version of a test, in the panes as made.
-    void showSheet(const vx::Sheet& sheet, const vx::SheetStyle& style);
+    void showSheet(ShownSheet shown);
     // The graded tests (evaluationwindow.cpp): the dialog's hooks, the
     // codes of a composition's versions, a test's version in the panes, a
     // test made again from its code.
@@ -274,11 +230,6 @@ private:
     // The correction's file name for the chosen questions' file name: the
     // name without its extension, then "_Cor" and `extension`.
     static QString CorrectionFileName(const QString& fileName, const QString& extension);
-    void guardSelection(RichPane* pane);
-    void setFocusColour(QWidget* control, const QColor& colour);
-    // True when the probe can be written in `folder` and the preview pages
-    // left there removed.
-    static bool preparePreviewFolder(const QString& folder);
     // Writes the files all or nothing; on failure shows why and returns false.
     bool writeFiles(const std::vector<vx::FileBytes>& files);
     // What every action of the window does first: the word about the last
@@ -292,25 +243,23 @@ private:
     QStringList watchedValues() const;
 
     std::unique_ptr<Ui::TfrmVexalor> ui;
+    DesignLook* look_ = nullptr;
+    ScreenSheet* screen_ = nullptr;
+    HandEditing* editing_ = nullptr;
     std::unique_ptr<vx::SettingControls> settingControls_;
+    std::unique_ptr<SheetExports> exports_;
+    std::unique_ptr<PreviewPages> preview_;
+    std::unique_ptr<WindowSettings> settings_;
     QStringList designValues_;
     bool restoring_ = false;
     WindowServices services_;
     vx::Rng session_{0};
     std::unique_ptr<QPrinter> printer_;
-    QString settingsPath_;
     bool startedFromMenu_ = false;
-    vx::FormStorage FormStorage1;
     bool settingsWritten_ = false;
     bool closingOnSignal_ = false;
 
-    QAction* actRegles_ = nullptr;
-    QAction* actRefaire_ = nullptr;
-    QAction* actExporterPdf_ = nullptr;
-    QAction* actExporterOdt_ = nullptr;
-    QAction* actExporterMoodle_ = nullptr;
-    QAction* actVersions_ = nullptr;
-    QAction* actEvaluation_ = nullptr;
+    WindowActions actions_;
     Notice* notice_ = nullptr;
     // "Recto verso" for the versions of a class set; stored.
     bool duplex_ = false;
@@ -323,15 +272,4 @@ private:
     // "Écrire les PDF" of the same sections and count: the files then hold
     // the version the teacher read.
     vx::TestDraw shownDraw_;
-    vx::Sheet currentSheet_;
-    // The version of a test on screen, for its quiz; none for a sheet.
-    std::optional<vx::TestVersion> currentTest_;
-    // The instruction the sheet on screen was made with.
-    std::string currentInstruction_;
-    bool handEdited_ = false;
-    std::optional<vx::Kind> currentKind_;
-
-    // The reference code of the sheet on screen, and whether hand editing is on.
-    QString CurrentRef;
-    bool EditMode = false;
 };
