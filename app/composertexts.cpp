@@ -12,17 +12,6 @@ namespace vx {
 
 namespace {
 
-// The class whose programme each level follows.
-struct LevelClass {
-    int level;
-    const char* className;
-};
-constexpr std::array<LevelClass, 3> kLevelClasses = {{
-    {kLevelEasy, "4e"},
-    {kLevelStandard, "4e"},
-    {kLevelDeep, "3e"},
-}};
-
 // "1 calcul", "16 calculs"; "1 ligne", "3 lignes".
 QString Count(int n, const char* noun) {
     return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(n > 1 ? "s" : "");
@@ -34,11 +23,9 @@ constexpr int kRowsSpelledOut = 4;
 } // namespace
 
 QString LevelCaption(int level) {
-    for (const LevelClass& c : kLevelClasses) {
-        if (c.level == level) {
-            return QStringLiteral("%1 (%2)").arg(FromUtf8(LevelName(level)),
-                                                 QLatin1String(c.className));
-        }
+    for (const LevelInfo& info : kLevels) {
+        if (info.level == level)
+            return QStringLiteral("%1 (%2)").arg(FromUtf8(info.name), FromUtf8(info.schoolClass));
     }
     return {};
 }

@@ -23,8 +23,7 @@ void SetFocusColour(QWidget* control, const QColor& colour) {
 
 } // namespace
 
-DesignLook::DesignLook(QWidget* window, Ui::TfrmVexalor& ui)
-    : QObject(window), window_(window), ui_(ui) {
+DesignLook::DesignLook(QWidget* window, Ui::TfrmVexalor& ui) : window_(window), ui_(ui) {
     setFontsAndColours();
     anchorBands();
     watchFocus();

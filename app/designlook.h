@@ -19,6 +19,8 @@ public:
     static constexpr int kDesignHeight = 566;
 
     // Gives `window` and its controls the design look and anchors the bands.
+    // Destroyed before `ui`: it watches the controls through it, and the
+    // window's controls still send focus events while they go.
     DesignLook(QWidget* window, Ui::TfrmVexalor& ui);
 
     // The advertising line in bold while the mouse is over it.

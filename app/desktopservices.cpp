@@ -1,5 +1,6 @@
 #include "app/desktopservices.h"
 
+#include "app/formatchoices.h"
 #include "output/printing.h"
 
 #include <QCoreApplication>
@@ -35,12 +36,14 @@ QString Breakable(const QString& message) {
     return out;
 }
 
-QString AskSaveName(QWidget* parent, const QString& proposedName, const QString& filter,
-                    const QString& suffix) {
+// The save dialog of the window's action that writes `format`, its filter
+// and suffix from the table of formats.
+QString AskSaveName(QWidget* parent, const QString& proposedName, std::string_view format) {
+    const vx::SaveDialogChoices choices = vx::SaveDialogOf(format);
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilter(choices.filter);
+    dialog.setDefaultSuffix(choices.suffix);
     // Replacing a file of the same name asks nothing, as the sheets of one
     // reference are meant to be written again.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -68,21 +71,16 @@ WindowServices DefaultServices() {
     };
     s.runDialog = [](QDialog& dialog) { return dialog.exec(); };
     s.saveFileName = [](QWidget* parent, const QString& proposedName) {
-        return AskSaveName(parent, proposedName, QStringLiteral("rtf (*.rtf)"),
-                           QStringLiteral("rtf"));
+        return AskSaveName(parent, proposedName, "rtf");
     };
     s.savePdfName = [](QWidget* parent, const QString& proposedName) {
-        return AskSaveName(parent, proposedName, QStringLiteral("PDF (*.pdf)"),
-                           QStringLiteral("pdf"));
+        return AskSaveName(parent, proposedName, "pdf");
     };
     s.saveOdtName = [](QWidget* parent, const QString& proposedName) {
-        return AskSaveName(parent, proposedName, QStringLiteral("OpenDocument (*.odt)"),
-                           QStringLiteral("odt"));
+        return AskSaveName(parent, proposedName, "odt");
     };
     s.saveQuizName = [](QWidget* parent, const QString& proposedName) {
-        return AskSaveName(parent, proposedName,
-                           QStringLiteral("Moodle XML (*.xml);;GIFT (*.gift)"),
-                           QStringLiteral("xml"));
+        return AskSaveName(parent, proposedName, "moodle");
     };
     s.progress = [](QWidget* parent, const QString& label) -> vx::Progress {
         // Shown only once the work has lasted half a second.

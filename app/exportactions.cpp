@@ -1,8 +1,9 @@
 // The window's exports for other programs: the panes as OpenDocument text
-// for LibreOffice, and the sheet or test on screen as a quiz for Moodle.
+// for LibreOffice, and the sheet or test on screen as a quiz for Moodle,
+// each through the writer of its row of the table of formats.
+#include "app/formatchoices.h"
 #include "app/mainwindow.h"
 #include "app/screensheet.h"
-#include "output/odt.h"
 #include "sheets/quiz.h"
 #include "ui_mainwindow.h"
 
@@ -25,27 +26,30 @@ void TfrmVexalor::actExporterOdtTriggered() {
     if (!actions_.exporterOdt->isEnabled())
         return;
     startAction();
-    const QString fileName = services_.saveOdtName(this, screen_->ref() + QStringLiteral(".odt"));
+    const vx::FormatInfo& odt = vx::FormatOf("odt");
+    const QString fileName = services_.saveOdtName(this, screen_->ref() + vx::ExtensionOf(odt));
     if (fileName.isEmpty())
         return;
     // Both panes as they are now, hand edits included, as PDF export takes
     // them; no correction file for a table, whose lower pane is empty.
-    std::vector<vx::OdtFile> files{{fileName, ui->RxRichEdit1->document()}};
-    if (!ui->RxRichEdit2->document()->isEmpty())
-        files.push_back(
-            {CorrectionFileName(fileName, QStringLiteral(".odt")), ui->RxRichEdit2->document()});
     vx::FileError error;
-    if (!vx::WriteOdtFiles(files, &error)) {
+    const std::optional<std::vector<vx::FileBytes>> files = vx::RenderPanes(
+        odt, fileName, *ui->RxRichEdit1->document(),
+        CorrectionFileName(fileName, vx::ExtensionOf(odt)), *ui->RxRichEdit2->document(), &error);
+    if (!files) {
         services_.showError(this, vx::FrenchMessage(error));
         return;
     }
+    if (!writeFiles(*files))
+        return;
     screen_->kept();
-    if (files.size() == 1)
+    const QString& first = files->front().first;
+    if (files->size() == 1)
         tell(QStringLiteral("Feuille enregistrée pour LibreOffice dans %1 : %2.")
-                 .arg(Folder(files[0].path), Name(files[0].path)));
+                 .arg(Folder(first), Name(first)));
     else
         tell(QStringLiteral("Feuille et corrigé enregistrés pour LibreOffice dans %1 : %2 et %3.")
-                 .arg(Folder(files[0].path), Name(files[0].path), Name(files[1].path)));
+                 .arg(Folder(first), Name(first), Name(files->back().first)));
 }
 
 void TfrmVexalor::actExporterMoodleTriggered() {
@@ -67,11 +71,13 @@ void TfrmVexalor::actExporterMoodleTriggered() {
                                                  "pas de questions à poser dans Moodle."));
         return;
     }
-    const QString fileName = services_.saveQuizName(this, screen_->ref() + QStringLiteral(".xml"));
+    const QString fileName =
+        services_.saveQuizName(this, screen_->ref() + vx::ExtensionOf(vx::FormatOf("moodle")));
     if (fileName.isEmpty())
         return;
-    const bool gift = fileName.endsWith(QStringLiteral(".gift"), Qt::CaseInsensitive);
-    const std::string bytes = gift ? vx::Gift(quiz) : vx::MoodleXml(quiz);
+    // The file's extension chooses among the action's formats.
+    const vx::FormatInfo& format = vx::ChosenFormat("moodle", fileName);
+    const std::string bytes = vx::QuizFile(format.quiz(), quiz);
     if (!writeFiles({{fileName, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}}))
         return;
     std::size_t questions = 0;
@@ -79,7 +85,7 @@ void TfrmVexalor::actExporterMoodleTriggered() {
         questions += version.questions.size();
     QString text = QStringLiteral("Questionnaire %1 pour Moodle (%2 questions, catégorie "
                                   "Vexalor/%3) enregistré dans %4 : %5.")
-                       .arg(gift ? QStringLiteral("GIFT") : QStringLiteral("Moodle XML"))
+                       .arg(vx::LabelOf(format))
                        .arg(questions)
                        .arg(screen_->ref(), Folder(fileName), Name(fileName));
     if (screen_->handEdited())

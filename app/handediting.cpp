@@ -9,7 +9,7 @@
 #include <QTextDocument>
 
 HandEditing::HandEditing(QWidget* window, RichPane* questions, RichPane* corrections)
-    : QObject(window), window_(window), panes_{questions, corrections} {
+    : window_(window), panes_{questions, corrections} {
     for (RichPane* pane : panes_)
         guard(pane);
 }

@@ -60,13 +60,13 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
     ui->setupUi(this);
     settingControls_ = std::make_unique<vx::SettingControls>(this);
     setDesignValues();
-    look_ = new DesignLook(this, *ui);
-    screen_ = new ScreenSheet(ui->RxRichEdit1, ui->RxRichEdit2, this);
+    look_ = std::make_unique<DesignLook>(this, *ui);
+    screen_ = std::make_unique<ScreenSheet>(ui->RxRichEdit1, ui->RxRichEdit2);
     preview_ = std::make_unique<PreviewPages>(this, *ui);
     // Connected once the design values are in place, so that only later
     // changes (the user's, or restored settings) show the indicator.
     connectEvents();
-    editing_ = new HandEditing(this, ui->RxRichEdit1, ui->RxRichEdit2);
+    editing_ = std::make_unique<HandEditing>(this, ui->RxRichEdit1, ui->RxRichEdit2);
     actions_ = CreateWindowActions(*this, *ui);
     notice_ = new Notice(ui->RxRichEdit2);
     exports_ = std::make_unique<SheetExports>(this, services_, ui->RxRichEdit1, ui->RxRichEdit2,

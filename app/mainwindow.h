@@ -243,9 +243,12 @@ private:
     QStringList watchedValues() const;
 
     std::unique_ptr<Ui::TfrmVexalor> ui;
-    DesignLook* look_ = nullptr;
-    ScreenSheet* screen_ = nullptr;
-    HandEditing* editing_ = nullptr;
+    // The objects that reach the controls through `ui` are declared after
+    // it, so that they go first: the controls send events (focus, selection)
+    // while the window destroys them.
+    std::unique_ptr<DesignLook> look_;
+    std::unique_ptr<ScreenSheet> screen_;
+    std::unique_ptr<HandEditing> editing_;
     std::unique_ptr<vx::SettingControls> settingControls_;
     std::unique_ptr<SheetExports> exports_;
     std::unique_ptr<PreviewPages> preview_;

@@ -2,8 +2,8 @@
 
 #include "app/richpane.h"
 
-ScreenSheet::ScreenSheet(RichPane* questions, RichPane* corrections, QObject* parent)
-    : QObject(parent), questions_(questions), corrections_(corrections) {
+ScreenSheet::ScreenSheet(RichPane* questions, RichPane* corrections)
+    : questions_(questions), corrections_(corrections) {
     for (RichPane* pane : {questions, corrections})
         connect(pane, &RichPane::editedByHand, this, [this] { handEdited_ = true; });
 }

@@ -33,7 +33,7 @@ struct ShownSheet {
 class ScreenSheet : public QObject {
     Q_OBJECT
 public:
-    ScreenSheet(RichPane* questions, RichPane* corrections, QObject* parent);
+    ScreenSheet(RichPane* questions, RichPane* corrections);
 
     // Shows the sheet's question and correction in the panes; no hand edit
     // is left.

@@ -1,8 +1,8 @@
 #include "app/sheetexports.h"
 
+#include "app/formatchoices.h"
 #include "app/richpane.h"
 #include "output/printing.h"
-#include "output/rtfwriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,17 +66,20 @@ bool SheetExports::writeFiles(const std::vector<vx::FileBytes>& files) const {
 }
 
 std::optional<QString> SheetExports::save(const QString& ref) {
-    const QString fileName = services_.saveFileName(window_, ref + QStringLiteral(".rtf"));
+    const vx::FormatInfo& rtf = vx::FormatOf("rtf");
+    const QString fileName = services_.saveFileName(window_, ref + vx::ExtensionOf(rtf));
     if (fileName.isEmpty())
         return std::nullopt;
-    // A name ending in ".txt" takes the questions as plain text; the
-    // correction is RTF whatever the name. The two files are a pair: both
-    // are written, or neither, and a hand edit stays unsaved until they are.
-    const QTextDocument& questions = *questions_->document();
-    const bool plain = fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
-    const QString correction = CorrectionFileName(fileName, QStringLiteral(".rtf"));
-    if (!writeFiles({{fileName, plain ? vx::WritePlainText(questions) : vx::WriteRtf(questions)},
-                     {correction, vx::WriteRtf(*corrections_->document())}}))
+    // The name's extension chooses the questions' format (RTF, or plain
+    // text for ".txt"); the correction is RTF whatever the name. The two
+    // files are a pair: both are written, or neither, and a hand edit stays
+    // unsaved until they are.
+    const QString correction = CorrectionFileName(fileName, vx::ExtensionOf(rtf));
+    QByteArray questionBytes;
+    QByteArray correctionBytes;
+    vx::ChosenFormat("rtf", fileName).render(*questions_->document(), {}, &questionBytes);
+    rtf.render(*corrections_->document(), {}, &correctionBytes);
+    if (!writeFiles({{fileName, questionBytes}, {correction, correctionBytes}}))
         return std::nullopt;
     return QStringLiteral("Feuille et corrigé enregistrés dans %1 : %2 et %3.")
         .arg(FolderOf(fileName), NameOf(fileName), NameOf(correction));
@@ -91,28 +94,21 @@ QString SheetExports::CorrectionFileName(const QString& fileName, const QString&
 }
 
 std::optional<QString> SheetExports::exportPdf(const QString& ref) {
-    const QString fileName = services_.savePdfName(window_, ref + QStringLiteral(".pdf"));
+    const vx::FormatInfo& pdf = vx::FormatOf("pdf");
+    const QString fileName = services_.savePdfName(window_, ref + vx::ExtensionOf(pdf));
     if (fileName.isEmpty())
         return std::nullopt;
     // Both panes as they are now, through the page layout of printing; no
     // correction file for a table, whose lower pane is empty.
-    std::vector<vx::FileBytes> files;
-    const auto render = [&](RichPane* pane, const QString& path) {
-        QByteArray bytes;
-        if (!vx::RenderPdf({pane->document()}, QFileInfo(path).completeBaseName(), &bytes)) {
-            services_.showError(window_,
-                                vx::FrenchMessage({QFileInfo(path).absoluteFilePath(),
-                                                   vx::FileError::Step::Write, vx::kLayoutFailed}));
-            return false;
-        }
-        files.emplace_back(path, std::move(bytes));
-        return true;
-    };
-    if (!render(questions_, fileName))
+    vx::FileError error;
+    const std::optional<std::vector<vx::FileBytes>> rendered = vx::RenderPanes(
+        pdf, fileName, *questions_->document(), CorrectionFileName(fileName, vx::ExtensionOf(pdf)),
+        *corrections_->document(), &error);
+    if (!rendered) {
+        services_.showError(window_, vx::FrenchMessage(error));
         return std::nullopt;
-    if (!corrections_->document()->isEmpty() &&
-        !render(corrections_, CorrectionFileName(fileName, QStringLiteral(".pdf"))))
-        return std::nullopt;
+    }
+    const std::vector<vx::FileBytes>& files = *rendered;
     if (!writeFiles(files))
         return std::nullopt;
     if (files.size() == 1)

@@ -1,5 +1,6 @@
 #include "app/windowactions.h"
 
+#include "app/formatchoices.h"
 #include "app/mainwindow.h"
 #include "app/richpane.h"
 #include "ui_mainwindow.h"
@@ -13,12 +14,15 @@ namespace {
 
 struct ActionRow {
     QAction* WindowActions::*action;
+    // The caption; for an export, the table of formats gives it from the
+    // row of `format`.
     const char* text;
     const char* tip;
     QKeyCombination keys;
     void (TfrmVexalor::*handler)();
     // A separator follows it in the menu (not in the panes' menus).
     bool separatorAfter = false;
+    const char* format = nullptr;
 };
 
 // The first makes a sheet of the rules of calculation, a kind with no room
@@ -32,16 +36,16 @@ const ActionRow kActions[] = {
      "Refaire une feuille et son corrigé à partir du code imprimé sur la feuille (par exemple "
      "P1_070319)",
      Qt::CTRL | Qt::Key_R, &TfrmVexalor::actRefaireTriggered},
-    {&WindowActions::exporterPdf, "Exporter en PDF…",
+    {&WindowActions::exporterPdf, nullptr,
      "Enregistrer la feuille et son corrigé en PDF, tels qu'ils s'impriment, retouches comprises",
-     Qt::CTRL | Qt::SHIFT | Qt::Key_E, &TfrmVexalor::actExporterPdfTriggered},
-    {&WindowActions::exporterOdt, "Exporter en ODT…",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_E, &TfrmVexalor::actExporterPdfTriggered, false, "pdf"},
+    {&WindowActions::exporterOdt, nullptr,
      "Enregistrer la feuille et son corrigé pour LibreOffice (OpenDocument), retouches comprises",
-     Qt::CTRL | Qt::SHIFT | Qt::Key_O, &TfrmVexalor::actExporterOdtTriggered},
-    {&WindowActions::exporterMoodle, "Exporter pour Moodle…",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_O, &TfrmVexalor::actExporterOdtTriggered, false, "odt"},
+    {&WindowActions::exporterMoodle, nullptr,
      "Un questionnaire Moodle (Moodle XML ou GIFT) : une question par calcul de la feuille ou de "
      "l'évaluation affichée, sans les retouches faites à la main",
-     Qt::CTRL | Qt::SHIFT | Qt::Key_M, &TfrmVexalor::actExporterMoodleTriggered},
+     Qt::CTRL | Qt::SHIFT | Qt::Key_M, &TfrmVexalor::actExporterMoodleTriggered, false, "moodle"},
     {&WindowActions::versions, "Versions pour la classe…",
      "Une feuille différente par élève, du type de celle affichée, et les corrigés dans le même "
      "ordre, en PDF",
@@ -54,7 +58,8 @@ const ActionRow kActions[] = {
 
 QAction* CreateAction(TfrmVexalor& window, const ActionRow& row) {
     const QString tip = QString::fromUtf8(row.tip);
-    auto* a = new QAction(QString::fromUtf8(row.text), &window);
+    auto* a = new QAction(row.format ? vx::ActionTextOf(row.format) : QString::fromUtf8(row.text),
+                          &window);
     a->setToolTip(tip);
     a->setStatusTip(tip);
     a->setShortcut(QKeySequence(row.keys));

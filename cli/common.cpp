@@ -48,11 +48,22 @@ QString OptionHelp(const QString& option, const QString& help) {
            QLatin1Char('\n');
 }
 
-QString JoinOr(const QStringList& names) {
+namespace {
+
+QString JoinLast(const QStringList& names, const QString& last) {
     if (names.size() < 2)
         return names.join(QString());
-    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
-           names.last();
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + last + names.last();
+}
+
+} // namespace
+
+QString JoinOr(const QStringList& names) {
+    return JoinLast(names, QStringLiteral(" or "));
+}
+
+QString JoinAnd(const QStringList& names) {
+    return JoinLast(names, QStringLiteral(" and "));
 }
 
 bool IsAsciiDigits(const QString& text) {
@@ -105,60 +116,6 @@ bool WriteStdout(const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
-void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& rows) {
-    out += '[';
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        out += r ? ",[" : "[";
-        for (std::size_t i = 0; i < rows[r].size(); ++i) {
-            out += i ? ",{\"q\":" : "{\"q\":";
-            AppendJsonString(out, rows[r][i].q);
-            out += ",\"a\":";
-            AppendJsonString(out, rows[r][i].a);
-            // The class an item was drawn from, for the codes drawn by
-            // classes: outside tools check a set's fairness from it.
-            if (!rows[r][i].cls.empty()) {
-                out += ",\"class\":";
-                AppendJsonString(out, rows[r][i].cls);
-            }
-            out += '}';
-        }
-        out += ']';
-    }
-    out += ']';
-}
-
 int PrintPaths(const std::vector<QString>& paths, const char* command) {
     std::string written;
     for (const QString& path : paths)
@@ -168,31 +125,6 @@ int PrintPaths(const std::vector<QString>& paths, const char* command) {
         return kExitFailure;
     }
     return kExitOk;
-}
-
-int WriteEach(const std::vector<QString>& paths, const FileWriter& write, const char* command) {
-    const auto complain = [command](const FileError& error) {
-        Complain(QString::fromLatin1(command) + QStringLiteral(": ") + EnglishMessage(error));
-        return kExitFailure;
-    };
-    FileSet set;
-    FileError error;
-    if (!set.begin(paths, &error))
-        return complain(error);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const bool made = write(i, set.file(i));
-        // A file whose bytes did not reach its new file fails the set with
-        // the system's reason, which commit() gives.
-        if (!set.close(i))
-            break;
-        if (!made) {
-            return complain(
-                {QFileInfo(paths[i]).absoluteFilePath(), FileError::Step::Write, kLayoutFailed});
-        }
-    }
-    if (!set.commit(&error))
-        return complain(error);
-    return PrintPaths(paths, command);
 }
 
 QString QuizSizeWarning(const QString& path, std::uint64_t bytes, const char* command) {
@@ -205,28 +137,32 @@ QString QuizSizeWarning(const QString& path, std::uint64_t bytes, const char* co
              QString::number(kMoodleUploadLimit / (1024 * 1024)));
 }
 
-int WriteQuizFile(const QString& path, const QuizFormat& format, std::size_t count,
-                  const std::function<QuizVersion(std::size_t i)>& version, const char* command) {
-    std::uint64_t size = 0;
-    const auto put = [&size](ByteSink& sink, std::string_view bytes) {
-        size += bytes.size();
-        return sink.write(bytes);
-    };
-    const int status = WriteEach(
-        {path},
-        [&](std::size_t, ByteSink& sink) {
-            if (!put(sink, format.head))
-                return false;
-            for (std::size_t i = 0; i < count; ++i) {
-                if (!put(sink, format.version(version(i))))
-                    return false;
-            }
-            return put(sink, format.tail);
-        },
-        command);
-    if (status == kExitOk && size > kMoodleUploadLimit)
-        Complain(QuizSizeWarning(path, size, command));
-    return status;
+bool StdoutSink::write(const char* data, std::size_t size) {
+    return std::fwrite(data, 1, size, stdout) == size;
+}
+
+int ReportWritten(const FormatInfo& format, const Written& written, const char* command) {
+    switch (written.outcome) {
+    case Written::Outcome::StreamFailed:
+        break;
+    case Written::Outcome::FileFailed:
+        Complain(QString::fromLatin1(command) + QStringLiteral(": ") +
+                 EnglishMessage(written.error));
+        return kExitFailure;
+    case Written::Outcome::Done:
+        if (!format.writesFiles) {
+            // The last bytes go out with the flush.
+            if (std::fflush(stdout) == 0)
+                return kExitOk;
+            break;
+        }
+        const int status = PrintPaths(written.paths, command);
+        if (status == kExitOk && written.quizBytes > kMoodleUploadLimit)
+            Complain(QuizSizeWarning(written.paths.front(), written.quizBytes, command));
+        return status;
+    }
+    Complain(QString::fromLatin1(command) + QStringLiteral(": cannot write standard output"));
+    return kExitFailure;
 }
 
 Progress TerminalProgress(const char* command) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "cli/commands.h"
+#include "output/formats.h"
+#include "output/jsonlines.h"
 #include "output/pdf.h"
 #include "output/savefile.h"
 #include "sheets/quiz.h"
@@ -43,6 +45,8 @@ QString OptionHelp(const QString& option, const QString& help);
 
 // "a, b, c or d"
 QString JoinOr(const QStringList& names);
+// "a, b, c and d"
+QString JoinAnd(const QStringList& names);
 
 bool IsAsciiDigits(const QString& text);
 
@@ -57,38 +61,24 @@ void PrepareFolder(const QString& dir);
 
 bool WriteStdout(const std::string& bytes);
 
-// A JSON string: quotes, backslashes and control characters escaped, the rest
-// as UTF-8.
-void AppendJsonString(std::string& out, std::string_view text);
-
-// The items of question rows as JSON: an array of rows, each an array of
-// {"q": question, "a": answer}, with "class": its class's id for an item
-// drawn by classes.
-void AppendJsonItems(std::string& out, const std::vector<std::vector<Item>>& rows);
-
 // Prints the paths written, one per line; `command` names the command in a
 // failure's message.
 int PrintPaths(const std::vector<QString>& paths, const char* command);
 
-// Makes file i of a run's `paths`, streaming its bytes into `sink`; false
-// when it could not be made (or the sink refused a write).
-using FileWriter = std::function<bool(std::size_t i, ByteSink& sink)>;
+// What a command says of the work of `format`'s writer (output/formats.h):
+// the paths written, one per line, and a quiz file larger than
+// kMoodleUploadLimit named with a warning on standard error; for a format
+// written on standard output, nothing more once its last bytes are out; or
+// the failure, the file's name and the system's reason. Returns the exit
+// status.
+int ReportWritten(const FormatInfo& format, const Written& written, const char* command);
 
-// Writes the files of the run and prints their paths: each file made when
-// its turn comes, written into its new file and closed before the next is
-// made, so that a run of a thousand files holds one file's bytes at a time
-// and one descriptor. All or none: every name is checked first, and a file
-// that could not be made (a layout that failed) or written fails the run
-// with its name and reason.
-int WriteEach(const std::vector<QString>& paths, const FileWriter& write, const char* command);
-
-// One quiz file of `count` versions in `format`, each version made by
-// version(i) when its turn comes and written before the next is made; as
-// WriteEach. A file larger than kMoodleUploadLimit is written all the
-// same, with a warning on standard error that names its size and the
-// limit.
-int WriteQuizFile(const QString& path, const QuizFormat& format, std::size_t count,
-                  const std::function<QuizVersion(std::size_t i)>& version, const char* command);
+// Standard output as a writer's stream.
+class StdoutSink final : public ByteSink {
+public:
+    using ByteSink::write;
+    bool write(const char* data, std::size_t size) override;
+};
 
 // "test: warning: NAME.xml is 515.3 MB, ...": what the command line says of
 // a quiz file larger than a Moodle site usually takes.

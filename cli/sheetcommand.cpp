@@ -1,29 +1,18 @@
-// vexalor-cli sheet: draws exercise sheets and writes them as JSON lines or as
-// RTF, PDF, OpenDocument or text files, the question sheet and its correction side by side.
+// vexalor-cli sheet: draws exercise sheets and writes them in one of the
+// formats of the table (output/formats.h), the question sheet and its
+// correction side by side.
 #include "cli/common.h"
+#include "output/formats.h"
 #include "output/pages.h"
-
-#include "markup/markup.h"
-#include "output/markupdocument.h"
-#include "output/odt.h"
-#include "output/pdf.h"
-#include "output/rtfwriter.h"
-#include "output/savefile.h"
-#include "sheets/quiz.h"
 #include "sheets/setting_table.h"
 #include "sheets/sheet.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QTextDocument>
 
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -56,10 +45,23 @@ QString SettingsHelp() {
         const QString help = FromView(info.help)
                                  .replace(QStringLiteral("{range}"), RangeText(info.range))
                                  .replace(QStringLiteral("{default}"), FromView(info.designText))
-                                 .replace(QStringLiteral("{own}"), OwnInstructionsHelp());
+                                 .replace(QStringLiteral("{own}"), OwnInstructionsHelp())
+                                 .replace(QStringLiteral("{pages}"),
+                                          JoinAnd(FormatNames(Command::Sheet, LaysOutPages)));
         text += OptionHelp(option, help);
     }
     return text;
+}
+
+// "REF.rtf, REF.pdf, REF.txt or REF.odt": the files of the table, which has
+// no questions to ask.
+QString TableFileNames() {
+    QStringList names;
+    for (const FormatInfo& info : Formats()) {
+        if (info.sheet.offered() && info.laysOutPages)
+            names << QStringLiteral("REF") + ExtensionOf(info);
+    }
+    return JoinOr(names);
 }
 
 QString SheetUsage() {
@@ -87,32 +89,17 @@ QString SheetUsage() {
                "                    the table up to 500) or its six digits after KIND (not\n"
                "                    with --count)\n"
                "  --count K         K different sheets, each with its own code, 1 to %1\n"
-               "                    (default 1)\n"
-               "  --format FORMAT   json: one JSON object per sheet and line on standard output\n"
-               "                    (kind, ref, question, correction, in sheet markup; for\n"
-               "                    an exercise kind its level, and items: a list of rows,\n"
-               "                    each a list of {q, a}, each item's question and answer\n"
-               "                    in plain text as printed, and \"class\", the class of\n"
-               "                    items it was drawn from, for a sheet drawn by classes);\n"
-               "                    rtf: REF.rtf and REF_Cor.rtf in the folder (default);\n"
-               "                    pdf: REF.pdf and REF_Cor.pdf, A4 pages with margins of\n"
-               "                    10 mm, laid out as the program prints them;\n"
-               "                    odt: REF.odt and REF_Cor.odt, OpenDocument text for\n"
-               "                    LibreOffice, on the pages of the pdf format;\n"
-               "                    txt: REF.txt and REF_Cor.txt, the text alone as the program\n"
-               "                    saves a .txt file (Windows-1252, lines ended by CR LF);\n"
-               "                    moodle: REF.xml, a quiz in Moodle XML, one question per\n"
-               "                    item (a number as a numerical question, another answer\n"
-               "                    as a short answer taking the forms pupils type: 2^8,\n"
-               "                    * or x for the sign ×, a point or a comma), each sheet a\n"
-               "                    category of its own (Vexalor/REF), all the sheets of\n"
-               "                    --count in one file, FIRST-LAST.xml;\n"
-               "                    gift: the same in GIFT, REF.gift or FIRST-LAST.gift\n"
-               "  --bundle          with --format pdf: all the question sheets in one file and\n"
-               "                    all the corrections, in the same order, in another, each\n"
-               "                    sheet starting on a new page; the two files are named after\n"
-               "                    the first and last codes, FIRST-LAST.pdf and\n"
-               "                    FIRST-LAST_Cor.pdf (REF.pdf and REF_Cor.pdf for one sheet)\n"
+               "                    (default 1)\n")
+               .arg(kMaxCount) +
+           OptionHelp(QStringLiteral("--format FORMAT"), FormatsHelp(Command::Sheet)) +
+           OptionHelp(QStringLiteral("--bundle"),
+                      QStringLiteral("with --format %1: all the question sheets in one file and\n"
+                                     "all the corrections, in the same order, in another, each\n"
+                                     "sheet starting on a new page; the two files are named after\n"
+                                     "the first and last codes, FIRST-LAST.pdf and\n"
+                                     "FIRST-LAST_Cor.pdf (REF.pdf and REF_Cor.pdf for one sheet)")
+                          .arg(JoinOr(FormatNames(Command::Sheet, Bundles)))) +
+           QStringLiteral(
                "  --duplex          with --bundle: for two-sided printing, a blank page after\n"
                "                    each sheet of an odd number of pages, so that every sheet\n"
                "                    starts on the front of a leaf\n"
@@ -120,7 +107,7 @@ QString SheetUsage() {
                "                    current folder)\n"
                "  -h, --help        show this help\n"
                "\n"
-               "The table has no correction: only its REF.rtf, REF.pdf, REF.odt or REF.txt is\n"
+               "The table has no correction: only its %1 is\n"
                "written.\n"
                "Files of the same names are replaced, all of them or none: when one cannot\n"
                "be written (a full disk, a write-protected file, a link another user made in\n"
@@ -130,71 +117,17 @@ QString SheetUsage() {
                "Exit status: 0 done, 1 a file, the output folder or standard output could\n"
                "not be written (the reason follows the file's name), 2 bad arguments\n"
                "(nothing is written).\n")
-               .arg(kMaxCount);
+               .arg(TableFileNames());
 }
-
-// The output formats. A new format adds a row to kFormats and its writer.
-enum class OutputFormat { Json, Rtf, Pdf, Txt, Odt, Moodle, Gift };
 
 struct Request {
     Kind kind = Kind::Puiss1;
     SheetSettings settings;
     std::optional<std::string> ref; // the one sheet of this code
     int count = 1;
-    OutputFormat format = OutputFormat::Rtf;
-    bool bundle = false; // pdf only
-    bool duplex = false; // with bundle only
-    SheetStyle style;
-    QString outDir = QStringLiteral(".");
+    const FormatInfo* format = &DefaultFormat(Command::Sheet);
+    OutputPlace place;
 };
-
-using Writer = int (*)(const Request&, const std::vector<Sheet>&);
-
-int WriteJson(const Request& request, const std::vector<Sheet>& sheets);
-int WriteRtf(const Request& request, const std::vector<Sheet>& sheets);
-int WritePdfs(const Request& request, const std::vector<Sheet>& sheets);
-int WriteTxt(const Request& request, const std::vector<Sheet>& sheets);
-int WriteMoodle(const Request& request, const std::vector<Sheet>& sheets);
-int WriteGift(const Request& request, const std::vector<Sheet>& sheets);
-int WriteOdt(const Request& request, const std::vector<Sheet>& sheets);
-
-struct FormatInfo {
-    OutputFormat format;
-    const char* name;
-    bool writesFiles; // into --out
-    bool needsGui;    // page layout and fonts: needs a QGuiApplication
-    Writer write;
-};
-
-constexpr FormatInfo kFormats[] = {
-    {OutputFormat::Json, "json", false, false, WriteJson},
-    // A sheet's document measures its text to lay out its columns: every
-    // format made from documents needs the fonts.
-    {OutputFormat::Rtf, "rtf", true, true, WriteRtf},
-    {OutputFormat::Pdf, "pdf", true, true, WritePdfs},
-    {OutputFormat::Txt, "txt", true, true, WriteTxt},
-    {OutputFormat::Odt, "odt", true, true, WriteOdt},
-    // Quizzes are made from the items, which need no fonts.
-    {OutputFormat::Moodle, "moodle", true, false, WriteMoodle},
-    {OutputFormat::Gift, "gift", true, false, WriteGift},
-};
-
-const FormatInfo& InfoOf(OutputFormat format) {
-    for (const FormatInfo& info : kFormats) {
-        if (info.format == format)
-            return info;
-    }
-    return kFormats[0];
-}
-
-QString FormatNames(bool filesOnly = false) {
-    QStringList names;
-    for (const FormatInfo& info : kFormats) {
-        if (!filesOnly || info.writesFiles)
-            names << QString::fromLatin1(info.name);
-    }
-    return JoinOr(names);
-}
 
 QStringList ReferenceFormNames() {
     QStringList forms;
@@ -376,234 +309,56 @@ Request ParseRequest(const QStringList& args, bool* help) {
 
     if (parser.isSet(QStringLiteral("format"))) {
         const QString name = parser.value(QStringLiteral("format"));
-        bool known = false;
-        for (const FormatInfo& info : kFormats) {
-            if (name == QLatin1String(info.name)) {
-                request.format = info.format;
-                known = true;
-            }
-        }
-        if (!known) {
-            throw UsageError{
-                QStringLiteral("--format: expected %1, got '%2'").arg(FormatNames(), name)};
+        request.format = FormatNamed(Command::Sheet, name.toStdString());
+        if (!request.format) {
+            throw UsageError{QStringLiteral("--format: expected %1, got '%2'")
+                                 .arg(JoinOr(FormatNames(Command::Sheet)), name)};
         }
     }
+    const QString formatName = FromView(request.format->name);
     if (parser.isSet(QStringLiteral("bundle"))) {
-        if (request.format != OutputFormat::Pdf) {
-            throw UsageError{QStringLiteral("--bundle: only with --format pdf, got --format %1%2")
-                                 .arg(QLatin1String(InfoOf(request.format).name),
+        if (!request.format->bundles) {
+            throw UsageError{QStringLiteral("--bundle: only with --format %1, got --format %2%3")
+                                 .arg(JoinOr(FormatNames(Command::Sheet, Bundles)), formatName,
                                       parser.isSet(QStringLiteral("format"))
                                           ? QString()
                                           : QStringLiteral(" (the default)"))};
         }
-        request.bundle = true;
+        request.place.bundle = true;
     }
     if (parser.isSet(QStringLiteral("duplex"))) {
-        if (!request.bundle) {
+        if (!request.place.bundle) {
             throw UsageError{QStringLiteral("--duplex: only with --bundle, which puts the sheets "
                                             "one after the other in one file")};
         }
-        request.duplex = true;
+        request.place.duplex = true;
     }
-    if ((request.format == OutputFormat::Moodle || request.format == OutputFormat::Gift) &&
-        !IsExercise(request.kind)) {
+    if (request.format->asksQuestions && !IsExercise(request.kind)) {
         throw UsageError{QStringLiteral("--format %1: the table of primes has no questions to ask")
-                             .arg(QLatin1String(InfoOf(request.format).name))};
+                             .arg(formatName)};
     }
     const QString large = OptionName(SettingId::Large);
     if (parser.isSet(large)) {
-        if (!InfoOf(request.format).writesFiles) {
+        if (!request.format->writesFiles) {
             throw UsageError{
                 QStringLiteral("--%1: only with a format that writes files (%2); "
                                "--format %3 writes the sheet markup, which has no print size")
-                    .arg(large, FormatNames(true), QLatin1String(InfoOf(request.format).name))};
+                    .arg(large, JoinOr(FormatNames(Command::Sheet, WritesFiles)), formatName)};
         }
-        request.style.large = true;
+        request.place.style.large = true;
     }
     if (parser.isSet(QStringLiteral("out"))) {
-        if (!InfoOf(request.format).writesFiles) {
+        if (!request.format->writesFiles) {
             throw UsageError{
                 QStringLiteral("--out: only with a format that writes files (%1); "
                                "--format %2 writes on standard output")
-                    .arg(FormatNames(true), QLatin1String(InfoOf(request.format).name))};
+                    .arg(JoinOr(FormatNames(Command::Sheet, WritesFiles)), formatName)};
         }
-        request.outDir = parser.value(QStringLiteral("out"));
-        if (request.outDir.isEmpty())
+        request.place.folder = parser.value(QStringLiteral("out"));
+        if (request.place.folder.isEmpty())
             throw UsageError{QStringLiteral("--out: expected a folder, got an empty name")};
     }
     return request;
-}
-
-// A line per sheet, each written as it is made.
-int WriteJson(const Request& request, const std::vector<Sheet>& sheets) {
-    bool written = true;
-    for (const Sheet& sheet : sheets) {
-        std::string out;
-        out += "{\"kind\":";
-        AppendJsonString(out, KindName(request.kind));
-        out += ",\"ref\":";
-        AppendJsonString(out, sheet.ref);
-        out += ",\"question\":";
-        AppendJsonString(out, sheet.question);
-        out += ",\"correction\":";
-        AppendJsonString(out, sheet.correction);
-        if (IsExercise(request.kind)) {
-            out += ",\"level\":" + std::to_string(sheet.level) + ",\"items\":";
-            AppendJsonItems(out, sheet.items);
-        }
-        out += "}\n";
-        if (!WriteStdout(out)) {
-            written = false;
-            break;
-        }
-    }
-    if (!written || std::fflush(stdout) != 0) {
-        Complain(QStringLiteral("sheet: cannot write standard output"));
-        return kExitFailure;
-    }
-    return kExitOk;
-}
-
-// The path of the file `base` + `suffix` in the output folder.
-QString OutPath(const Request& request, const QString& base, const QString& suffix) {
-    return QDir::cleanPath(QDir(request.outDir).filePath(base + suffix));
-}
-
-bool HasCorrection(const Request& request) {
-    return IsExercise(request.kind);
-}
-
-// For each sheet the path REF + ext of its questions and REF_Cor + ext of
-// its correction (none for the table), with the markup of each.
-struct SheetFiles {
-    std::vector<QString> paths;
-    std::vector<const std::string*> markups;
-};
-
-SheetFiles FilesOf(const Request& request, const std::vector<Sheet>& sheets, const char* ext) {
-    SheetFiles files;
-    const QString suffix = QLatin1String(ext);
-    for (const Sheet& sheet : sheets) {
-        const QString ref = QString::fromStdString(sheet.ref);
-        files.paths.push_back(OutPath(request, ref, suffix));
-        files.markups.push_back(&sheet.question);
-        if (HasCorrection(request)) {
-            files.paths.push_back(OutPath(request, ref, QStringLiteral("_Cor") + suffix));
-            files.markups.push_back(&sheet.correction);
-        }
-    }
-    return files;
-}
-
-// The files of FilesOf, each converted when its turn comes and written
-// before the next, all or none.
-int WriteConverted(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
-                   QByteArray (*convert)(const std::string& markup, const SheetStyle& style)) {
-    const SheetFiles files = FilesOf(request, sheets, ext);
-    return WriteEach(
-        files.paths,
-        [&](std::size_t i, ByteSink& sink) {
-            return sink.write(convert(*files.markups[i], request.style));
-        },
-        "sheet");
-}
-
-// Through the document a pane holds and the RTF writer of the window's
-// saves, so both give the same bytes: A4 pages with their margins, and
-// highlights that every word processor reads alike.
-int WriteRtf(const Request& request, const std::vector<Sheet>& sheets) {
-    return WriteConverted(request, sheets, ".rtf",
-                          [](const std::string& markup, const SheetStyle& style) {
-                              return vx::WriteRtf(*MarkupDocument(markup, style));
-                          });
-}
-
-// Through the document a pane holds and the plain-text writer of the
-// window's ".txt" saves, so both give the same bytes.
-int WriteTxt(const Request& request, const std::vector<Sheet>& sheets) {
-    return WriteConverted(request, sheets, ".txt",
-                          [](const std::string& markup, const SheetStyle& style) {
-                              return WritePlainText(*MarkupDocument(markup, style));
-                          });
-}
-
-// One quiz file for all the sheets of the run, each sheet a category of its
-// own: REF.xml or REF.gift, FIRST-LAST for several; written sheet by sheet.
-int WriteQuiz(const Request& request, const std::vector<Sheet>& sheets, const char* ext,
-              const QuizFormat& format) {
-    return WriteQuizFile(
-        OutPath(request, QString::fromStdString(BundleName(sheets)), QLatin1String(ext)), format,
-        sheets.size(),
-        [&](std::size_t i) {
-            return QuizOfSheet(sheets[i],
-                               QuizInstruction(request.kind, request.settings.instruction));
-        },
-        "sheet");
-}
-
-int WriteMoodle(const Request& request, const std::vector<Sheet>& sheets) {
-    return WriteQuiz(request, sheets, ".xml", MoodleXmlFormat());
-}
-
-int WriteGift(const Request& request, const std::vector<Sheet>& sheets) {
-    return WriteQuiz(request, sheets, ".gift", GiftFormat());
-}
-
-// Through the document a pane holds, as the RTF and PDF formats, on the same
-// pages; one document at a time, all or none, so a run that fails writes
-// none.
-int WriteOdt(const Request& request, const std::vector<Sheet>& sheets) {
-    const SheetFiles files = FilesOf(request, sheets, ".odt");
-    return WriteEach(
-        files.paths,
-        [&](std::size_t i, ByteSink& sink) {
-            QByteArray bytes;
-            return RenderOdt(*MarkupDocument(*files.markups[i], request.style), &bytes) &&
-                   sink.write(bytes);
-        },
-        "sheet");
-}
-
-// One PDF per sheet and side; with --bundle one per side holding every sheet,
-// named after the first and last codes. All or none, so a run that fails
-// writes none.
-int WritePdfs(const Request& request, const std::vector<Sheet>& sheets) {
-    std::vector<PdfFile> files;
-    const auto add = [&](const QString& base, std::vector<const Sheet*> group) {
-        for (const bool correction : {false, true}) {
-            if (correction && !HasCorrection(request))
-                continue;
-            MarkupSource file;
-            file.title = base + (correction ? QStringLiteral("_Cor") : QString());
-            file.path = OutPath(request, file.title, QStringLiteral(".pdf"));
-            file.style = request.style;
-            file.duplex = request.duplex;
-            file.count = group.size();
-            file.markup = [group, correction](std::size_t i) {
-                return correction ? group[i]->correction : group[i]->question;
-            };
-            files.push_back(PdfFileOf(file));
-        }
-    };
-    if (request.bundle) {
-        const QString base = QString::fromStdString(BundleName(sheets));
-        std::vector<const Sheet*> all;
-        for (const Sheet& sheet : sheets)
-            all.push_back(&sheet);
-        add(base, all);
-    } else {
-        for (const Sheet& sheet : sheets)
-            add(QString::fromStdString(sheet.ref), {&sheet});
-    }
-    WriteFailure failure;
-    if (!WritePdfFiles(files, &failure, TerminalProgress("sheet"))) {
-        Complain(QStringLiteral("sheet: ") + EnglishMessage(failure.file));
-        return kExitFailure;
-    }
-    std::vector<QString> paths;
-    for (const PdfFile& file : files)
-        paths.push_back(file.path);
-    return PrintPaths(paths, "sheet");
 }
 
 // The reference codes of the run: the given one, the table's, or `count`
@@ -627,9 +382,9 @@ int RunSheet(const QStringList& args, char* program) {
             std::fputs(SheetUsage().toStdString().c_str(), stdout);
             return kExitOk;
         }
-        const FormatInfo& format = InfoOf(request.format);
+        const FormatInfo& format = *request.format;
         if (format.writesFiles)
-            PrepareFolder(request.outDir);
+            PrepareFolder(request.place.folder);
 
         // Fonts and page layout need the GUI classes, but no screen. The
         // application object gets the program name alone: the arguments are
@@ -638,7 +393,7 @@ int RunSheet(const QStringList& args, char* program) {
         int qtArgc = 1;
         char* qtArgv[] = {program, nullptr};
         std::optional<QGuiApplication> app;
-        if (format.needsGui) {
+        if (format.laysOutPages) {
             PrepareGui();
             app.emplace(qtArgc, qtArgv);
             UseLayoutResolutionForFonts();
@@ -647,7 +402,15 @@ int RunSheet(const QStringList& args, char* program) {
         std::vector<Sheet> sheets;
         for (const std::string& ref : References(request))
             sheets.push_back(GenerateSheet(request.kind, request.settings, ref));
-        return format.write(request, sheets);
+        StdoutSink out;
+        OutputPlace place = request.place;
+        place.progress = TerminalProgress("sheet");
+        place.stream = &out;
+        return ReportWritten(
+            format,
+            format.writeSheets(
+                format, {&InfoOf(request.kind), request.settings.instruction, &sheets}, place),
+            "sheet");
     } catch (const UsageError& e) {
         Complain(QStringLiteral("sheet: ") + e.message);
         return kExitUsage;

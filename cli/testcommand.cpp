@@ -1,14 +1,12 @@
 // vexalor-cli test: graded tests of several sections, one version per pupil,
-// as JSON lines, as RTF files or as the PDF files of a class: the tests, their
-// corrections and the marking grid.
+// in one of the formats of the table (output/formats.h): JSON lines, a file
+// per version and side, the PDF files of a class (the tests, their
+// corrections, the marking grid), or a quiz.
 #include "cli/classlists.h"
 #include "cli/common.h"
+#include "output/formats.h"
 #include "output/pages.h"
 
-#include "output/markupdocument.h"
-#include "output/odt.h"
-#include "output/rtfwriter.h"
-#include "output/testpdf.h"
 #include "sheets/calculations.h"
 #include "sheets/evaluation.h"
 #include "sheets/quiz.h"
@@ -61,6 +59,14 @@ QString TestInstructionsHelp() {
         }
     }
     return lines;
+}
+
+bool WritesItemsAlone(const FormatInfo& format) {
+    return !format.laysOutPages;
+}
+
+bool HoldsNoMarks(const FormatInfo& format) {
+    return !format.holdsMarks;
 }
 
 QString TestUsage() {
@@ -151,10 +157,11 @@ QString TestUsage() {
            OptionHelp(QStringLiteral("--adapt NAME=ADAPTATION"),
                       QStringLiteral("with --names: the copy of this pupil adapted, its code\n"
                                      "and items those of its version: large (large print,\n"
-                                     "pdf, rtf and odt), PERCENT (%1 to %2: the share of\n"
+                                     "%1), PERCENT (%2 to %3: the share of\n"
                                      "each section's items it keeps, its points adjusted)\n"
                                      "or both, large,50; may be repeated:\n"
                                      "--adapt \"Zoé Martin=large,75\"")
+                          .arg(JoinAnd(FormatNames(Command::Test, LaysOutPages)))
                           .arg(kAdaptedPercentRange.min)
                           .arg(kAdaptedPercentRange.max)) +
            OptionHelp(QStringLiteral("--ref CODE"),
@@ -164,39 +171,15 @@ QString TestUsage() {
                                      "with blanks or hyphens between its parts, or a decimal\n"
                                      "comma); the sections and the calculator come from the\n"
                                      "code (not with --section, --count or --names)")) +
-           OptionHelp(QStringLiteral("--format FORMAT"),
-                      QStringLiteral("pdf: NAME.pdf with every version, each from a new page,\n"
-                                     "NAME_Cor.pdf with their corrections in the same order,\n"
-                                     "NAME_Grille.pdf, the marking grid: a row per version,\n"
-                                     "a column per item with its answer and points;\n"
-                                     "NAME_Notes.pdf, the marks sheet: a row per pupil, a\n"
-                                     "column per section with its maximum, the total (and\n"
-                                     "the mark on --scale), one page for a class;\n"
-                                     "NAME_Notes.ods, the same as a spreadsheet whose totals\n"
-                                     "are formulas; NAME_Reponses.pdf, the answer key: each\n"
-                                     "pupil's answers in the order of the copy, several\n"
-                                     "pupils a page (the default; NAME is the first and last\n"
-                                     "codes, FIRST-LAST, or the one code);\n"
-                                     "rtf: REF.rtf and REF_Cor.rtf for each version;\n"
-                                     "odt: REF.odt and REF_Cor.odt for each version,\n"
-                                     "OpenDocument text for LibreOffice;\n"
-                                     "json: one JSON object per version and line on standard\n"
-                                     "output: ref, name (null without --names), total,\n"
-                                     "adaptation (large and percent, for an adapted copy)\n"
-                                     "and sections, each with its kind, level, points per\n"
-                                     "calculation, instruction and items (rows of\n"
-                                     "{q, a, class}, class the id of the class of items\n"
-                                     "the item was drawn from, for the codes drawn now);\n"
-                                     "moodle: NAME.xml, a quiz in Moodle XML, one question\n"
-                                     "per item marked with its share of the points, each\n"
-                                     "version a category of its own (Vexalor/REF);\n"
-                                     "gift: the same in GIFT, NAME.gift")) +
+           OptionHelp(QStringLiteral("--format FORMAT"), FormatsHelp(Command::Test)) +
            OptionHelp(QStringLiteral("--duplex"),
-                      QStringLiteral("with --format pdf: for two-sided printing, a blank\n"
-                                     "page after each version of an odd number of pages")) +
+                      QStringLiteral("with --format %1: for two-sided printing, a blank\n"
+                                     "page after each version of an odd number of pages")
+                          .arg(JoinOr(FormatNames(Command::Test, Bundles)))) +
            OptionHelp(QStringLiteral("--large"),
                       QStringLiteral("large print, for pupils with dyslexia or poor sight\n"
-                                     "(pdf, rtf and odt); the codes and the items are the same")) +
+                                     "(%1); the codes and the items are the same")
+                          .arg(JoinAnd(FormatNames(Command::Test, LaysOutPages)))) +
            OptionHelp(QStringLiteral("--notation NAME"),
                       QStringLiteral("fr: a decimal comma and the sign × (the default);\n"
                                      "point: a decimal point and x")) +
@@ -207,18 +190,19 @@ QString TestUsage() {
            QStringLiteral("\nEach kind's own instruction:\n") + TestInstructionsHelp() +
            QStringLiteral(
                "\n"
-               "The header's options (--title, --class, --date, --duration) go with pdf,\n"
-               "rtf and odt: json, moodle and gift write the items without it;\n"
-               "--scale goes with every format but gift, which holds no marks.\n"
+               "The header's options (--title, --class, --date, --duration) go with\n"
+               "%1: %2 write the items without it;\n"
+               "--scale goes with every format but %3, which holds no marks.\n"
                "Files of the same names are replaced, all of them or none: when one cannot\n"
                "be written, every file stays as it was. The paths written are printed one\n"
                "per line.\n"
                "Exit status: 0 done, 1 a file, the output folder or standard output could\n"
                "not be written (the reason follows the file's name), 2 bad arguments or a\n"
-               "class list that is none (nothing is written).\n");
+               "class list that is none (nothing is written).\n")
+               .arg(JoinAnd(FormatNames(Command::Test, LaysOutPages)),
+                    JoinAnd(FormatNames(Command::Test, WritesItemsAlone)),
+                    JoinAnd(FormatNames(Command::Test, HoldsNoMarks)));
 }
-
-enum class OutputFormat { Pdf, Rtf, Odt, Json, Moodle, Gift };
 
 struct Request {
     TestPlan plan;
@@ -227,21 +211,9 @@ struct Request {
     std::vector<std::string> names; // a version each, with --names
     // The pupils whose copy is adapted (--adapt), by name.
     std::map<std::string, TestAdaptation> adaptations;
-    OutputFormat format = OutputFormat::Pdf;
-    bool duplex = false;
-    SheetStyle style;
-    QString outDir = QStringLiteral(".");
+    const FormatInfo* format = &DefaultFormat(Command::Test);
+    OutputPlace place;
 };
-
-bool WritesFiles(OutputFormat format) {
-    return format != OutputFormat::Json;
-}
-
-// Page layout and fonts: the formats made from documents.
-bool NeedsGui(OutputFormat format) {
-    return format == OutputFormat::Pdf || format == OutputFormat::Rtf ||
-           format == OutputFormat::Odt;
-}
 
 // LEVEL, QUESTIONS or POINTS of a section: empty for the default.
 int WholeField(const QString& field, const char* what, const QString& plan, SettingRange range) {
@@ -348,12 +320,9 @@ void RefuseOtherCalculator(const QCommandLineParser& parser,
     }
 }
 
-bool LaysOutPages(OutputFormat format) {
-    return NeedsGui(format);
-}
-
 // "--adapt NAME=large,75": the pupil and the adaptation of the copy.
-std::pair<std::string, TestAdaptation> ParseAdaptation(const QString& value, OutputFormat format) {
+std::pair<std::string, TestAdaptation> ParseAdaptation(const QString& value,
+                                                       const FormatInfo& format) {
     const qsizetype equals = value.lastIndexOf(QLatin1Char('='));
     const QString name = equals < 0 ? QString() : value.left(equals).trimmed();
     const QStringList parts = value.mid(equals + 1).split(QLatin1Char(','));
@@ -382,10 +351,9 @@ std::pair<std::string, TestAdaptation> ParseAdaptation(const QString& value, Out
         adaptation.percent = share;
         percent = true;
     }
-    if (adaptation.large && !LaysOutPages(format)) {
-        throw UsageError{QStringLiteral("--adapt: large only with --format pdf, rtf or odt, "
-                                        "got '%1'")
-                             .arg(value)};
+    if (adaptation.large && !format.laysOutPages) {
+        throw UsageError{QStringLiteral("--adapt: large only with --format %1, got '%2'")
+                             .arg(JoinOr(FormatNames(Command::Test, LaysOutPages)), value)};
     }
     return {name.toStdString(), adaptation};
 }
@@ -393,7 +361,7 @@ std::pair<std::string, TestAdaptation> ParseAdaptation(const QString& value, Out
 // The adaptations of --adapt, each of a pupil of the class list.
 std::map<std::string, TestAdaptation> ParseAdaptations(const QStringList& values,
                                                        const std::vector<std::string>& names,
-                                                       OutputFormat format) {
+                                                       const FormatInfo& format) {
     std::map<std::string, TestAdaptation> adaptations;
     for (const QString& value : values) {
         auto [name, adaptation] = ParseAdaptation(value, format);
@@ -406,34 +374,29 @@ std::map<std::string, TestAdaptation> ParseAdaptations(const QStringList& values
     return adaptations;
 }
 
-// GIFT has no place for a question's mark; Moodle XML and JSON do.
-bool HoldsMarks(OutputFormat format) {
-    return format != OutputFormat::Gift;
-}
-
 // The options that some formats have no use for: taken with another, they
 // would be silently dropped.
 struct FormatOption {
     const char* option;
-    bool (*usedBy)(OutputFormat);
-    const char* formats; // those that use it
-    const char* lack;    // what the others lack
+    bool (*usedBy)(const FormatInfo&);
+    const char* lack; // what the others lack
 };
 constexpr std::array<FormatOption, 6> kFormatOptions = {{
-    {"title", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
-    {"class", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
-    {"date", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
-    {"duration", LaysOutPages, "pdf, rtf or odt", "writes the items, without the header"},
-    {"large", LaysOutPages, "pdf, rtf or odt", "writes the items, which have no print size"},
-    {"scale", HoldsMarks, "pdf, rtf, odt, json or moodle", "holds no marks"},
+    {"title", LaysOutPages, "writes the items, without the header"},
+    {"class", LaysOutPages, "writes the items, without the header"},
+    {"date", LaysOutPages, "writes the items, without the header"},
+    {"duration", LaysOutPages, "writes the items, without the header"},
+    {"large", LaysOutPages, "writes the items, which have no print size"},
+    {"scale", HoldsMarks, "holds no marks"},
 }};
 
-void RefuseUnusedOptions(const QCommandLineParser& parser, OutputFormat format,
+void RefuseUnusedOptions(const QCommandLineParser& parser, const FormatInfo& format,
                          const QString& formatName) {
     for (const FormatOption& o : kFormatOptions) {
         if (parser.isSet(QLatin1String(o.option)) && !o.usedBy(format)) {
             throw UsageError{QStringLiteral("--%1: only with --format %2; --format %3 %4")
-                                 .arg(QLatin1String(o.option), QLatin1String(o.formats), formatName,
+                                 .arg(QLatin1String(o.option),
+                                      JoinOr(FormatNames(Command::Test, o.usedBy)), formatName,
                                       QLatin1String(o.lack))};
         }
     }
@@ -615,43 +578,30 @@ Request ParseRequest(const QStringList& args, bool* help) {
 
     if (parser.isSet(QStringLiteral("format"))) {
         const QString name = parser.value(QStringLiteral("format"));
-        if (name == QLatin1String("pdf"))
-            request.format = OutputFormat::Pdf;
-        else if (name == QLatin1String("rtf"))
-            request.format = OutputFormat::Rtf;
-        else if (name == QLatin1String("odt"))
-            request.format = OutputFormat::Odt;
-        else if (name == QLatin1String("json"))
-            request.format = OutputFormat::Json;
-        else if (name == QLatin1String("moodle"))
-            request.format = OutputFormat::Moodle;
-        else if (name == QLatin1String("gift"))
-            request.format = OutputFormat::Gift;
-        else
-            throw UsageError{
-                QStringLiteral("--format: expected pdf, rtf, odt, json, moodle or gift, got '%1'")
-                    .arg(name)};
-    }
-    const QString formatName = parser.isSet(QStringLiteral("format"))
-                                   ? parser.value(QStringLiteral("format"))
-                                   : QStringLiteral("pdf");
-    if (parser.isSet(QStringLiteral("duplex"))) {
-        if (request.format != OutputFormat::Pdf) {
-            throw UsageError{QStringLiteral("--duplex: only with --format pdf, got --format %1")
-                                 .arg(formatName)};
+        request.format = FormatNamed(Command::Test, name.toStdString());
+        if (!request.format) {
+            throw UsageError{QStringLiteral("--format: expected %1, got '%2'")
+                                 .arg(JoinOr(FormatNames(Command::Test)), name)};
         }
-        request.duplex = true;
     }
-    RefuseUnusedOptions(parser, request.format, formatName);
-    request.style.large = parser.isSet(QStringLiteral("large"));
+    const QString formatName = FromView(request.format->name);
+    if (parser.isSet(QStringLiteral("duplex"))) {
+        if (!request.format->bundles) {
+            throw UsageError{QStringLiteral("--duplex: only with --format %1, got --format %2")
+                                 .arg(JoinOr(FormatNames(Command::Test, Bundles)), formatName)};
+        }
+        request.place.duplex = true;
+    }
+    RefuseUnusedOptions(parser, *request.format, formatName);
+    request.place.style.large = parser.isSet(QStringLiteral("large"));
     if (parser.isSet(QStringLiteral("out"))) {
-        if (!WritesFiles(request.format)) {
+        if (!request.format->writesFiles) {
             throw UsageError{QStringLiteral("--out: only with a format that writes files; "
                                             "--format %1 writes on standard output")
                                  .arg(formatName)};
         }
-        request.outDir = parser.value(QStringLiteral("out"));
-        if (request.outDir.isEmpty())
+        request.place.folder = parser.value(QStringLiteral("out"));
+        if (request.place.folder.isEmpty())
             throw UsageError{QStringLiteral("--out: expected a folder, got an empty name")};
     }
     if (const std::optional<ScaleShortfall> shortfall = SectionWithoutPoints(plan))
@@ -674,7 +624,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         throw UsageError{QStringLiteral("--adapt: only with --names; a copy is adapted for a "
                                         "pupil of the class list")};
     for (const QString& value : adapt)
-        ParseAdaptation(value, request.format);
+        ParseAdaptation(value, *request.format);
     // Read last, so that a bad option is named before a bad file.
     if (parser.isSet(QStringLiteral("names"))) {
         try {
@@ -683,186 +633,19 @@ Request ParseRequest(const QStringList& args, bool* help) {
             throw UsageError{QStringLiteral("--names: ") + e.message};
         }
         request.count = static_cast<int>(request.names.size());
-        request.adaptations = ParseAdaptations(adapt, request.names, request.format);
+        request.adaptations = ParseAdaptations(adapt, request.names, *request.format);
     }
     return request;
 }
 
-// A number of points as JSON: whole or decimal, as short as gives it back.
-void AppendPoints(std::string& out, double points) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, points);
-    out.append(text, result.ptr);
-}
-
-// The versions of the run, each made from its code when its turn comes
-// (GenerateTest gives the same version of a code every time), so that no
-// format holds every version at once.
-class Versions {
-public:
-    Versions(const Request& request, std::vector<std::string> refs)
-        : request_(request), refs_(std::move(refs)) {}
-
-    std::size_t size() const { return refs_.size(); }
-    const std::string& ref(std::size_t i) const { return refs_[i]; }
-
-    // Version i, made anew; may be called from several threads at once.
-    TestVersion make(std::size_t i) const {
-        const std::string name = i < request_.names.size() ? request_.names[i] : std::string();
-        const auto adapted = request_.adaptations.find(name);
-        return GenerateTest(request_.plan, refs_[i], name,
-                            adapted == request_.adaptations.end() ? TestAdaptation{}
-                                                                  : adapted->second);
-    }
-
-    // Version i, kept until another is asked for: a test and its correction
-    // are written one after the other from one version.
-    const TestVersion& at(std::size_t i) {
-        if (!current_ || currentIndex_ != i) {
-            current_ = make(i);
-            currentIndex_ = i;
-        }
-        return *current_;
-    }
-
-    // The name of the files of every version: "FIRST-LAST", or the one code.
-    std::string bundleName() const { return BundleName(refs_.front(), refs_.back()); }
-
-private:
-    const Request& request_;
-    std::vector<std::string> refs_;
-    std::optional<TestVersion> current_;
-    std::size_t currentIndex_ = 0;
-};
-
-// The points of one of a section's questions: of a calculation in the codes
-// drawn by classes, of a row in the older ones.
-double PointsPerQuestion(const VersionSection& part) {
-    if (part.itemQuarters > 0)
-        return part.itemQuarters / 4.0;
-    return part.quarters / 4.0 / std::max(1, part.section.questions);
-}
-
-// One version as a line of JSON.
-std::string JsonLine(const TestVersion& version) {
-    std::string out;
-    out += "{\"ref\":";
-    AppendJsonString(out, version.ref);
-    out += ",\"name\":";
-    if (version.name.empty())
-        out += "null";
-    else
-        AppendJsonString(out, version.name);
-    out += ",\"total\":";
-    AppendPoints(out, version.totalQuarters / 4.0);
-    if (version.adaptation.Adapted()) {
-        out += ",\"adaptation\":{\"large\":";
-        out += version.adaptation.large ? "true" : "false";
-        out += ",\"percent\":" + std::to_string(version.adaptation.percent) + '}';
-    }
-    out += ",\"sections\":[";
-    for (std::size_t s = 0; s < version.sections.size(); ++s) {
-        const VersionSection& part = version.sections[s];
-        out += s ? ",{\"kind\":" : "{\"kind\":";
-        AppendJsonString(out, KindName(part.section.kind));
-        out += ",\"level\":" + std::to_string(part.section.level) + ",\"points\":";
-        AppendPoints(out, PointsPerQuestion(part));
-        out += ",\"instruction\":";
-        AppendJsonString(out, part.instruction);
-        out += ",\"items\":";
-        AppendJsonItems(out, part.items);
-        out += '}';
-    }
-    out += "]}\n";
-    return out;
-}
-
-// A line per version, each written as it is made.
-int WriteJson(const Request&, Versions& versions) {
-    bool written = true;
-    for (std::size_t i = 0; i < versions.size() && written; ++i)
-        written = WriteStdout(JsonLine(versions.at(i)));
-    if (!written || std::fflush(stdout) != 0) {
-        Complain(QStringLiteral("test: cannot write standard output"));
-        return kExitFailure;
-    }
-    return kExitOk;
-}
-
-// The path of each version's REF + suffix and REF_Cor + suffix, one after
-// the other.
-std::vector<QString> VersionPaths(const Request& request, const Versions& versions,
-                                  const QString& suffix) {
-    std::vector<QString> paths;
-    paths.reserve(2 * versions.size());
-    const QDir dir(request.outDir);
-    for (std::size_t i = 0; i < versions.size(); ++i) {
-        const QString ref = QString::fromStdString(versions.ref(i));
-        paths.push_back(QDir::cleanPath(dir.filePath(ref + suffix)));
-        paths.push_back(QDir::cleanPath(dir.filePath(ref + QStringLiteral("_Cor") + suffix)));
-    }
-    return paths;
-}
-
-// The document of file i of VersionPaths: the test or the correction of its
-// version, in large print for a pupil whose copy is so adapted.
-std::unique_ptr<QTextDocument> DocumentOfFile(const Request& request, Versions& versions,
-                                              std::size_t i) {
-    const TestVersion& version = versions.at(i / 2);
-    SheetStyle style = request.style;
-    style.large = style.large || version.adaptation.large;
-    return MarkupDocument(i % 2 ? version.correction : version.question, style);
-}
-
-// Each version's REF.rtf and REF_Cor.rtf, through the document a pane holds
-// and the window's RTF writer, as the sheet command writes sheets; all or
-// none.
-int WriteRtfs(const Request& request, Versions& versions) {
-    return WriteEach(
-        VersionPaths(request, versions, QStringLiteral(".rtf")),
-        [&](std::size_t i, ByteSink& sink) {
-            return sink.write(WriteRtf(*DocumentOfFile(request, versions, i)));
-        },
-        "test");
-}
-
-// Each version's REF.odt and REF_Cor.odt, as the sheet command writes
-// sheets'; all or none.
-int WriteOdts(const Request& request, Versions& versions) {
-    return WriteEach(
-        VersionPaths(request, versions, QStringLiteral(".odt")),
-        [&](std::size_t i, ByteSink& sink) {
-            QByteArray bytes;
-            return RenderOdt(*DocumentOfFile(request, versions, i), &bytes) && sink.write(bytes);
-        },
-        "test");
-}
-
-int WritePdfs(const Request& request, Versions& versions) {
-    const TestPdfPaths paths = TestPdfPathsIn(request.outDir, versions.bundleName());
-    WriteFailure failure;
-    if (!WriteTestPdfs(TestVersionSource{versions.size(),
-                                         [&versions](std::size_t i) { return versions.make(i); }},
-                       request.plan.header, paths, request.style, request.duplex, &failure,
-                       TerminalProgress("test"))) {
-        Complain(QStringLiteral("test: ") + EnglishMessage(failure.file));
-        return kExitFailure;
-    }
-    return PrintPaths({paths.test, paths.correction, paths.grid, paths.marks,
-                       paths.marksSpreadsheet, paths.answers},
-                      "test");
-}
-
-// One quiz file of every version, each a category of its own: NAME.xml or
-// NAME.gift, written version by version.
-int WriteQuiz(const Request& request, Versions& versions, const char* ext,
-              const QuizFormat& format) {
-    const QString path = QDir::cleanPath(
-        QDir(request.outDir)
-            .filePath(QString::fromStdString(versions.bundleName()) + QLatin1String(ext)));
-    return WriteQuizFile(
-        path, format, versions.size(),
-        [&versions](std::size_t i) { return QuizOfTest(versions.at(i)); }, "test");
+// Version i of the run, made anew from its code (GenerateTest gives the
+// same version of a code every time), with its pupil's name and adaptation.
+TestVersion MakeVersion(const Request& request, const std::vector<std::string>& refs,
+                        std::size_t i) {
+    const std::string name = i < request.names.size() ? request.names[i] : std::string();
+    const auto adapted = request.adaptations.find(name);
+    return GenerateTest(request.plan, refs[i], name,
+                        adapted == request.adaptations.end() ? TestAdaptation{} : adapted->second);
 }
 
 // The codes of the run: the given one, or `count` drawn from the clock.
@@ -883,36 +666,32 @@ int RunTest(const QStringList& args, char* program) {
             std::fputs(TestUsage().toStdString().c_str(), stdout);
             return kExitOk;
         }
-        if (WritesFiles(request.format))
-            PrepareFolder(request.outDir);
+        const FormatInfo& format = *request.format;
+        if (format.writesFiles)
+            PrepareFolder(request.place.folder);
 
         // The application object gets the program name alone, as in the
         // sheet command: the arguments are the command's.
         int qtArgc = 1;
         char* qtArgv[] = {program, nullptr};
         std::optional<QGuiApplication> app;
-        if (NeedsGui(request.format)) {
+        if (format.laysOutPages) {
             PrepareGui();
             app.emplace(qtArgc, qtArgv);
             UseLayoutResolutionForFonts();
         }
 
-        Versions versions(request, References(request));
-        switch (request.format) {
-        case OutputFormat::Json:
-            return WriteJson(request, versions);
-        case OutputFormat::Rtf:
-            return WriteRtfs(request, versions);
-        case OutputFormat::Odt:
-            return WriteOdts(request, versions);
-        case OutputFormat::Pdf:
-            return WritePdfs(request, versions);
-        case OutputFormat::Moodle:
-            return WriteQuiz(request, versions, ".xml", MoodleXmlFormat());
-        case OutputFormat::Gift:
-            return WriteQuiz(request, versions, ".gift", GiftFormat());
-        }
-        return kExitFailure;
+        // Each version is made when its turn comes, so that no format holds
+        // every version at once.
+        TestRun run{&request.plan.header, References(request), {}};
+        run.make = [&request, &refs = run.refs](std::size_t i) {
+            return MakeVersion(request, refs, i);
+        };
+        StdoutSink out;
+        OutputPlace place = request.place;
+        place.progress = TerminalProgress("test");
+        place.stream = &out;
+        return ReportWritten(format, format.writeTests(format, run, place), "test");
     } catch (const UsageError& e) {
         Complain(QStringLiteral("test: ") + e.message);
         return kExitUsage;

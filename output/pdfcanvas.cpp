@@ -1,20 +1,25 @@
 #include "output/pdfcanvas.h"
 
-#include "output/truetype.h"
+#include "output/fontfile.h"
 
 // The glyphs a text item holds, as the text layout placed them, are only
 // reachable through Qt's private text classes: the public QTextItem gives
-// the text alone, which would have to be shaped again.
+// the text alone, which would have to be shaped again, at a cost that
+// bench/pdf_bench.cpp measures.
 #include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qtextengine_p.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRawFont>
 
 #include <zlib.h>
 
@@ -43,6 +48,15 @@ constexpr int kCompressionLevel = Z_BEST_SPEED;
 // painter's units (the layout's: 1/1200 inch): a two-hundredth of a millimetre
 // at most, out of sight on any printer.
 constexpr double kLeeway = 0.25;
+
+// The codes of a Type 3 font's glyphs, one byte each, 0 left unused and
+// the last for the letter m (writeImageFont says why).
+constexpr std::size_t kType3Codes = 254;
+
+// The size, in pixels to the em, at which a glyph of colour images is
+// drawn into its picture: that of the images of Noto Color Emoji, the
+// colour font of most desktops, which are then not scaled.
+constexpr int kBitmapPixels = 109;
 
 // What a canvas with a sink gathers before it writes: a few pages.
 constexpr qsizetype kFlushBytes = 64 * 1024;
@@ -89,13 +103,15 @@ std::string Deflate(const char* data, std::size_t size) {
 
 // A font as the files embed it, read once (ProgramOf says for how long).
 struct FontProgram {
-    TrueTypeFont font;
+    FontFile font;
     std::string name; // PostScript name, safe as a PDF name
-    // Outlines that are not TrueType (an OpenType font of PostScript
-    // outlines, as many fallback fonts are): each file makes a TrueType font
-    // of the glyphs it shows from their outlines, as read from the engine.
+    // The family of a font of colour images, whose glyphs are drawn from
+    // it as pictures.
+    QString family;
+    // A font of no tables to read (a Type 1 font) or a damaged one: each
+    // file makes a TrueType font of the glyphs it shows from their
+    // outlines, as read from the engine.
     bool outlined = false;
-    int unitsPerEm = 1000;
 };
 
 // A glyph's outline from `engine`, in the font's units, y upwards, its
@@ -165,26 +181,28 @@ std::string SfntTable(QFontEngine* engine, const char* tag) {
 }
 
 // The font of `engine`, or null when its glyphs cannot be embedded (neither
-// TrueType outlines nor outlines the engine gives, or a licence that
-// forbids it): they are then drawn as outlines.
+// tables nor outlines the engine gives, colour images of no family, or a
+// licence that forbids it): they are then drawn as outlines.
 std::unique_ptr<FontProgram> ReadProgram(QFontEngine* engine) {
     if (!EmbeddingAllowed(SfntTable(engine, "OS/2")))
         return nullptr;
-    std::optional<TrueTypeFont> font =
-        ReadTrueType([engine](const char* tag) { return SfntTable(engine, tag); });
-    const int em = engine->emSquareSize().toInt();
-    const bool outlined =
-        !font && engine->type() == QFontEngine::Freetype && em > 0 && em <= kMaxUnitsPerEm;
-    if (!font && !outlined)
-        return nullptr;
+    std::optional<FontFile> font =
+        ReadFont([engine](const char* tag) { return SfntTable(engine, tag); });
     auto program = std::make_unique<FontProgram>();
-    if (font) {
-        program->font = std::move(*font);
-        program->unitsPerEm = program->font.unitsPerEm;
-    } else {
+    if (!font) {
+        const int em = engine->emSquareSize().toInt();
+        if (engine->type() != QFontEngine::Freetype || em <= 0 || em > kMaxUnitsPerEm)
+            return nullptr;
         program->outlined = true;
-        program->unitsPerEm = em;
+        program->font.unitsPerEm = em;
+        program->font.numGlyphs = std::min<int>(engine->glyphCount(), kMaxGlyphs);
+    } else if (font->outlines == Outlines::Bitmaps) {
+        program->family = engine->fontDef.families.value(0);
+        if (program->family.isEmpty())
+            return nullptr;
     }
+    if (font)
+        program->font = std::move(*font);
     for (const char c : engine->properties().postscriptName) {
         const bool plain = c > ' ' && c < 127 && !std::strchr("()<>[]{}/%#", c);
         program->name += plain ? c : '_';
@@ -192,6 +210,29 @@ std::unique_ptr<FontProgram> ReadProgram(QFontEngine* engine) {
     if (program->name.empty())
         program->name = "Font";
     return program;
+}
+
+// A glyph of colour images as a picture, drawn at kBitmapPixels to the em,
+// and where its top left corner stands from the glyph's origin, in pixels,
+// y downwards. A null image for a glyph that shows nothing.
+struct GlyphPicture {
+    QImage image;
+    QPoint origin;
+};
+
+GlyphPicture PictureOf(const QRawFont& font, std::uint32_t glyph) {
+    const QRect box = font.boundingRect(glyph).toAlignedRect();
+    if (box.isEmpty())
+        return {};
+    GlyphPicture picture{QImage(box.size(), QImage::Format_ARGB32_Premultiplied), box.topLeft()};
+    picture.image.fill(Qt::transparent);
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes({glyph});
+    run.setPositions({QPointF(-box.left(), -box.top())});
+    QPainter painter(&picture.image);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    return picture;
 }
 
 // A font's source as programs are told apart: its file and face, with the
@@ -545,7 +586,7 @@ public:
             return;
         }
         for (const glyph_t g : glyphs)
-            font->shown[g] = true;
+            font->show(g);
         const TextRuns runs = RunsOf(ti, glyphs.size(), font->text);
         openSegment();
         setFill(pen_.brush().color());
@@ -559,7 +600,7 @@ public:
             content_ += "2 Tr ";
         }
         const double skew = (synthesized & QFontEngine::SynthesizedItalic) ? 0.2 : 0;
-        const double perUnit = size / font->program->unitsPerEm;
+        const double perUnit = size / font->program->font.unitsPerEm;
         bool inArray = false, inString = false;
         const auto closeArray = [&] {
             if (inString)
@@ -610,7 +651,7 @@ public:
             if (!inString)
                 content_ += '<';
             inArray = inString = true;
-            Hex4(content_, glyphs[i]);
+            font->writeCode(content_, glyphs[i]);
             x += font->advance(glyphs[i]) * perUnit;
         }
         closeArray();
@@ -629,9 +670,18 @@ private:
         // ToUnicode map, both as long as the font has glyphs.
         std::vector<bool> shown;
         std::vector<QString> text;
+        // A font of colour images is a Type 3 font of one-byte codes, given
+        // to its glyphs as they are first shown: each glyph's (0: none
+        // yet), and the glyph of each code from 1.
+        std::vector<std::uint8_t> code;
+        std::vector<std::uint32_t> glyphOfCode;
         // A font of outlines: the engine they come from, each glyph's.
         QFontEngine* engine = nullptr;
         std::map<std::uint32_t, GlyphOutline> outlines;
+
+        bool bitmaps() const {
+            return !program->outlined && program->font.outlines == Outlines::Bitmaps;
+        }
 
         // The outline of `glyph` in a font of outlines, read once.
         const GlyphOutline& outline(std::uint32_t glyph) {
@@ -646,15 +696,39 @@ private:
             return program->outlined ? outline(glyph).advance : program->font.advance(glyph);
         }
 
-        // The glyphs are the font's own and, in a font of outlines, fit
-        // TrueType.
+        // The glyphs are the font's own; in a font of outlines, they fit
+        // TrueType; in a font of images, there are codes left for those
+        // that have none yet.
         bool canShow(const glyph_t* glyphs, qsizetype count) {
+            std::size_t codes = glyphOfCode.size();
             for (qsizetype i = 0; i < count; ++i) {
                 if (glyphs[i] >= shown.size() ||
                     (program->outlined && !FitsTrueType(outline(glyphs[i]))))
                     return false;
+                if (bitmaps() && !code[glyphs[i]] && !shown[glyphs[i]])
+                    ++codes;
             }
-            return true;
+            return codes <= kType3Codes;
+        }
+
+        // Marks `glyph` as shown, with its code in a font of images.
+        void show(glyph_t glyph) {
+            if (bitmaps() && !code[glyph]) {
+                glyphOfCode.push_back(glyph);
+                code[glyph] = static_cast<std::uint8_t>(glyphOfCode.size());
+            }
+            shown[glyph] = true;
+        }
+
+        // The glyph as the pages show it, in hexadecimal.
+        void writeCode(std::string& out, glyph_t glyph) const {
+            if (bitmaps()) {
+                static constexpr char kDigits[] = "0123456789ABCDEF";
+                out += kDigits[code[glyph] >> 4];
+                out += kDigits[code[glyph] & 0xF];
+            } else {
+                Hex4(out, glyph);
+            }
         }
     };
 
@@ -908,11 +982,11 @@ private:
             font = &it->second;
             if (added) {
                 font->program = program;
-                const int glyphs = program->outlined
-                                       ? std::min<int>(engine->glyphCount(), kMaxGlyphs)
-                                       : program->font.numGlyphs;
-                font->shown.resize(static_cast<std::size_t>(std::max(glyphs, 0)));
-                font->text.resize(static_cast<std::size_t>(std::max(glyphs, 0)));
+                const auto glyphs = static_cast<std::size_t>(program->font.numGlyphs);
+                font->shown.resize(glyphs);
+                font->text.resize(glyphs);
+                if (font->bitmaps())
+                    font->code.resize(glyphs);
                 if (program->outlined)
                     font->engine = engine;
                 font->index = static_cast<int>(fonts_.size());
@@ -924,7 +998,8 @@ private:
         return font;
     }
 
-    int writeImage(const QImage& image) {
+    // The image as an object of its own, its transparency as a soft mask.
+    int writeImageObject(const QImage& image) {
         const bool alpha = image.hasAlphaChannel();
         const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
         std::string pixels;
@@ -950,41 +1025,85 @@ private:
         }
         const int object = reserve();
         writeStream(object, pixels, dictionary + " /ColorSpace /DeviceRGB");
-        images_.push_back(object);
+        return object;
+    }
+
+    // An image of the pages: its name among their resources, /Im<n>.
+    int writeImage(const QImage& image) {
+        images_.push_back(writeImageObject(image));
         return static_cast<int>(images_.size());
     }
 
-    // The font's objects; false, with nothing written, when its program
-    // cannot be made (which the glyphs it was given to show rule out).
-    bool writeFont(FileFont& font) {
-        std::vector<std::uint32_t> glyphs;
-        for (std::size_t g = 0; g < font.shown.size(); ++g) {
-            if (font.shown[g])
-                glyphs.push_back(static_cast<std::uint32_t>(g));
-        }
-        std::optional<TrueTypeFont> made;
-        if (font.program->outlined) {
-            std::vector<GlyphOutline> outlines;
-            for (const std::uint32_t g : glyphs)
-                outlines.push_back(font.outline(g));
-            const QFontEngine::Properties p = font.engine->properties();
-            made = TrueTypeFromOutlines(font.program->unitsPerEm, p.ascent.toInt(),
-                                        -p.descent.toInt(), outlines);
-            if (!made)
-                return false;
-        }
-        const TrueTypeFont& program = made ? *made : font.program->font;
-        const std::optional<std::string> subset = SubsetTrueType(program, glyphs);
-        if (!subset)
-            return false;
-        // A subset's name starts with six capitals of its own.
+    // The subset's name: six capitals of its own, then the font's.
+    static std::string SubsetName(const FileFont& font, const std::vector<std::uint32_t>& glyphs) {
         std::uint32_t hash = 2166136261u;
         for (const std::uint32_t g : glyphs)
             hash = (hash ^ g) * 16777619u;
         std::string name;
         for (int k = 0; k < 6; ++k, hash /= 26)
             name += static_cast<char>('A' + hash % 26);
-        name += '+' + font.program->name;
+        return name + '+' + font.program->name;
+    }
+
+    // The map from the codes of the pages to the text each glyph copies
+    // as, the codes of `width` bytes.
+    std::string toUnicode(const FileFont& font, int width) const {
+        const std::string space = width == 1 ? "<00> <FF>" : "<0000> <FFFF>";
+        std::string cmap =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n" +
+            space + "\nendcodespacerange\n";
+        std::vector<std::pair<std::uint32_t, const QString*>> known;
+        for (std::size_t glyph = 0; glyph < font.shown.size(); ++glyph) {
+            if (font.shown[glyph] && !font.text[glyph].isEmpty() && glyph <= 0xFFFF)
+                known.emplace_back(static_cast<std::uint32_t>(glyph), &font.text[glyph]);
+        }
+        for (std::size_t i = 0; i < known.size(); i += 100) {
+            const std::size_t n = std::min<std::size_t>(100, known.size() - i);
+            cmap += std::to_string(n) + " beginbfchar\n";
+            for (std::size_t k = i; k < i + n; ++k) {
+                cmap += '<';
+                font.writeCode(cmap, known[k].first);
+                cmap += "> <";
+                for (const QChar c : *known[k].second)
+                    Hex4(cmap, c.unicode());
+                cmap += ">\n";
+            }
+            cmap += "endbfchar\n";
+        }
+        return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    }
+
+    // The font's objects; false, with nothing written, when its program
+    // cannot be made (a font the subsetter cannot read).
+    bool writeFont(FileFont& font) {
+        if (font.bitmaps())
+            return writeImageFont(font);
+        std::vector<std::uint32_t> glyphs;
+        for (std::size_t g = 0; g < font.shown.size(); ++g) {
+            if (font.shown[g])
+                glyphs.push_back(static_cast<std::uint32_t>(g));
+        }
+        std::optional<FontFile> made;
+        if (font.program->outlined) {
+            std::vector<GlyphOutline> outlines;
+            for (const std::uint32_t g : glyphs)
+                outlines.push_back(font.outline(g));
+            const QFontEngine::Properties p = font.engine->properties();
+            made = FontFromOutlines(font.program->font.unitsPerEm, p.ascent.toInt(),
+                                    -p.descent.toInt(), outlines);
+            if (!made)
+                return false;
+        }
+        const FontFile& program = made ? *made : font.program->font;
+        const std::optional<std::string> subset = SubsetFont(program, glyphs);
+        if (!subset)
+            return false;
+        const bool cff = program.outlines == Outlines::Cff;
+        cff_ = cff_ || cff;
+        const std::string name = SubsetName(font, glyphs);
 
         const int descendant = reserve(), descriptor = reserve(), file = reserve(),
                   unicode = reserve();
@@ -1005,12 +1124,16 @@ private:
             i = j;
         }
         widths += ']';
+        // CFF outlines are read by CID, which is the glyph's number in a
+        // font of named glyphs; TrueType ones need the map said.
         writeObject(descendant,
-                    "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+                    "<< /Type /Font /Subtype " +
+                        std::string(cff ? "/CIDFontType0" : "/CIDFontType2") + " /BaseFont /" +
+                        name +
                         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
                         ">> /FontDescriptor " +
-                        std::to_string(descriptor) + " 0 R /CIDToGIDMap /Identity /W " + widths +
-                        " >>");
+                        std::to_string(descriptor) + " 0 R" +
+                        (cff ? "" : " /CIDToGIDMap /Identity") + " /W " + widths + " >>");
         std::string box;
         for (const int v : {program.xMin, program.yMin, program.xMax, program.yMax})
             Number(box, v * perMille);
@@ -1023,35 +1146,83 @@ private:
         metrics += "/CapHeight ";
         Number(metrics, program.capHeight * perMille);
         writeObject(descriptor, "<< /Type /FontDescriptor /FontName /" + name +
-                                    " /Flags 4 /FontBBox [" + box + "] " + metrics +
-                                    "/StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>");
-        writeStream(file, *subset, " /Length1 " + std::to_string(subset->size()));
+                                    " /Flags 4 /FontBBox [" + box + "] " + metrics + "/StemV 80 " +
+                                    (cff ? "/FontFile3 " : "/FontFile2 ") + std::to_string(file) +
+                                    " 0 R >>");
+        writeStream(file, *subset,
+                    cff ? std::string(" /Subtype /OpenType")
+                        : " /Length1 " + std::to_string(subset->size()));
+        writeStream(unicode, toUnicode(font, 2));
+        return true;
+    }
 
-        std::string cmap =
-            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-        std::vector<std::pair<std::uint32_t, const QString*>> known;
-        for (const std::uint32_t glyph : glyphs) {
-            if (glyph < font.text.size() && !font.text[glyph].isEmpty() && glyph <= 0xFFFF)
-                known.emplace_back(glyph, &font.text[glyph]);
-        }
-        for (std::size_t i = 0; i < known.size(); i += 100) {
-            const std::size_t n = std::min<std::size_t>(100, known.size() - i);
-            cmap += std::to_string(n) + " beginbfchar\n";
-            for (std::size_t k = i; k < i + n; ++k) {
-                cmap += '<';
-                Hex4(cmap, known[k].first);
-                cmap += "> <";
-                for (const QChar c : *known[k].second)
-                    Hex4(cmap, c.unicode());
-                cmap += ">\n";
+    // A font of colour images as a Type 3 font: each glyph a picture, drawn
+    // at its place and size, and copying as its text through the font's
+    // ToUnicode map like any other. False when the font cannot be found
+    // any more.
+    bool writeImageFont(FileFont& font) {
+        QFont family(font.program->family);
+        family.setPixelSize(kBitmapPixels);
+        const QRawFont raw = QRawFont::fromFont(family);
+        if (!raw.isValid() || raw.familyName() != font.program->family)
+            return false;
+        const FontFile& program = font.program->font;
+        const double perMille = 1000.0 / program.unitsPerEm;
+        const double perPixel = 1000.0 / kBitmapPixels;
+        std::string procs, differences, widths, images;
+        QRectF box; // of all the pictures, in the glyphs' space
+        for (std::size_t c = 0; c < font.glyphOfCode.size(); ++c) {
+            const std::uint32_t glyph = font.glyphOfCode[c];
+            const std::string code = std::to_string(c + 1);
+            std::string proc;
+            Number(proc, program.advance(glyph) * perMille, 3);
+            proc += "0 d0\n";
+            const GlyphPicture picture = PictureOf(raw, glyph);
+            if (!picture.image.isNull()) {
+                const QRectF place(picture.origin.x() * perPixel,
+                                   -(picture.origin.y() + picture.image.height()) * perPixel,
+                                   picture.image.width() * perPixel,
+                                   picture.image.height() * perPixel);
+                box = box.isNull() ? place : box.united(place);
+                const int image = writeImageObject(picture.image);
+                images += " /G" + code + ' ' + std::to_string(image) + " 0 R";
+                proc += "q ";
+                Number(proc, place.width());
+                proc += "0 0 ";
+                Number(proc, place.height());
+                Number(proc, place.x());
+                Number(proc, place.y());
+                proc += "cm /G" + code + " Do Q\n";
             }
-            cmap += "endbfchar\n";
+            const int object = reserve();
+            writeStream(object, proc);
+            procs += " /g" + code + ' ' + std::to_string(object) + " 0 R";
+            differences += " /g" + code;
+            Number(widths, program.advance(glyph) * perMille, 3);
         }
-        cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-        writeStream(unicode, cmap);
+        // Readers that place text (poppler's) guess the size of a Type 3
+        // font's glyphs from the width of its m, against 0.6 of the text
+        // size, or from the first glyph's: an m of that width, never
+        // shown, keeps the pictures' text the size of the text around.
+        const std::string m = std::to_string(font.glyphOfCode.size() + 1);
+        const int mProc = reserve();
+        writeStream(mProc, "600 0 d0\n");
+        procs += " /m " + std::to_string(mProc) + " 0 R";
+        differences += " /m";
+        widths += "600 ";
+        std::string bounds;
+        for (const qreal v : {box.left(), box.top(), box.right(), box.bottom()})
+            Number(bounds, v);
+        const int unicode = reserve();
+        writeObject(font.object, "<< /Type /Font /Subtype /Type3 /Name /" +
+                                     SubsetName(font, font.glyphOfCode) + " /FontBBox [" + bounds +
+                                     "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs <<" + procs +
+                                     " >> /Encoding << /Type /Encoding /Differences [1" +
+                                     differences + "] >> /FirstChar 1 /LastChar " + m +
+                                     " /Widths [" + widths + "] /Resources << /XObject <<" +
+                                     images + " >> >> /ToUnicode " + std::to_string(unicode) +
+                                     " 0 R >>");
+        writeStream(unicode, toUnicode(font, 1));
         return true;
     }
 
@@ -1092,8 +1263,10 @@ private:
         writeObject(info_, "<< /Title " + Text(title_) + " /Creator " + Text(creator_) +
                                " /Producer " + Text(QStringLiteral("Vexalor")) +
                                " /CreationDate (D:" + date.toStdString() + "Z) >>");
-        writeObject(catalog_,
-                    "<< /Type /Catalog /Pages " + std::to_string(pagesObject_) + " 0 R >>");
+        // An OpenType font program in a file is PDF 1.6's; the header,
+        // written first, says 1.4, which the catalogue may raise.
+        writeObject(catalog_, "<< /Type /Catalog /Pages " + std::to_string(pagesObject_) + " 0 R" +
+                                  (cff_ ? " /Version /1.6" : "") + " >>");
         const qint64 xref = offset();
         out_ += "xref\n0 " + QByteArray::number(static_cast<qint64>(offsets_.size())) +
                 "\n0000000000 65535 f \n";
@@ -1128,6 +1301,7 @@ private:
     int info_ = 0, catalog_ = 0, pagesObject_ = 0, resources_ = 0;
     std::vector<int> pages_;
     std::vector<int> images_;
+    bool cff_ = false; // a font of CFF outlines is embedded
     bool finished_ = false;
 
     std::string content_;

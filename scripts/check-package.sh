@@ -34,7 +34,8 @@ lint=$(lintian --fail-on error --display-info "$deb" 2> >(grep -v 'running with 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 [ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "the package's section is not education"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-liberation fonts-dejavu-core libqt6svg6 libqt6widgets6 libqt6printsupport6 libc6; do
+for needed in fonts-liberation fonts-dejavu-core libqt6svg6 libqt6widgets6 libqt6printsupport6 libc6 \
+  libharfbuzz-subset0 qt6-base-abi; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 

@@ -5,12 +5,18 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config zlib1g-dev
+  # the fonts of the PDF files cut down by HarfBuzz's subsetter
+  libharfbuzz-dev libharfbuzz-subset0
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev fonts-liberation fonts-dejavu-core locales
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils qt6-translations-l10n libreoffice-writer-nogui
   # the marks spreadsheet computed by LibreOffice
   libreoffice-calc-nogui
+  # a colour emoji font, for the PDF files' pictures of its glyphs
+  fonts-noto-color-emoji
+  # fonts of CFF outlines, for the PDF files' embedding of them
+  fonts-urw-base35
   # a second reader of the PDF files' strings, beside poppler's
   qpdf
   # the tests' own readers of the quiz files

@@ -250,4 +250,22 @@ std::vector<RowBodies> DrawFairDecompRows(Rng& rng, int level, bool calculator, 
     return FairDraws().Draw(rng, level, calculator, items);
 }
 
+// The kind's row of the table of kinds (sheets/kinds.h).
+extern constinit const KindInfo kDecompRow = {
+    .kind = Kind::Decomp,
+    .prefix = "Decomp_",
+    .testLetters = "D",
+    .name = "decomp",
+    .caption = "Décomposition",
+    .description = "prime factor decomposition",
+    .header = {kTitleCloseWithBlank, "<br><ce=noir><te=18><arial><br>"},
+    .instruction = {},
+    .testInstruction = "Décomposer en produit de facteurs premiers",
+    .drawRow = DrawDecompRow,
+    .rowItems = 2,
+    .drawFair = DrawFairDecompRows,
+    .fairLevel = DecompFairLevel,
+    .levelDescription = DecompLevelDescription,
+};
+
 } // namespace vx

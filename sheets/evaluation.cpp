@@ -17,30 +17,27 @@ namespace vx {
 
 namespace {
 
-// The letters of each exercise kind in a test's code: short, since a code of
-// four sections must stay easy to type, and none the start of another.
-struct KindLetters {
-    Kind kind;
-    std::string_view letters;
-};
-constexpr std::array<KindLetters, 6> kKindLetters = {{
-    {Kind::Puiss1, "P1"},
-    {Kind::Puiss2, "P2"},
-    {Kind::Regles, "R"},
-    {Kind::Decomp, "D"},
-    {Kind::P10Nb, "PN"},
-    {Kind::NbP10, "NP"},
-}};
-
+// The letters of an exercise kind in a test's code, from its row.
 std::string_view LettersOf(Kind kind) {
-    for (const KindLetters& k : kKindLetters) {
-        if (k.kind == kind)
-            return k.letters;
-    }
-    throw std::invalid_argument("the table of primes has no place in a test");
+    const std::string_view letters = InfoOf(kind).testLetters;
+    if (letters.empty())
+        throw std::invalid_argument(std::string(KindName(kind)) + " has no place in a test");
+    return letters;
 }
 
-constexpr std::string_view kLevelLetters = "FSA";
+// The letter of a level in a test's code (kLevels).
+char LevelLetterOf(int level) {
+    return LevelInfoOf(std::clamp(level, kLevelRange.min, kLevelRange.max)).letter;
+}
+
+// The level whose letter `c` is, or nothing.
+std::optional<int> LevelOfLetter(char c) {
+    for (const LevelInfo& info : kLevels) {
+        if (info.letter == c)
+            return info.level;
+    }
+    return std::nullopt;
+}
 
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0"; // Facile, Standard, Approfondi
 
@@ -307,8 +304,7 @@ std::string TestReference(std::span<const TestSection> sections, std::string_vie
     std::string ref;
     for (const TestSection& s : sections) {
         ref += LettersOf(s.kind);
-        ref += kLevelLetters[static_cast<std::size_t>(
-            std::clamp(s.level, kLevelRange.min, kLevelRange.max) - kLevelRange.min)];
+        ref += LevelLetterOf(s.level);
         ref += std::to_string(s.questions);
         ref += 'x';
         ref += PointsText(s.quarters, Notation::Point);
@@ -570,11 +566,11 @@ bool StartsDigits(std::string_view text, std::size_t i) {
            (IsDigit(text[i + 1]) || text[i + 1] == ' ' || text[i + 1] == '-');
 }
 
-const KindLetters* LongestKindAt(std::string_view text, std::size_t i) {
-    const KindLetters* kind = nullptr;
-    for (const KindLetters& k : kKindLetters) {
-        if (text.compare(i, k.letters.size(), k.letters) == 0 &&
-            (!kind || k.letters.size() > kind->letters.size()))
+const KindInfo* LongestKindAt(std::string_view text, std::size_t i) {
+    const KindInfo* kind = nullptr;
+    for (const KindInfo& k : Kinds()) {
+        if (!k.testLetters.empty() && text.compare(i, k.testLetters.size(), k.testLetters) == 0 &&
+            (!kind || k.testLetters.size() > kind->testLetters.size()))
             kind = &k;
     }
     return kind;
@@ -590,7 +586,7 @@ std::string UnknownKind(std::string_view text, std::size_t i) {
             break;
         ++end;
     }
-    if (end - i > 1 && kLevelLetters.find(text[end - 1]) != std::string_view::npos)
+    if (end - i > 1 && LevelOfLetter(text[end - 1]))
         --end;
     return Excerpt(text, i, std::max(end, i + 1));
 }
@@ -628,16 +624,16 @@ std::optional<TestSection> ReadSection(std::string_view text, std::size_t& i, in
         *fault = {part, k, part == Part::Kind ? UnknownKind(text, from) : Excerpt(text, from, to)};
         return std::nullopt;
     };
-    const KindLetters* kind = LongestKindAt(text, i);
+    const KindInfo* kind = LongestKindAt(text, i);
     if (!kind)
         return fail(Part::Kind, i, i);
-    i += kind->letters.size();
+    i += kind->testLetters.size();
     TestSection section;
     section.kind = kind->kind;
-    const std::size_t level = i < text.size() ? kLevelLetters.find(text[i]) : std::string::npos;
-    if (level == std::string::npos)
+    const std::optional<int> level = i < text.size() ? LevelOfLetter(text[i]) : std::nullopt;
+    if (!level)
         return fail(Part::Level, i, i + 1);
-    section.level = kLevelRange.min + static_cast<int>(level);
+    section.level = *level;
     const std::size_t numbers = ++i;
     i = DigitsEnd(text, i);
     if (i == numbers || i >= text.size() || text[i] != 'X')
@@ -771,8 +767,10 @@ std::string Listed(const std::vector<std::string>& items, std::string_view conju
 
 std::string KindLettersList(std::string_view conjunction) {
     std::vector<std::string> letters;
-    for (const KindLetters& k : kKindLetters)
-        letters.emplace_back(k.letters);
+    for (const KindInfo& k : Kinds()) {
+        if (!k.testLetters.empty())
+            letters.emplace_back(k.testLetters);
+    }
     return Listed(letters, conjunction);
 }
 
@@ -780,9 +778,8 @@ std::string KindLettersList(std::string_view conjunction) {
 std::string LevelLettersList(std::string_view conjunction) {
     std::vector<std::string> levels;
     for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
-        levels.push_back(
-            std::string(1, kLevelLetters[static_cast<std::size_t>(level - kLevelRange.min)]) +
-            " (" + std::string(LevelName(level)) + ")");
+        levels.push_back(std::string(1, LevelLetterOf(level)) + " (" +
+                         std::string(LevelName(level)) + ")");
     }
     return Listed(levels, conjunction);
 }

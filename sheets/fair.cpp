@@ -87,14 +87,19 @@ std::vector<RowBodies> DrawFairRows(Kind kind, Rng& rng, int level, bool calcula
     return info.drawFair(rng, level, calculator, items);
 }
 
+FairLevel FairLevelOfKind(const KindInfo& kind, int level, bool calculator) {
+    return kind.fairLevel ? kind.fairLevel(level, calculator) : FairLevel{};
+}
+
 FairLevel FairLevelOfKind(Kind kind, int level, bool calculator) {
-    const KindInfo& info = InfoOf(kind);
-    if (!info.fairLevel)
-        return {};
-    return info.fairLevel(level, calculator);
+    return FairLevelOfKind(InfoOf(kind), level, calculator);
 }
 
 std::string FairLevelDescription(Kind kind, int level) {
+    return FairLevelDescription(InfoOf(kind), level);
+}
+
+std::string FairLevelDescription(const KindInfo& kind, int level) {
     if (!IsExercise(kind) || level < kLevelEasy || level > kLevelDeep)
         return {};
     const FairLevel fair = FairLevelOfKind(kind, level, true);

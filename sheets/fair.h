@@ -75,13 +75,16 @@ std::vector<RowBodies> DrawFairP10NbRows(Rng& rng, int level, bool calculator, i
 FairLevel NbP10FairLevel(int level, bool calculator);
 std::vector<RowBodies> DrawFairNbP10Rows(Rng& rng, int level, bool calculator, int items);
 
-// The rows of a kind (through its table row), and its classes.
+// The rows of a kind (through its table row), and its classes: none for a
+// kind that draws no classes.
 std::vector<RowBodies> DrawFairRows(Kind kind, Rng& rng, int level, bool calculator, int items);
+FairLevel FairLevelOfKind(const KindInfo& kind, int level, bool calculator);
 FairLevel FairLevelOfKind(Kind kind, int level, bool calculator);
 
 // The level's description for the window and the composer, one French
 // text: the class labels with their bounds, then, when the level has one,
 // "Sans calculatrice : " and its bound.
+std::string FairLevelDescription(const KindInfo& kind, int level);
 std::string FairLevelDescription(Kind kind, int level);
 
 } // namespace vx

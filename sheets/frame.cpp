@@ -88,9 +88,9 @@ void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& s
     sheet.correction += separator;
 }
 
-std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,
+std::string QuestionHeader(const KindInfo& kind, std::string_view ref, std::string_view title,
                            std::string_view instruction) {
-    const HeaderPieces& pieces = InfoOf(kind).header;
+    const HeaderPieces& pieces = kind.header;
     std::string out = "<te=24>";
     out += ref;
     out += " - <b><u>";
@@ -101,7 +101,7 @@ std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view tit
     return out;
 }
 
-std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view title,
+std::string CorrectionHeader(const KindInfo& kind, std::string_view ref, std::string_view title,
                              std::string_view instruction) {
     std::string out = "<te=24>";
     out += ref;
@@ -109,7 +109,7 @@ std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view t
     out += EscapeMarkupText(title);
     out += "</u></b><br><br>";
     out += EscapeMarkupText(instruction);
-    out += InfoOf(kind).header.bodyStart;
+    out += kind.header.bodyStart;
     return out;
 }
 

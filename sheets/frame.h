@@ -87,9 +87,17 @@ void AppendRow(Sheet& sheet, int q, const RowBodies& row, const SheetSettings& s
 // The headers of the exercise kinds (not of the table), from the
 // reference code, the title line and the instruction, which print as typed
 // (a "<" in them is text, not a tag).
-std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,
+std::string QuestionHeader(const KindInfo& kind, std::string_view ref, std::string_view title,
                            std::string_view instruction);
-std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view title,
+std::string CorrectionHeader(const KindInfo& kind, std::string_view ref, std::string_view title,
                              std::string_view instruction);
+inline std::string QuestionHeader(Kind kind, std::string_view ref, std::string_view title,
+                                  std::string_view instruction) {
+    return QuestionHeader(InfoOf(kind), ref, title, instruction);
+}
+inline std::string CorrectionHeader(Kind kind, std::string_view ref, std::string_view title,
+                                    std::string_view instruction) {
+    return CorrectionHeader(InfoOf(kind), ref, title, instruction);
+}
 
 } // namespace vx

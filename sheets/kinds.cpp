@@ -1,122 +1,61 @@
 #include "sheets/kinds.h"
 
-#include "sheets/fair.h"
-#include "sheets/rows.h"
-
-#include <array>
+#include <algorithm>
 #include <stdexcept>
 
 namespace vx {
 
+// Each row is defined in its kind's file, next to its drawers.
+extern const KindInfo kPuiss1Row;
+extern const KindInfo kPuiss2Row;
+extern const KindInfo kReglesRow;
+extern const KindInfo kDecompRow;
+extern const KindInfo kP10NbRow;
+extern const KindInfo kNbP10Row;
+extern const KindInfo kTableRow;
+
 namespace {
 
-// Elementary powers are written a size larger; the two powers-of-ten kinds
-// end their header with an empty line instead of a line break. The rules of
-// calculation, added later, close the title without the older kinds' blank.
-constexpr std::string_view kTitleCloseWithBlank = " </u></b><br><br>";
-constexpr std::string_view kTitleClose = "</u></b><br><br>";
-constexpr std::string_view kPowersOfTenStart = "<br><br><ce=noir><arial><te=18>";
+// In the order the lists show them. The rules of calculation come after the
+// products of powers, whose rules they practise.
+constexpr const KindInfo* kRows[] = {
+    &kPuiss1Row, &kPuiss2Row, &kReglesRow, &kDecompRow, &kP10NbRow, &kNbP10Row, &kTableRow,
+};
 
-constexpr std::array<KindInfo, 7> kKinds = {{
-    {Kind::Puiss1,
-     "P1_",
-     "puiss1",
-     "Puiss 1",
-     "elementary powers",
-     {kTitleCloseWithBlank, "<br><ce=noir><te=20><arial><br>"},
-     {},
-     DrawPuiss1Row,
-     4,
-     DrawFairPuiss1Rows,
-     Puiss1FairLevel,
-     "Calculer"},
-    {Kind::Puiss2,
-     "P2_",
-     "puiss2",
-     "Puiss 2",
-     "products of powers",
-     {kTitleCloseWithBlank, "<br><ce=noir><te=18><arial><br>"},
-     {},
-     DrawPuiss2Row,
-     2,
-     DrawFairPuiss2Rows,
-     Puiss2FairLevel,
-     "Calculer"},
-    // After the products of powers, whose rules it practises.
-    {Kind::Regles,
-     "R_",
-     "regles",
-     "Règles",
-     "rules of calculation: one power",
-     {kTitleClose, "<br><ce=noir><te=18><arial><br>"},
-     "Écrire sous la forme d'une seule puissance",
-     DrawReglesRow,
-     3,
-     DrawFairReglesRows,
-     ReglesFairLevel,
-     "Écrire sous la forme d'une seule puissance"},
-    {Kind::Decomp,
-     "Decomp_",
-     "decomp",
-     "Décomposition",
-     "prime factor decomposition",
-     {kTitleCloseWithBlank, "<br><ce=noir><te=18><arial><br>"},
-     {},
-     DrawDecompRow,
-     2,
-     DrawFairDecompRows,
-     DecompFairLevel,
-     "Décomposer en produit de facteurs premiers"},
-    {Kind::P10Nb,
-     "P10_NB_",
-     "p10nb",
-     "Puiss10 -> Nb",
-     "powers of ten to decimal numbers",
-     {kTitleClose, kPowersOfTenStart},
-     {},
-     DrawP10NbRow,
-     2,
-     DrawFairP10NbRows,
-     P10NbFairLevel,
-     "Donner l'écriture décimale"},
-    {Kind::NbP10,
-     "NB_P10_",
-     "nbp10",
-     "Nb -> Puiss10",
-     "decimal numbers to powers of ten",
-     {kTitleClose, kPowersOfTenStart},
-     {},
-     DrawNbP10Row,
-     2,
-     DrawFairNbP10Rows,
-     NbP10FairLevel,
-     "Donner l'écriture scientifique"},
-    {Kind::Table,
-     "TNP_",
-     "table",
-     "Table ",
-     "table of primes, no correction",
-     {},
-     {},
-     nullptr,
-     0,
-     nullptr,
-     nullptr,
-     {}},
-}};
+static_assert(std::size(kRows) == kKindCount, "every Kind value has one row, and no more");
 
 } // namespace
 
 std::span<const KindInfo> Kinds() {
-    return kKinds;
+    // Copied once into one array, on first use, so that the lists walk the
+    // rows themselves whatever the order the kinds' files start in.
+    static const auto table = [] {
+        std::array<KindInfo, std::size(kRows)> rows{};
+        std::transform(std::begin(kRows), std::end(kRows), rows.begin(),
+                       [](const KindInfo* row) { return *row; });
+        return rows;
+    }();
+    return table;
 }
 
 const KindInfo& InfoOf(Kind kind) {
-    for (const KindInfo& info : kKinds) {
+    for (const KindInfo& info : Kinds()) {
         if (info.kind == kind)
             return info;
     }
     throw std::invalid_argument("unknown sheet kind");
+}
+
+bool IsExercise(Kind kind) {
+    return IsExercise(InfoOf(kind));
+}
+
+const LevelInfo& LevelInfoOf(int level) {
+    for (const LevelInfo& info : kLevels) {
+        if (info.level == level)
+            return info;
+    }
+    return LevelInfoOf(kLevelStandard);
 }
 
 } // namespace vx

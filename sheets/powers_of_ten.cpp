@@ -551,4 +551,39 @@ std::vector<RowBodies> DrawFairNbP10Rows(Rng& rng, int level, bool calculator, i
     return DrawFairRowsOf(Kind::NbP10, rng, level, calculator, items);
 }
 
+// The two kinds' rows of the table of kinds (sheets/kinds.h).
+extern constinit const KindInfo kP10NbRow = {
+    .kind = Kind::P10Nb,
+    .prefix = "P10_NB_",
+    .testLetters = "PN",
+    .name = "p10nb",
+    .caption = "Puiss10 -> Nb",
+    .description = "powers of ten to decimal numbers",
+    .header = {kTitleClose, kPowersOfTenStart},
+    .instruction = {},
+    .testInstruction = "Donner l'écriture décimale",
+    .drawRow = DrawP10NbRow,
+    .rowItems = 2,
+    .drawFair = DrawFairP10NbRows,
+    .fairLevel = P10NbFairLevel,
+    .levelDescription = P10NbLevelDescription,
+};
+
+extern constinit const KindInfo kNbP10Row = {
+    .kind = Kind::NbP10,
+    .prefix = "NB_P10_",
+    .testLetters = "NP",
+    .name = "nbp10",
+    .caption = "Nb -> Puiss10",
+    .description = "decimal numbers to powers of ten",
+    .header = {kTitleClose, kPowersOfTenStart},
+    .instruction = {},
+    .testInstruction = "Donner l'écriture scientifique",
+    .drawRow = DrawNbP10Row,
+    .rowItems = 2,
+    .drawFair = DrawFairNbP10Rows,
+    .fairLevel = NbP10FairLevel,
+    .levelDescription = NbP10LevelDescription,
+};
+
 } // namespace vx

@@ -481,4 +481,23 @@ std::vector<RowBodies> DrawFairPuiss1Rows(Rng& rng, int level, bool calculator, 
     return rows;
 }
 
+// The kind's row of the table of kinds (sheets/kinds.h).
+extern constinit const KindInfo kPuiss1Row = {
+    .kind = Kind::Puiss1,
+    .prefix = "P1_",
+    .testLetters = "P1",
+    .name = "puiss1",
+    .caption = "Puiss 1",
+    .description = "elementary powers",
+    // Written a size larger than the other kinds.
+    .header = {kTitleCloseWithBlank, "<br><ce=noir><te=20><arial><br>"},
+    .instruction = {},
+    .testInstruction = "Calculer",
+    .drawRow = DrawPuiss1Row,
+    .rowItems = 4,
+    .drawFair = DrawFairPuiss1Rows,
+    .fairLevel = Puiss1FairLevel,
+    .levelDescription = Puiss1LevelDescription,
+};
+
 } // namespace vx

@@ -226,4 +226,22 @@ std::vector<RowBodies> DrawFairPuiss2Rows(Rng& rng, int level, bool calculator, 
     return FairDraws().Draw(rng, level, calculator, items);
 }
 
+// The kind's row of the table of kinds (sheets/kinds.h).
+extern constinit const KindInfo kPuiss2Row = {
+    .kind = Kind::Puiss2,
+    .prefix = "P2_",
+    .testLetters = "P2",
+    .name = "puiss2",
+    .caption = "Puiss 2",
+    .description = "products of powers",
+    .header = {kTitleCloseWithBlank, "<br><ce=noir><te=18><arial><br>"},
+    .instruction = {},
+    .testInstruction = "Calculer",
+    .drawRow = DrawPuiss2Row,
+    .rowItems = 2,
+    .drawFair = DrawFairPuiss2Rows,
+    .fairLevel = Puiss2FairLevel,
+    .levelDescription = Puiss2LevelDescription,
+};
+
 } // namespace vx

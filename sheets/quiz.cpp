@@ -291,8 +291,12 @@ std::vector<std::string> AcceptedForms(std::string_view answer) {
     return forms;
 }
 
-std::string_view QuizInstruction(Kind kind, std::string_view sheetInstruction) {
+std::string_view QuizInstruction(const KindInfo& kind, std::string_view sheetInstruction) {
     return sheetInstruction == DefaultInstruction(kind) ? TestInstruction(kind) : sheetInstruction;
+}
+
+std::string_view QuizInstruction(Kind kind, std::string_view sheetInstruction) {
+    return QuizInstruction(InfoOf(kind), sheetInstruction);
 }
 
 QuizVersion QuizOfSheet(const Sheet& sheet, std::string_view instruction) {

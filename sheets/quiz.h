@@ -44,6 +44,7 @@ QuizVersion QuizOfSheet(const Sheet& sheet, std::string_view instruction);
 // for tests and quizzes (TestInstruction): a question stands alone, "Calculer
 // : 420" asks nothing.
 std::string_view QuizInstruction(Kind kind, std::string_view sheetInstruction);
+std::string_view QuizInstruction(const KindInfo& kind, std::string_view sheetInstruction);
 
 // The questions of a version of a test: "CODE k.ra", k the section; each
 // item's mark its share of its question's points, or, drawn by classes, the
@@ -84,6 +85,9 @@ struct QuizFormat {
 };
 const QuizFormat& MoodleXmlFormat();
 const QuizFormat& GiftFormat(); // no head, no tail
+
+// The quiz file of the versions in `format`, its pieces joined.
+std::string QuizFile(const QuizFormat& format, const std::vector<QuizVersion>& versions);
 
 // One version's part of each format.
 std::string MoodleXmlVersion(const QuizVersion& version);

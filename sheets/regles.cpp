@@ -746,4 +746,22 @@ std::vector<RowBodies> DrawFairReglesRows(Rng& rng, int level, bool calculator, 
     return rows;
 }
 
+// The kind's row of the table of kinds (sheets/kinds.h).
+extern constinit const KindInfo kReglesRow = {
+    .kind = Kind::Regles,
+    .prefix = "R_",
+    .testLetters = "R",
+    .name = "regles",
+    .caption = "Règles",
+    .description = "rules of calculation: one power",
+    .header = {kTitleClose, "<br><ce=noir><te=18><arial><br>"},
+    .instruction = "Écrire sous la forme d'une seule puissance",
+    .testInstruction = "Écrire sous la forme d'une seule puissance",
+    .drawRow = DrawReglesRow,
+    .rowItems = 3,
+    .drawFair = DrawFairReglesRows,
+    .fairLevel = ReglesFairLevel,
+    .levelDescription = ReglesLevelDescription,
+};
+
 } // namespace vx

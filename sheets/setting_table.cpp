@@ -91,7 +91,7 @@ constexpr std::array<SheetSettingInfo, 9> kSettings = {{
      .storedKey = "ckbGrosCaracteres_Checked",
      .option = "large",
      .help = "large print, for pupils with dyslexia or poor sight\n"
-             "(rtf, pdf, odt and txt); the code and the items are the same",
+             "({pages}); the code and the items are the same",
      .range = kSwitchOff},
     {.id = SettingId::Level,
      .type = SettingType::Whole,

@@ -52,7 +52,9 @@ struct SheetSettingInfo {
     std::string_view valueName{};
     // The command line's help, lines split by "\n"; "{range}" stands for the
     // range and design value ("1 to 40 (default 20)"), "{default}" for the
-    // design text, "{own}" for the kinds' own instructions that replace it.
+    // design text, "{own}" for the kinds' own instructions that replace it,
+    // "{pages}" for the formats that lay out pages, which the output's table
+    // of formats names.
     std::string_view help{};
     // Whole: the range and design value; Switch: 0 (off) to 1 (on) and the
     // design value.

@@ -20,11 +20,11 @@ void CheckRange(std::string_view name, int value, SettingRange range) {
     }
 }
 
-std::string TableReference(int bound) {
-    return std::string(KindPrefix(Kind::Table)) + std::to_string(bound);
+std::string TableReference(const KindInfo& kind, int bound) {
+    return std::string(kind.prefix) + std::to_string(bound);
 }
 
-Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_view ref) {
+Sheet GenerateExercise(const KindInfo& kind, const SheetSettings& settings, std::string_view ref) {
     Rng rng = Rng::ForReference(ref);
     Sheet sheet;
     sheet.ref = std::string(ref);
@@ -33,15 +33,14 @@ Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_vie
     sheet.correction = CorrectionHeader(kind, ref, settings.title, settings.instruction);
     if (IsFairReference(kind, ref)) {
         // A sheet has no calculator setting: its level's whole range.
-        const int items = std::max(0, settings.questions) * InfoOf(kind).rowItems;
-        const std::vector<RowBodies> rows = items > 0
-                                                ? DrawFairRows(kind, rng, sheet.level, true, items)
-                                                : std::vector<RowBodies>{};
+        const int items = std::max(0, settings.questions) * kind.rowItems;
+        const std::vector<RowBodies> rows =
+            items > 0 ? kind.drawFair(rng, sheet.level, true, items) : std::vector<RowBodies>{};
         for (std::size_t q = 0; q < rows.size(); ++q)
             AppendRow(sheet, static_cast<int>(q) + 1, rows[q], settings);
         return sheet;
     }
-    const RowDrawer drawRow = InfoOf(kind).drawRow;
+    const RowDrawer drawRow = kind.drawRow;
     UsedItems used;
     for (int q = 1; q <= settings.questions; ++q)
         AppendRow(sheet, q, drawRow(rng, used, sheet.level), settings);
@@ -50,14 +49,7 @@ Sheet GenerateExercise(Kind kind, const SheetSettings& settings, std::string_vie
 
 // The letter of a level in its codes; none for the standard level.
 std::string_view LevelLetter(int level) {
-    switch (level) {
-    case kLevelEasy:
-        return "F";
-    case kLevelDeep:
-        return "A";
-    default:
-        return "";
-    }
+    return LevelInfoOf(level).firstFormLetter;
 }
 
 bool AllDigitsAfter(std::string_view ref, std::string_view prefix) {
@@ -73,68 +65,66 @@ bool AllDigitsAfter(std::string_view ref, std::string_view prefix) {
 } // namespace
 
 std::string_view LevelName(int level) {
-    switch (level) {
-    case kLevelEasy:
-        return "Facile";
-    case kLevelDeep:
-        return "Approfondi";
-    default:
-        return "Standard";
-    }
+    return LevelInfoOf(level).name;
+}
+
+std::string LevelDescription(const KindInfo& kind, int level) {
+    if (IsExercise(kind) && level != kLevelStandard)
+        return FairLevelDescription(kind, level);
+    return kind.levelDescription ? std::string(kind.levelDescription(level)) : std::string();
 }
 
 std::string LevelDescription(Kind kind, int level) {
-    if (IsExercise(kind) && level != kLevelStandard)
-        return FairLevelDescription(kind, level);
-    switch (kind) {
-    case Kind::Puiss1:
-        return std::string(Puiss1LevelDescription(level));
-    case Kind::Puiss2:
-        return std::string(Puiss2LevelDescription(level));
-    case Kind::Decomp:
-        return std::string(DecompLevelDescription(level));
-    case Kind::P10Nb:
-        return std::string(P10NbLevelDescription(level));
-    case Kind::NbP10:
-        return std::string(NbP10LevelDescription(level));
-    case Kind::Regles:
-        return std::string(ReglesLevelDescription(level));
-    case Kind::Table:
-        break;
-    }
-    return {};
+    return LevelDescription(InfoOf(kind), level);
+}
+
+std::string_view DefaultInstruction(const KindInfo& kind) {
+    return kind.instruction.empty() ? kDefaultInstruction : kind.instruction;
 }
 
 std::string_view DefaultInstruction(Kind kind) {
-    const std::string_view own = InfoOf(kind).instruction;
-    return own.empty() ? kDefaultInstruction : own;
+    return DefaultInstruction(InfoOf(kind));
+}
+
+std::string_view TestInstruction(const KindInfo& kind) {
+    return kind.testInstruction.empty() ? DefaultInstruction(kind) : kind.testInstruction;
 }
 
 std::string_view TestInstruction(Kind kind) {
-    const std::string_view own = InfoOf(kind).testInstruction;
-    return own.empty() ? DefaultInstruction(kind) : own;
+    return TestInstruction(InfoOf(kind));
 }
 
-std::string ReferencePrefix(Kind kind, int level) {
-    std::string prefix(KindPrefix(kind));
+std::string ReferencePrefix(const KindInfo& kind, int level) {
+    std::string prefix(kind.prefix);
     if (IsExercise(kind))
         prefix.insert(prefix.size() - 1, LevelLetter(level));
     return prefix;
 }
 
-std::string FairReferencePrefix(Kind kind, int level) {
-    std::string prefix(KindPrefix(kind));
+std::string ReferencePrefix(Kind kind, int level) {
+    return ReferencePrefix(InfoOf(kind), level);
+}
+
+std::string FairReferencePrefix(const KindInfo& kind, int level) {
+    std::string prefix(kind.prefix);
     if (IsExercise(kind)) {
-        constexpr std::string_view kLetters = "FSA";
-        const int at = std::clamp(level, kLevelRange.min, kLevelRange.max) - kLevelRange.min;
-        prefix.insert(prefix.size() - 1,
-                      std::string(1, kLetters[static_cast<std::size_t>(at)]) + "2");
+        const char letter = LevelInfoOf(std::clamp(level, kLevelRange.min, kLevelRange.max)).letter;
+        prefix.insert(prefix.size() - 1, std::string(1, letter) + "2");
     }
     return prefix;
 }
 
+std::string FairReferencePrefix(Kind kind, int level) {
+    return FairReferencePrefix(InfoOf(kind), level);
+}
+
 bool IsFairReference(Kind kind, std::string_view ref) {
-    if (!IsExercise(kind))
+    return IsFairReference(InfoOf(kind), ref);
+}
+
+bool IsFairReference(const KindInfo& kind, std::string_view ref) {
+    // A kind without draws by classes has codes of the first form alone.
+    if (!IsExercise(kind) || !kind.drawFair)
         return false;
     for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
         if (AllDigitsAfter(ref, FairReferencePrefix(kind, level)))
@@ -144,6 +134,10 @@ bool IsFairReference(Kind kind, std::string_view ref) {
 }
 
 int LevelOfReference(Kind kind, std::string_view ref) {
+    return LevelOfReference(InfoOf(kind), ref);
+}
+
+int LevelOfReference(const KindInfo& kind, std::string_view ref) {
     for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
         if (AllDigitsAfter(ref, ReferencePrefix(kind, level)) ||
             AllDigitsAfter(ref, FairReferencePrefix(kind, level)))
@@ -169,8 +163,8 @@ std::optional<Kind> KindFromName(std::string_view name) {
 }
 
 std::string DrawReference(Kind kind, const SheetSettings& settings, Rng& session) {
-    if (kind == Kind::Table)
-        return TableReference(settings.bound);
+    if (!IsExercise(kind))
+        return TableReference(InfoOf(kind), settings.bound);
     std::string ref = settings.level == kLevelStandard ? ReferencePrefix(kind, settings.level)
                                                        : FairReferencePrefix(kind, settings.level);
     for (int i = 0; i < 3; ++i) {
@@ -182,8 +176,12 @@ std::string DrawReference(Kind kind, const SheetSettings& settings, Rng& session
 }
 
 bool IsReferenceOf(Kind kind, const SheetSettings& settings, std::string_view ref) {
-    if (kind == Kind::Table)
-        return ref == TableReference(settings.bound);
+    return IsReferenceOf(InfoOf(kind), settings, ref);
+}
+
+bool IsReferenceOf(const KindInfo& kind, const SheetSettings& settings, std::string_view ref) {
+    if (!IsExercise(kind))
+        return ref == TableReference(kind, settings.bound);
     for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
         if (AllDigitsAfter(ref, ReferencePrefix(kind, level)))
             return true;
@@ -192,8 +190,12 @@ bool IsReferenceOf(Kind kind, const SheetSettings& settings, std::string_view re
 }
 
 Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view ref) {
+    return GenerateSheet(InfoOf(kind), settings, ref);
+}
+
+Sheet GenerateSheet(const KindInfo& kind, const SheetSettings& settings, std::string_view ref) {
     CheckRange("spacing", settings.spacing, kSpacingRange);
-    if (kind == Kind::Table) {
+    if (!IsExercise(kind)) {
         CheckRange("bound", settings.bound, kBoundRange);
     } else {
         CheckRange("separator", settings.separator, kSeparatorRange);
@@ -204,9 +206,9 @@ Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view r
     }
     if (!IsReferenceOf(kind, settings, ref)) {
         throw std::invalid_argument("reference code '" + std::string(ref) +
-                                    "' is not one of kind " + std::string(KindName(kind)));
+                                    "' is not one of kind " + std::string(kind.name));
     }
-    if (kind == Kind::Table)
+    if (!IsExercise(kind))
         return Sheet{std::string(ref),
                      PrimeTableText(settings.bound, settings.spacing),
                      {},
@@ -309,11 +311,11 @@ std::optional<ParsedReference> ParseReference(std::string_view code, ReferenceFa
         code.remove_suffix(1);
     ReferenceFault why = ReferenceFault::NotACode;
     for (const KindInfo& info : Kinds()) {
-        if (IsExercise(info.kind)) {
+        if (IsExercise(info)) {
             for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
                 for (const bool fair : {false, true}) {
-                    const std::string prefix = fair ? FairReferencePrefix(info.kind, level)
-                                                    : ReferencePrefix(info.kind, level);
+                    const std::string prefix =
+                        fair ? FairReferencePrefix(info, level) : ReferencePrefix(info, level);
                     const std::optional<std::string_view> rest = AfterPrefix(code, prefix);
                     if (rest && AllDigits(*rest) && rest->size() == 6)
                         return ParsedReference{info.kind, prefix + std::string(*rest), 0, level,
@@ -346,7 +348,7 @@ std::vector<std::string> ReferenceForms() {
     std::vector<std::string> forms;
     for (const KindInfo& info : Kinds()) {
         forms.push_back(std::string(info.prefix) +
-                        (IsExercise(info.kind) ? "123456" : std::to_string(kBoundRange.value)));
+                        (IsExercise(info) ? "123456" : std::to_string(kBoundRange.value)));
     }
     return forms;
 }

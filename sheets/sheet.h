@@ -165,6 +165,19 @@ int LevelOfReference(Kind kind, std::string_view ref);
 // kBoundRange.
 Sheet GenerateSheet(Kind kind, const SheetSettings& settings, std::string_view ref);
 
+// The same for a kind given by its row, which the table of kinds need not
+// hold (a kind a test writes for itself): what these need of the kind comes
+// from the row alone. Those taking a Kind read its row (InfoOf).
+std::string ReferencePrefix(const KindInfo& kind, int level);
+std::string FairReferencePrefix(const KindInfo& kind, int level);
+bool IsFairReference(const KindInfo& kind, std::string_view ref);
+bool IsReferenceOf(const KindInfo& kind, const SheetSettings& settings, std::string_view ref);
+int LevelOfReference(const KindInfo& kind, std::string_view ref);
+std::string_view DefaultInstruction(const KindInfo& kind);
+std::string_view TestInstruction(const KindInfo& kind);
+std::string LevelDescription(const KindInfo& kind, int level);
+Sheet GenerateSheet(const KindInfo& kind, const SheetSettings& settings, std::string_view ref);
+
 // DrawReference, then GenerateSheet: what a click on a generator button does.
 // Throws std::invalid_argument for settings out of range, as GenerateSheet.
 Sheet NewSheet(Kind kind, const SheetSettings& settings, Rng& session);

@@ -34,4 +34,22 @@ std::string PrimeTableText(int bound, int spacing) {
            " </u></b><br><br><ce=noir><te=20><courier><br>" + PrimeTableBody(bound, spacing);
 }
 
+// The kind's row of the table of kinds (sheets/kinds.h).
+extern constinit const KindInfo kTableRow = {
+    .kind = Kind::Table,
+    .prefix = "TNP_",
+    .testLetters = {},
+    .name = "table",
+    .caption = "Table ",
+    .description = "table of primes, no correction",
+    .header = {},
+    .instruction = {},
+    .testInstruction = {},
+    .drawRow = nullptr,
+    .rowItems = 0,
+    .drawFair = nullptr,
+    .fairLevel = nullptr,
+    .levelDescription = nullptr,
+};
+
 } // namespace vx

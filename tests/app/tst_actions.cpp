@@ -12,6 +12,7 @@
 #include "app/numberfield.h"
 #include "app/richpane.h"
 #include "app/versionsdialog.h"
+#include "output/formats.h"
 #include "sheets/sheet.h"
 #include "tests/support/class_list_files.h"
 
@@ -41,7 +42,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <map>
 #include <thread>
 
 #include <fcntl.h>
@@ -655,6 +658,46 @@ private slots:
         QVERIFY(gift.open(QIODevice::ReadOnly));
         QVERIFY(gift.readAll().startsWith("$CATEGORY: $course$/Vexalor/R_123456\n"));
         QVERIFY(control<Notice>("lblAvis")->message().contains(QStringLiteral("retouches")));
+    }
+
+    // The window's save and exports are exactly the actions the rows of
+    // the table of formats name, and each writes, for a name of its row's
+    // extension, that format.
+    void windowOffersTheRowsOfTheTable() {
+        // The head of each format's files, as this test knows them.
+        const std::map<std::string_view, QByteArray> heads = {
+            {"rtf", "{\\rtf1"},    {"txt", "P1_123456 - "},      {"pdf", "%PDF-"},
+            {"odt", "PK\x03\x04"}, {"moodle", "<?xml version="}, {"gift", "$CATEGORY: "},
+        };
+        const auto text = [](std::string_view view) {
+            return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+        };
+        auto* save = control<QPushButton>("btnEnregistre");
+        QMap<QString, std::function<void()>> writers = {{save->text(), [save] { save->click(); }}};
+        for (QAction* a : control<QToolButton>("btnPlus")->menu()->actions()) {
+            if (a->text().startsWith(QStringLiteral("Exporter")))
+                writers[a->text()] = [a] { a->trigger(); };
+        }
+        QSet<QString> offered;
+        for (const vx::FormatInfo& format : vx::Formats()) {
+            if (!format.windowAction.empty())
+                offered << text(format.windowAction);
+        }
+        QCOMPARE(QSet<QString>(writers.keyBegin(), writers.keyEnd()), offered);
+
+        texts << QStringLiteral("P1_123456");
+        keys(Qt::CTRL | Qt::Key_R);
+        window->services().saveFileName = window->services().savePdfName;
+        for (const vx::FormatInfo* format : vx::WindowFormats()) {
+            const std::string name(format->name);
+            pdfName = dir->filePath(QString::fromStdString("f_" + name) + vx::ExtensionOf(*format));
+            writers.value(text(format->windowAction))();
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+            QFile file(pdfName);
+            QVERIFY2(file.open(QIODevice::ReadOnly), name.c_str());
+            QVERIFY2(heads.count(format->name), name.c_str());
+            QVERIFY2(file.readAll().startsWith(heads.at(format->name)), name.c_str());
+        }
     }
 
     void exportPdfIntoAnUnwritableFolder() {

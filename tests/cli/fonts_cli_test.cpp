@@ -10,10 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -73,6 +78,70 @@ TEST(CliFonts, SheetsInAFontThatCannotBeEmbeddedAreMade) {
                           2);
         }
     }
+}
+
+// A colour emoji in a pupil's name: the test's page shows it in colour
+// where pdftotext finds it, it copies as itself, and poppler draws the
+// page without a complaint (no font it cannot make).
+TEST(CliFonts, AColourEmojiInAPupilsNameShowsAndCopies) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty() ||
+        !vx::test_support::HavePdfToText())
+        VX_GTEST_NEEDS("pdftoppm and pdftotext (poppler-utils)");
+    QProcess match;
+    match.start(QStringLiteral("fc-match"),
+                {QStringLiteral("-f"), QStringLiteral("%{family}"), QStringLiteral("emoji")});
+    match.waitForFinished(60000);
+    if (!match.readAllStandardOutput().contains("Noto Color Emoji"))
+        VX_GTEST_NEEDS("Noto Color Emoji (fonts-noto-color-emoji)");
+    QTemporaryDir dir;
+    QFile names(dir.filePath(QStringLiteral("noms.txt")));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("Zoé 🦊\nLéa Martin\n");
+    names.close();
+    const CliResult r =
+        vx::test_support::RunCli({"test", "--section", "puiss1", "--names", names.fileName(),
+                                  "--format", "pdf", "--out", dir.filePath(QStringLiteral("out"))});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    // The tests themselves: the shortest name, the others adding _Cor...
+    QStringList pdfs = QDir(dir.filePath(QStringLiteral("out")))
+                           .entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(pdfs.isEmpty());
+    std::sort(pdfs.begin(), pdfs.end(),
+              [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    const QString pdf = dir.filePath(QStringLiteral("out/") + pdfs.front());
+
+    const std::vector<vx::test_support::PdfPage> pages = vx::test_support::PdfWords(pdf);
+    ASSERT_FALSE(pages.empty());
+    const auto& words = pages.front().words;
+    const auto fox = std::find_if(words.begin(), words.end(),
+                                  [](const auto& w) { return w.text == QStringLiteral("🦊"); });
+    const auto name = std::find_if(words.begin(), words.end(),
+                                   [](const auto& w) { return w.text == QStringLiteral("Zoé"); });
+    ASSERT_NE(fox, words.end());
+    ASSERT_NE(name, words.end());
+    // Beside the first name, on its line, about as high as its letters.
+    EXPECT_LT(fox->height(), name->height() * 1.5);
+    EXPECT_GT(fox->x0, name->x1);
+    EXPECT_LT(fox->x0 - name->x1, name->height());
+    EXPECT_LT(std::abs(fox->centre() - name->centre()), name->height() / 2);
+
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    render.waitForFinished(120000);
+    EXPECT_EQ(render.readAllStandardError(), QByteArray());
+    // At 72 dots per inch a pixel is a point, as pdftotext's boxes are.
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    int coloured = 0;
+    for (int y = static_cast<int>(fox->y0); y <= static_cast<int>(fox->y1); ++y) {
+        for (int x = static_cast<int>(fox->x0); x <= static_cast<int>(fox->x1); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            coloured += c.hsvSaturation() > 100 && c.value() > 60;
+        }
+    }
+    EXPECT_GT(coloured, 10);
 }
 
 } // namespace

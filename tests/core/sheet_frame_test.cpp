@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -44,6 +46,72 @@ TEST(SheetKinds, NamesAndPrefixes) {
     }
     EXPECT_FALSE(KindFromName("Puiss1").has_value());
     EXPECT_FALSE(KindFromName("").has_value());
+}
+
+// One row per value of Kind, and nothing in a row that another's could be
+// taken for: names, captions, prefixes and the letters of tests' codes.
+TEST(SheetKinds, EveryKindHasOneRowOfItsOwn) {
+    for (int v = 0; v < kKindCount; ++v) {
+        const auto rows = std::count_if(Kinds().begin(), Kinds().end(), [&](const KindInfo& info) {
+            return info.kind == static_cast<Kind>(v);
+        });
+        EXPECT_EQ(rows, 1) << "Kind value " << v;
+    }
+    EXPECT_EQ(Kinds().size(), static_cast<std::size_t>(kKindCount));
+    std::set<std::string_view> names, captions, prefixes, letters;
+    for (const KindInfo& info : Kinds()) {
+        EXPECT_TRUE(names.insert(info.name).second) << info.name;
+        EXPECT_TRUE(captions.insert(info.caption).second) << info.caption;
+        EXPECT_TRUE(prefixes.insert(info.prefix).second) << info.prefix;
+        EXPECT_TRUE(info.prefix.ends_with('_')) << info.prefix;
+        // What an exercise kind has and the table has not.
+        const bool exercise = IsExercise(info);
+        EXPECT_EQ(!info.testLetters.empty(), exercise) << info.name;
+        EXPECT_EQ(info.rowItems > 0, exercise) << info.name;
+        EXPECT_EQ(info.drawFair != nullptr && info.fairLevel != nullptr, exercise) << info.name;
+        EXPECT_EQ(info.levelDescription != nullptr, exercise) << info.name;
+        if (exercise) {
+            EXPECT_TRUE(letters.insert(info.testLetters).second) << info.testLetters;
+            // "S" and "C" stand before a test code's digits.
+            EXPECT_EQ(std::string_view("SC").find(info.testLetters.front()), std::string_view::npos)
+                << info.testLetters;
+        }
+    }
+    // A test's code reads the longest letters first, yet no kind's letters
+    // may start another's: "P" typed for "P1" would name no kind.
+    for (const std::string_view a : letters) {
+        for (const std::string_view b : letters)
+            EXPECT_TRUE(a == b || !b.starts_with(a)) << a << " starts " << b;
+    }
+}
+
+// ParseReference forgives the case of the letters and a "_" typed as a
+// blank or left out: no kind's code, at any level, of either form, may then
+// read as another kind's or another level's.
+TEST(SheetKinds, NoCodeReadsAsAnotherKinds) {
+    for (const KindInfo& info : Kinds()) {
+        if (!IsExercise(info))
+            continue;
+        for (int level = kLevelRange.min; level <= kLevelRange.max; ++level) {
+            for (const bool fair : {false, true}) {
+                const std::string prefix = fair ? FairReferencePrefix(info.kind, level)
+                                                : ReferencePrefix(info.kind, level);
+                std::string lower = prefix;
+                std::transform(lower.begin(), lower.end(), lower.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                std::string joined = prefix;
+                std::erase(joined, '_');
+                for (const std::string& typed : {prefix, lower, joined}) {
+                    const auto parsed = ParseReference(typed + "123456");
+                    ASSERT_TRUE(parsed) << typed;
+                    EXPECT_EQ(parsed->kind, info.kind) << typed;
+                    EXPECT_EQ(parsed->level, level) << typed;
+                    EXPECT_EQ(parsed->fair, fair) << typed;
+                    EXPECT_EQ(parsed->ref, prefix + "123456") << typed;
+                }
+            }
+        }
+    }
 }
 
 // The window's tip names the level before its description: a description is

@@ -4,9 +4,9 @@
 // character (pdftotext); and text in a font that cannot be embedded (a
 // damaged one, one whose licence forbids it) still shown, through the
 // canvas and through the layout threads, which no exception leaves.
+#include "output/fontfile.h"
 #include "output/pdf.h"
 #include "output/pdfcanvas.h"
-#include "output/truetype.h"
 #include "tests/output/pdfwords.h"
 #include "tests/support/ci_skip.h"
 #include "tests/support/damaged_font.h"
@@ -253,6 +253,49 @@ TEST(PdfFonts, TextInAFontThatCannotBeEmbeddedIsShown) {
         EXPECT_TRUE(RenderPdf({&doc}, QStringLiteral("Essai"), &bytes));
         EXPECT_GT(DarkPixels(Saved(dir, bytes), dir), 0);
     }
+}
+
+// The first installed family whose outlines are CFF, if any.
+QString CffFamily() {
+    for (const QString& family : QFontDatabase::families()) {
+        QFont font(family);
+        font.setPixelSize(100);
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (raw.familyName() == family && !raw.fontTable("CFF ").isEmpty() &&
+            raw.fontTable("glyf").isEmpty())
+            return family;
+    }
+    return {};
+}
+
+// Text in a font of CFF outlines is embedded as CFF (an OpenType font
+// program), which every reader takes: qpdf finds the file sound, poppler
+// draws and copies it without a complaint.
+TEST(PdfFonts, ACffFontIsEmbeddedAsCff) {
+    if (!Have("pdffonts") || !Have("pdftoppm") || !Have("pdftotext") || !Have("qpdf"))
+        VX_GTEST_NEEDS("pdffonts, pdftoppm, pdftotext (poppler-utils) and qpdf");
+    const QString family = CffFamily();
+    if (family.isEmpty())
+        VX_GTEST_NEEDS("a font of CFF outlines (fonts-urw-base35)");
+    QFont font(family);
+    font.setPixelSize(400);
+    const QString text = QStringLiteral("Noé Dubois, 12 / 20");
+    QTemporaryDir dir;
+    const QString pdf = Saved(dir, Painted(QStringLiteral("Essai"), {text}, font));
+    const QString fonts = Output(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("CID Type 0C (OT)"))) << fonts.toStdString();
+    EXPECT_FALSE(fonts.contains(QStringLiteral("TrueType"))) << fonts.toStdString();
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    check.waitForFinished(120000);
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), pdf,
+                                              dir.filePath(QStringLiteral("p"))});
+    render.waitForFinished(120000);
+    EXPECT_EQ(render.readAllStandardError(), QByteArray());
+    EXPECT_EQ(Copied(Output(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})), text);
+    EXPECT_GT(DarkPixels(pdf, dir), 0);
 }
 
 // A file whose making throws fails as laid out, the other files with it,

@@ -1,8 +1,12 @@
-#include "output/truetype.h"
+#include "output/fontfile.h"
+
+#include <hb-subset.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace vx {
@@ -40,19 +44,20 @@ void Append32(std::string& s, std::uint32_t v) {
     Append16(s, v & 0xFFFF);
 }
 
-std::uint32_t Checksum(const std::string& data) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < data.size(); i += 4) {
-        std::uint32_t word = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            word <<= 8;
-            if (i + k < data.size())
-                word |= static_cast<unsigned char>(data[i + k]);
-        }
-        sum += word;
-    }
-    return sum;
-}
+// The tables a PDF viewer reads of an embedded font, for each kind of
+// outlines: nothing the text layout alone needs (cmap, GSUB, GPOS...), so
+// that the subset carries no more than the glyphs drawn.
+constexpr std::array kTrueTypeTables = {"head", "hhea", "maxp", "hmtx", "loca",
+                                        "glyf", "cvt ", "fpgm", "prep"};
+constexpr std::array kCffTables = {"head", "hhea", "maxp", "hmtx", "OS/2", "post", "CFF "};
+
+// The outlines of a TrueType font, as 'loca' and 'glyf' hold them.
+struct Glyphs {
+    const std::string& loca;
+    const std::string& glyf;
+    int numGlyphs = 0;
+    bool longOffsets = false;
+};
 
 // Where glyph `g`'s outline lies in 'glyf'; nothing when 'loca' puts it
 // outside the table, or holds no entry for it.
@@ -61,7 +66,7 @@ struct Extent {
     std::size_t end = 0;
 };
 
-std::optional<Extent> GlyphExtent(const TrueTypeFont& font, std::uint32_t g) {
+std::optional<Extent> GlyphExtent(const Glyphs& font, std::uint32_t g) {
     if (g >= static_cast<std::uint32_t>(font.numGlyphs))
         return std::nullopt;
     const std::size_t width = font.longOffsets ? 4 : 2;
@@ -87,7 +92,7 @@ constexpr int kMaxComponentDepth = 16;
 // The glyphs composite glyph `g` is made of, each given to `component`
 // (nothing for a simple or empty glyph); false when a component record runs
 // past the glyph's outline or names a glyph the font does not have.
-bool ForEachComponent(const TrueTypeFont& font, const Extent& e,
+bool ForEachComponent(const Glyphs& font, const Extent& e,
                       const std::function<bool(std::uint32_t)>& component) {
     if (e.end == e.start || S16(font.glyf, e.start) >= 0)
         return true;
@@ -115,22 +120,9 @@ bool ForEachComponent(const TrueTypeFont& font, const Extent& e,
     }
 }
 
-// Adds `g` and the glyphs it is made of to `into`; false when any of them
-// cannot be read.
-bool AddGlyph(const TrueTypeFont& font, std::uint32_t g, std::set<std::uint32_t>& into, int depth) {
-    const std::optional<Extent> e = GlyphExtent(font, g);
-    if (!e || depth > kMaxComponentDepth)
-        return false;
-    if (!into.insert(g).second)
-        return true;
-    return ForEachComponent(font, *e, [&](std::uint32_t component) {
-        return AddGlyph(font, component, into, depth + 1);
-    });
-}
-
 // Every glyph's outline lies within 'glyf' and every composite glyph is made
 // of glyphs the font has, at most kMaxComponentDepth deep.
-bool GlyphsHoldTogether(const TrueTypeFont& font) {
+bool GlyphsHoldTogether(const Glyphs& font) {
     constexpr int kTooDeep = kMaxComponentDepth + 1;
     constexpr int kUnknown = -1;
     // Each glyph's depth of composition, once known: a composite is one
@@ -158,6 +150,114 @@ bool GlyphsHoldTogether(const TrueTypeFont& font) {
     return true;
 }
 
+// The offset `size` bytes wide at `at`.
+std::size_t Offset(const std::string& s, std::size_t at, std::size_t size) {
+    std::size_t v = 0;
+    for (std::size_t k = 0; k < size; ++k)
+        v = (v << 8) | (at + k < s.size() ? static_cast<unsigned char>(s[at + k]) : 0);
+    return v;
+}
+
+// The CFF font's glyphs are named, not keyed by CIDs: a PDF reads such a
+// font's glyphs by their numbers, where a CID-keyed one's CIDs would be
+// read through its charset. Its Top DICT, the first entry of the INDEX
+// after the names, starts with the operator ROS in a CID-keyed font.
+// False for tables too short for what they claim.
+bool NamesItsGlyphs(const std::string& cff) {
+    if (cff.size() < 4)
+        return false;
+    // An INDEX: its count, the size of its offsets, and where its data ends.
+    const auto indexEnd = [&cff](std::size_t at, std::size_t* data) -> std::size_t {
+        const std::uint32_t count = U16(cff, at);
+        if (count == 0)
+            return at + 2;
+        const std::size_t size = at + 2 < cff.size() ? static_cast<unsigned char>(cff[at + 2]) : 0;
+        if (size < 1 || size > 4)
+            return std::string::npos;
+        const std::size_t offsets = at + 3;
+        const std::size_t base = offsets + (count + 1) * size - 1;
+        if (data)
+            *data = base + Offset(cff, offsets, size);
+        return base + Offset(cff, offsets + count * size, size);
+    };
+    const std::size_t names = static_cast<unsigned char>(cff[2]);
+    const std::size_t top = indexEnd(names, nullptr);
+    std::size_t dict = 0;
+    if (top == std::string::npos || top + 3 > cff.size() || U16(cff, top) == 0 ||
+        indexEnd(top, &dict) > cff.size())
+        return false;
+    // The operands before the first operator, each as long as its first
+    // byte says.
+    while (dict < cff.size()) {
+        const auto b = static_cast<unsigned char>(cff[dict]);
+        if (b <= 21)
+            return !(b == 12 && dict + 1 < cff.size() && cff[dict + 1] == 30);
+        if (b == 28)
+            dict += 3;
+        else if (b == 29)
+            dict += 5;
+        else if (b == 30) {
+            while (++dict < cff.size() && (static_cast<unsigned char>(cff[dict]) & 0x0F) != 0x0F &&
+                   (static_cast<unsigned char>(cff[dict]) & 0xF0) != 0xF0) {
+            }
+            ++dict;
+        } else if (b >= 247 && b <= 254)
+            dict += 2;
+        else
+            dict += 1;
+    }
+    return false;
+}
+
+} // namespace
+
+struct FontFace {
+    explicit FontFace(hb_face_t* f) : face(f) {}
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+    ~FontFace() { hb_face_destroy(face); }
+    hb_face_t* face;
+};
+
+namespace {
+
+hb_tag_t Tag(const char* tag) {
+    return HB_TAG(tag[0], tag[1], tag[2], tag[3]);
+}
+
+// The tables `tags` of the font as one font file, as the subsetter reads
+// one; null when HarfBuzz could not make it.
+std::shared_ptr<const FontFace> FaceOf(const std::function<std::string(const char*)>& table,
+                                       Outlines outlines) {
+    if (outlines == Outlines::Bitmaps)
+        return nullptr;
+    hb_face_t* builder = hb_face_builder_create();
+    const auto add = [&](const auto& tags) {
+        for (const char* tag : tags) {
+            const std::string data = table(tag);
+            if (data.empty())
+                continue;
+            hb_blob_t* blob = hb_blob_create(data.data(), static_cast<unsigned>(data.size()),
+                                             HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
+            hb_face_builder_add_table(builder, Tag(tag), blob);
+            hb_blob_destroy(blob);
+        }
+    };
+    if (outlines == Outlines::TrueType)
+        add(kTrueTypeTables);
+    else
+        add(kCffTables);
+    hb_blob_t* file = hb_face_reference_blob(builder);
+    hb_face_destroy(builder);
+    hb_face_t* face = hb_face_create(file, 0);
+    hb_blob_destroy(file);
+    if (hb_face_get_glyph_count(face) == 0) {
+        hb_face_destroy(face);
+        return nullptr;
+    }
+    return std::make_shared<const FontFace>(face);
+}
+
 } // namespace
 
 bool EmbeddingAllowed(const std::string& os2) {
@@ -165,54 +265,68 @@ bool EmbeddingAllowed(const std::string& os2) {
     return os2.size() < 10 || (U16(os2, 8) & 0x000F) != 0x0002;
 }
 
-int TrueTypeFont::advance(std::uint32_t glyph) const {
-    if (numberOfHMetrics <= 0)
+int FontFile::advance(std::uint32_t glyph) const {
+    if (numberOfHMetrics_ <= 0)
         return 0;
-    const std::uint32_t last = static_cast<std::uint32_t>(numberOfHMetrics) - 1;
-    return static_cast<int>(U16(hmtx, std::min(glyph, last) * 4));
+    const std::uint32_t last = static_cast<std::uint32_t>(numberOfHMetrics_) - 1;
+    return static_cast<int>(U16(hmtx_, std::min(glyph, last) * 4));
 }
 
-std::optional<TrueTypeFont> ReadTrueType(const std::function<std::string(const char*)>& table) {
-    TrueTypeFont f;
-    f.head = table("head");
-    f.hhea = table("hhea");
-    f.maxp = table("maxp");
-    f.hmtx = table("hmtx");
-    f.loca = table("loca");
-    f.glyf = table("glyf");
-    if (f.head.size() < 54 || f.hhea.size() < 36 || f.maxp.size() < 6 || f.glyf.empty())
+std::optional<FontFile> ReadFont(const std::function<std::string(const char*)>& table) {
+    FontFile f;
+    const std::string head = table("head");
+    const std::string hhea = table("hhea");
+    const std::string maxp = table("maxp");
+    f.hmtx_ = table("hmtx");
+    if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6)
         return std::nullopt;
-    f.cvt = table("cvt ");
-    f.fpgm = table("fpgm");
-    f.prep = table("prep");
-    f.unitsPerEm = static_cast<int>(U16(f.head, 18));
-    if (f.unitsPerEm <= 0)
+    const std::string glyf = table("glyf");
+    const std::string loca = table("loca");
+    std::string cff;
+    if (!glyf.empty() && !loca.empty())
+        f.outlines = Outlines::TrueType;
+    else if (cff = table("CFF "); !cff.empty() && NamesItsGlyphs(cff))
+        f.outlines = Outlines::Cff;
+    else if (!table("CBLC").empty() || !table("sbix").empty())
+        f.outlines = Outlines::Bitmaps;
+    else
         return std::nullopt;
-    f.xMin = S16(f.head, 36);
-    f.yMin = S16(f.head, 38);
-    f.xMax = S16(f.head, 40);
-    f.yMax = S16(f.head, 42);
-    f.longOffsets = S16(f.head, 50) == 1;
-    f.numGlyphs = static_cast<int>(U16(f.maxp, 4));
-    f.numberOfHMetrics = static_cast<int>(U16(f.hhea, 34));
-    const std::size_t locaSize =
-        static_cast<std::size_t>(f.numGlyphs + 1) * (f.longOffsets ? 4 : 2);
-    if (f.numGlyphs == 0 || f.loca.size() < locaSize || f.numberOfHMetrics == 0 ||
-        f.numberOfHMetrics > f.numGlyphs ||
-        f.hmtx.size() < static_cast<std::size_t>(f.numberOfHMetrics) * 4 +
-                            static_cast<std::size_t>(f.numGlyphs - f.numberOfHMetrics) * 2)
+    f.unitsPerEm = static_cast<int>(U16(head, 18));
+    f.xMin = S16(head, 36);
+    f.yMin = S16(head, 38);
+    f.xMax = S16(head, 40);
+    f.yMax = S16(head, 42);
+    f.numGlyphs = static_cast<int>(U16(maxp, 4));
+    f.numberOfHMetrics_ = static_cast<int>(U16(hhea, 34));
+    if (f.unitsPerEm <= 0 || f.numGlyphs == 0 || f.numberOfHMetrics_ == 0 ||
+        f.numberOfHMetrics_ > f.numGlyphs ||
+        f.hmtx_.size() < static_cast<std::size_t>(f.numberOfHMetrics_) * 4 +
+                             static_cast<std::size_t>(f.numGlyphs - f.numberOfHMetrics_) * 2)
         return std::nullopt;
-    f.ascent = S16(f.hhea, 4);
-    f.descent = S16(f.hhea, 6);
+    // A damaged font is refused, whose glyphs the engine may still draw,
+    // rather than embedded for a viewer to fail on.
+    const Glyphs glyphs{loca, glyf, f.numGlyphs, S16(head, 50) == 1};
+    if (f.outlines == Outlines::TrueType &&
+        (loca.size() < static_cast<std::size_t>(f.numGlyphs + 1) * (glyphs.longOffsets ? 4 : 2) ||
+         !GlyphsHoldTogether(glyphs)))
+        return std::nullopt;
+    f.ascent = S16(hhea, 4);
+    f.descent = S16(hhea, 6);
     f.capHeight = f.ascent;
     if (const std::string os2 = table("OS/2"); os2.size() >= 10) {
-        f.embeddable = EmbeddingAllowed(os2);
         if (U16(os2, 0) >= 2 && os2.size() >= 90)
             f.capHeight = S16(os2, 88);
     }
     if (const std::string post = table("post"); post.size() >= 8)
         f.italicAngle = static_cast<std::int32_t>(U32(post, 4)) / 65536.0;
-    if (!GlyphsHoldTogether(f))
+    // The outlines, read once: they are most of a font.
+    f.face = FaceOf(
+        [&](const char* tag) {
+            const std::string_view t(tag);
+            return t == "glyf" ? glyf : t == "loca" ? loca : t == "CFF " ? cff : table(tag);
+        },
+        f.outlines);
+    if (f.outlines != Outlines::Bitmaps && !f.face)
         return std::nullopt;
     return f;
 }
@@ -240,8 +354,8 @@ bool FitsTrueType(const GlyphOutline& glyph) {
     return true;
 }
 
-std::optional<TrueTypeFont> TrueTypeFromOutlines(int unitsPerEm, int ascent, int descent,
-                                                 const std::vector<GlyphOutline>& glyphs) {
+std::optional<FontFile> FontFromOutlines(int unitsPerEm, int ascent, int descent,
+                                         const std::vector<GlyphOutline>& glyphs) {
     if (unitsPerEm <= 0 || unitsPerEm > kMaxUnitsPerEm)
         return std::nullopt;
     std::uint32_t count = 1;
@@ -254,14 +368,10 @@ std::optional<TrueTypeFont> TrueTypeFromOutlines(int unitsPerEm, int ascent, int
     for (const GlyphOutline& g : glyphs)
         byNumber[g.glyph] = &g;
 
-    TrueTypeFont f;
-    f.unitsPerEm = unitsPerEm;
-    f.numGlyphs = static_cast<int>(count);
-    f.numberOfHMetrics = static_cast<int>(count);
-    f.longOffsets = true;
-    f.ascent = ascent;
-    f.descent = descent;
-    f.capHeight = ascent;
+    struct {
+        std::string head, hhea, maxp, hmtx, loca, glyf;
+        int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    } f;
     bool any = false;
     int maxPoints = 0, maxContours = 0, maxAdvance = 0;
     for (std::uint32_t n = 0; n < count; ++n) {
@@ -365,98 +475,48 @@ std::optional<TrueTypeFont> TrueTypeFromOutlines(int unitsPerEm, int ascent, int
     Put16(f.maxp, 6, static_cast<std::uint32_t>(maxPoints));
     Put16(f.maxp, 8, static_cast<std::uint32_t>(maxContours));
     Put16(f.maxp, 14, 2); // zones
-    return f;
+    const std::array<std::pair<const char*, const std::string*>, 6> tables = {{{"head", &f.head},
+                                                                               {"hhea", &f.hhea},
+                                                                               {"maxp", &f.maxp},
+                                                                               {"hmtx", &f.hmtx},
+                                                                               {"loca", &f.loca},
+                                                                               {"glyf", &f.glyf}}};
+    return ReadFont([&tables](const char* tag) {
+        for (const auto& [name, data] : tables) {
+            if (std::string_view(name) == tag)
+                return *data;
+        }
+        return std::string();
+    });
 }
 
-std::optional<std::string> SubsetTrueType(const TrueTypeFont& font,
-                                          std::vector<std::uint32_t> glyphs) {
-    if (font.numberOfHMetrics <= 0 || font.head.size() < 54 || font.hhea.size() < 36 ||
-        font.maxp.size() < 6)
+std::optional<std::string> SubsetFont(const FontFile& font,
+                                      const std::vector<std::uint32_t>& glyphs) {
+    if (!font.face)
         return std::nullopt;
-    std::set<std::uint32_t> keep;
-    if (!AddGlyph(font, 0, keep, 0))
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    if (!input)
         return std::nullopt;
-    for (const std::uint32_t g : glyphs) {
-        if (g < static_cast<std::uint32_t>(font.numGlyphs) && !AddGlyph(font, g, keep, 0))
-            return std::nullopt;
-    }
-    // Glyphs beyond the last one shown are left out altogether; the others
-    // keep their numbers, with no outline when not shown.
-    const std::uint32_t count = *keep.rbegin() + 1;
-    std::string glyf, loca;
-    for (std::uint32_t g = 0; g < count; ++g) {
-        Append32(loca, static_cast<std::uint32_t>(glyf.size()));
-        if (keep.count(g)) {
-            if (const std::optional<Extent> e = GlyphExtent(font, g))
-                glyf.append(font.glyf, e->start, e->end - e->start);
-            glyf.append((4 - glyf.size() % 4) % 4, '\0');
-        }
-    }
-    Append32(loca, static_cast<std::uint32_t>(glyf.size()));
-
-    // The long metrics of the glyphs kept, then, past the font's long
-    // metrics, each glyph's left side bearing alone.
-    const std::uint32_t metrics =
-        std::min(count, static_cast<std::uint32_t>(font.numberOfHMetrics));
-    const std::size_t hmtxSize = std::size_t{metrics} * 4 + std::size_t{count - metrics} * 2;
-    if (hmtxSize > font.hmtx.size())
+    // Glyphs keep their numbers (the pages show them by number, before the
+    // font is written), and the missing glyph its box, as the font draws it.
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+    hb_set_t* kept = hb_subset_input_glyph_set(input);
+    hb_set_add(kept, 0);
+    for (const std::uint32_t g : glyphs)
+        hb_set_add(kept, g);
+    hb_face_t* subset = hb_subset_or_fail(font.face->face, input);
+    hb_subset_input_destroy(input);
+    if (!subset)
         return std::nullopt;
-    const std::string hmtx = font.hmtx.substr(0, hmtxSize);
-    std::string head = font.head;
-    Put16(head, 50, 1); // long offsets in 'loca'
-    head.replace(8, 4, 4, '\0');
-    std::string hhea = font.hhea;
-    Put16(hhea, 34, metrics);
-    std::string maxp = font.maxp;
-    Put16(maxp, 4, count);
-
-    // In the order of their tags, as the table directory wants them.
-    const std::array<std::pair<const char*, const std::string*>, 9> all = {{{"cvt ", &font.cvt},
-                                                                            {"fpgm", &font.fpgm},
-                                                                            {"glyf", &glyf},
-                                                                            {"head", &head},
-                                                                            {"hhea", &hhea},
-                                                                            {"hmtx", &hmtx},
-                                                                            {"loca", &loca},
-                                                                            {"maxp", &maxp},
-                                                                            {"prep", &font.prep}}};
-    std::vector<std::pair<const char*, const std::string*>> tables;
-    for (const auto& t : all) {
-        if (!t.second->empty())
-            tables.push_back(t);
-    }
-    const auto n = static_cast<std::uint32_t>(tables.size());
-    std::uint32_t power = 1, log = 0;
-    while (power * 2 <= n) {
-        power *= 2;
-        ++log;
-    }
-    std::string out;
-    Append32(out, 0x00010000);
-    Append16(out, n);
-    Append16(out, power * 16);
-    Append16(out, log);
-    Append16(out, n * 16 - power * 16);
-    std::uint32_t offset = 12 + n * 16;
-    std::size_t headAt = 0;
-    for (const auto& [tag, data] : tables) {
-        out.append(tag, 4);
-        Append32(out, Checksum(*data));
-        Append32(out, offset);
-        Append32(out, static_cast<std::uint32_t>(data->size()));
-        if (std::string(tag) == "head")
-            headAt = offset;
-        offset += static_cast<std::uint32_t>((data->size() + 3) / 4 * 4);
-    }
-    for (const auto& t : tables) {
-        out += *t.second;
-        out.append((4 - out.size() % 4) % 4, '\0');
-    }
-    const std::uint32_t adjustment = 0xB1B0AFBA - Checksum(out);
-    for (int k = 0; k < 4; ++k)
-        out[headAt + 8 + static_cast<std::size_t>(k)] =
-            static_cast<char>((adjustment >> (24 - 8 * k)) & 0xFF);
-    return std::optional<std::string>(std::move(out));
+    hb_blob_t* blob = hb_face_reference_blob(subset);
+    hb_face_destroy(subset);
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    std::optional<std::string> out;
+    if (data && length > 0)
+        out.emplace(data, length);
+    hb_blob_destroy(blob);
+    return out;
 }
 
 } // namespace vx
