@@ -1,7 +1,6 @@
 #include "app/richpane.h"
 
 #include "output/markupdocument.h"
-#include "output/rtfreader.h"
 #include "output/sheetlayout.h"
 
 #include <QContextMenuEvent>
@@ -19,13 +18,6 @@ RichPane::RichPane(QWidget* parent) : QTextEdit(parent) {
         emit contentChanged();
         emit editedByHand();
     });
-}
-
-void RichPane::loadRtf(const QByteArray& rtf) {
-    auto* fresh = new QTextDocument(this);
-    vx::ReadRtf(rtf, fresh);
-    style_ = {};
-    show(fresh);
 }
 
 void RichPane::loadSheet(const vx::Sheet& sheet, vx::Side side, const vx::SheetStyle& style) {

@@ -1,4 +1,4 @@
-// A rich-text pane that takes an RTF document as its whole content, and
+// A rich-text pane that takes a sheet as its whole content, and
 // reports the mouse and drag events the window guards while hand editing is off.
 #pragma once
 
@@ -17,13 +17,11 @@ public:
     // context menu.
     void setExtraActions(const QList<QAction*>& actions) { extraActions_ = actions; }
 
-    // Replaces the whole content, read-only or not, by the RTF document.
-    // Raises textChanged.
-    // Raises contentChanged once.
-    void loadRtf(const QByteArray& rtf);
-    // The same for one side of a sheet, laid out in `style` (SheetDocument).
+    // Replaces the whole content, read-only or not, by one side of a sheet,
+    // laid out in `style` (SheetDocument). Raises textChanged, and
+    // contentChanged once.
     void loadSheet(const vx::Sheet& sheet, vx::Side side, const vx::SheetStyle& style);
-    // The style of the sheet last loaded; the design style after loadRtf.
+    // The style of the sheet last loaded; the design style before the first.
     const vx::SheetStyle& sheetStyle() const { return style_; }
 
 signals:

@@ -6,9 +6,9 @@
 // followed by LayOutSheet. Both sheets of a click, 40 questions.
 #include "markup/markup.h"
 #include "output/markupdocument.h"
-#include "output/rtfreader.h"
 #include "output/sheetlayout.h"
 #include "sheets/sheet.h"
+#include "tests/support/rtfreader.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -4,6 +4,7 @@
 // same bytes.
 #include "output/formatwriters.h"
 
+#include "output/markupdocument.h"
 #include "output/odt.h"
 #include "output/rtfwriter.h"
 #include "output/sheetlayout.h"

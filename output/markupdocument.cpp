@@ -420,4 +420,10 @@ void ReadMarkup(std::string_view markup, QTextDocument* document) {
     document->setModified(false);
 }
 
+std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup) {
+    auto doc = std::make_unique<QTextDocument>();
+    ReadMarkup(markup, doc.get());
+    return doc;
+}
+
 } // namespace vx

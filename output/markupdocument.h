@@ -3,6 +3,8 @@
 // for saved files, was once read back only to be thrown away.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 class QTextDocument;
@@ -23,5 +25,10 @@ namespace vx {
 // unmodified afterwards, and a null document is left alone. Never fails; the
 // time taken is linear in the size of the markup.
 void ReadMarkup(std::string_view markup, QTextDocument* document);
+
+// The document read from sheet markup (ReadMarkup), made off screen and laid
+// out as nothing: a sheet's documents come from SheetDocument, which knows
+// what its lines are.
+std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup);
 
 } // namespace vx

@@ -1,5 +1,6 @@
 #include "output/pdf.h"
 
+#include "output/markupdocument.h"
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
 #include "output/savefile.h"

@@ -1,5 +1,6 @@
-// What the RTF reader and the RTF writer share: the character formatting
-// they carry, in RTF's own terms, and the units they convert.
+// What the RTF writer, the sheet markup read into a document and the tests'
+// RTF reader share: the character formatting they carry, in RTF's own terms,
+// and the units they convert.
 #pragma once
 
 #include <cstdint>

@@ -21,10 +21,11 @@ namespace vx {
 // changes. A highlighted run is a group of its own ({\highlightN ...}): its end
 // is the group's, read alike by every word processor (some take
 // \highlight0 for a colour). Text is Windows-1252 written as \'hh beyond ASCII, other
-// characters as \uN? escapes, so the result is 7-bit ASCII. ReadRtf reads it
-// back to the same text and the same bold, italic, underline, strike-through,
-// superscript and subscript, font, size, text colour and highlight. Images
-// and other embedded objects are left out.
+// characters as \uN? escapes, so the result is 7-bit ASCII. The tests' RTF
+// reader (tests/support/rtfreader.h) reads it back to the same text and the
+// same bold, italic, underline, strike-through, superscript and subscript,
+// font, size, text colour and highlight. Images and other embedded objects
+// are left out.
 QByteArray WriteRtf(const QTextDocument& document);
 
 // The text of `document` in Windows-1252, paragraphs and line breaks ended by

@@ -31,14 +31,20 @@ esac
 scripts/deps.sh clang-14 libclang-rt-14-dev llvm-14
 build=build/fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEXALOR_FUZZ=ON -DVEXALOR_SANITIZE=ON -DVEXALOR_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_markup fuzz_rtfreader fuzz_ini fuzz_rtf_roundtrip \
-  fuzz_markupdocument fuzz_classrecord
+  -DVEXALOR_FUZZ=ON -DVEXALOR_SANITIZE=ON -DVEXALOR_TESTS=OFF -DVEXALOR_PCH=OFF >/dev/null
 
 # target : seed corpus in tests/fuzz/corpus/ : runs of the gate, about a
 # minute each on a 2-core machine (the targets differ fiftyfold in speed)
-targets=(markup:markup:1200000 rtfreader:rtf:300000 ini:ini:500000 rtf_roundtrip:roundtrip:40000
-  markupdocument:markup:25000 classrecord:classrecord:500000)
+targets=(markup:markup:1200000 ini:ini:500000 markupdocument:markup:25000 classrecord:classrecord:500000)
+# The RTF reader of the tests' support and the writer's files read back by
+# it: fuzzed when exploring, outside the gate, as the program reads no RTF
+# (the writer's round trip is checked by the tests of the writer).
+if [ "$mode" = explore ]; then
+  targets+=(rtfreader:rtf:0 rtf_roundtrip:roundtrip:0)
+fi
+names=()
+for entry in "${targets[@]}"; do names+=("fuzz_${entry%%:*}"); done
+cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 gate_seed=20261216
 
 # The fuzzers' whole environment, the same on every run.

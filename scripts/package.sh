@@ -5,8 +5,18 @@
 # The programs are built with the hardening Debian builds its packages with.
 # Prints the package's path on its last line; install it with
 #   sudo apt-get install ./build/package/vexalor_*.deb
+# With --with-tests the same build folder also builds the tests, with the same
+# flags, so that scripts/test.sh tests the very programs the package holds
+# (and builds them once).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+tests=OFF
+case "${1:-}" in
+  --with-tests) tests=ON ;;
+  "") ;;
+  *) echo "usage: scripts/package.sh [--with-tests]" >&2; exit 2 ;;
+esac
 
 scripts/deps.sh
 build=build/package
@@ -23,7 +33,7 @@ if [ "$(dpkg-architecture -qDEB_HOST_ARCH)" = amd64 ] && [[ $cxxflags != *-fcf-p
   cxxflags+=" -fcf-protection"
 fi
 # Installed in /usr: the programs know their install folder as /usr/bin.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXALOR_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXALOR_TESTS="$tests" -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j "$(nproc)" >&2
 # An older package of another version would be taken for this one.

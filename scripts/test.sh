@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds Vexalor from scratch and runs every test: the formatting of every
-# tracked C++ file (clang-format), the test suite (and, when
-# run as root, its tests of refused file permissions again as an unprivileged
-# user), the same suite under the address and undefined-behaviour sanitizers,
-# the fuzz targets on their seed corpus and for a fixed number of runs from a
-# fixed seed, and the Debian package (scripts/package.sh), checked by
-# scripts/check-package.sh (as root, it installs the package, runs it and
-# removes it again). The same commit gives the same verdict every time.
+# tracked C++ file (clang-format), the test suite on the programs of the
+# Debian package, built once for both (scripts/package.sh --with-tests; and,
+# when run as root, its tests of refused file permissions again as an
+# unprivileged user), the same suite under the address and undefined-behaviour
+# sanitizers, the fuzz targets on their seed corpus and for a fixed number of
+# runs from a fixed seed, and the package checked by scripts/check-package.sh
+# (as root, it installs the package, runs it and removes it again). The same
+# commit gives the same verdict every time.
 # With CI=true (.ci/run sets it) a test that would skip for want of a tool or
 # a locale that scripts/deps.sh installs fails instead.
 #
@@ -34,18 +35,35 @@ if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; t
   exit 1
 fi
 
-echo "== test suite"
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON >/dev/null
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+# Says how long the part just ended took, so that the gate's time can be
+# read part by part.
+part_start=$SECONDS
+took() {
+  echo "-- $1: $((SECONDS - part_start)) s"
+  part_start=$SECONDS
+}
+
 if $quick; then
+  echo "== test suite"
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON >/dev/null
+  cmake --build build/test -j "$jobs"
+  ctest --test-dir build/test --output-on-failure -j "$jobs"
   echo "Quick tests passed in $((SECONDS - start)) s (not the gate: no sanitizers, fuzzing or package)."
   exit 0
 fi
 
+# The tests run on the programs the package holds, built once with the
+# package's flags (Release, Debian's hardening) into build/package.
+echo "== test suite, built as the Debian package is built"
+deb=$(scripts/package.sh --with-tests | tail -n 1)
+took "build and package"
+ctest --test-dir build/package --output-on-failure -j "$jobs"
+took "tests"
+
 if [ "$(id -u)" -eq 0 ]; then
   echo "== tests of refused file permissions, as an unprivileged user"
-  scripts/test-unprivileged.sh build/test
+  scripts/test-unprivileged.sh build/package
+  took "tests as an unprivileged user"
 fi
 
 echo "== test suite under the address and undefined-behaviour sanitizers"
@@ -54,16 +72,22 @@ echo "== test suite under the address and undefined-behaviour sanitizers"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXALOR_TESTS=ON \
   -DVEXALOR_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build build/sanitize -j "$jobs"
+took "sanitizers' build"
+# Not the tests whose files LibreOffice lays out or computes (label
+# libreoffice): the sanitizers cannot see into LibreOffice, and our writers'
+# part of them is in the other tests.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE libreoffice
+took "sanitized tests"
 
 echo "== fuzzing: the seed corpus, then a fixed number of runs from a fixed seed"
 scripts/fuzz.sh --gate
+took "fuzzing"
 
-echo "== the Debian package: made, linted, validated, unpacked, its programs run (as root: installed, run, removed)"
-deb=$(scripts/package.sh | tail -n 1)
+echo "== the Debian package: linted, validated, unpacked, its programs run (as root: installed, run, removed)"
 scripts/check-package.sh "$deb"
+took "package checks"
 
 echo "All tests passed in $((SECONDS - start)) s."

@@ -1,5 +1,5 @@
 // UTF-8 decoding and the Windows-1252 code page, shared by the markup
-// conversion, the RTF reader and writer and the settings file.
+// conversion, the RTF writer (and the tests' reader) and the settings file.
 #pragma once
 
 #include <cstddef>

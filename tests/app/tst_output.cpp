@@ -5,8 +5,8 @@
 #include "app/platform.h"
 #include "app/richpane.h"
 #include "output/printing.h"
-#include "output/rtfreader.h"
 #include "tests/support/ci_skip.h"
+#include "tests/support/rtfreader.h"
 #include "tests/support/small_disk.h"
 
 #include <QCheckBox>

@@ -1,12 +1,13 @@
 // vexalor-cli sheet: reproducible sheets from a code, JSON lines, RTF and
 // OpenDocument files, and bad arguments refused before anything is written.
 #include "markup/markup.h"
+#include "output/markupdocument.h"
 #include "output/odt.h"
-#include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/sheetlayout.h"
 #include "sheets/setting_table.h"
 #include "sheets/sheet.h"
+#include "tests/support/rtfreader.h"
 
 #include "cli_runner.h"
 

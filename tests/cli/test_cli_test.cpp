@@ -3,7 +3,7 @@
 // made again from its code, class lists, and bad arguments refused before
 // anything is written. Codes are drawn from the clock: the checks are of
 // properties, and a failure names the code at fault.
-#include "output/rtfreader.h"
+#include "output/markupdocument.h"
 #include "output/rtfwriter.h"
 #include "output/sheetlayout.h"
 #include "sheets/classlist.h"

@@ -3,7 +3,7 @@
 // and the same formats held, in the same order.
 #include "markup/markup.h"
 #include "output/markupdocument.h"
-#include "output/rtfreader.h"
+#include "tests/support/rtfreader.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

@@ -1,7 +1,7 @@
 // A document written as RTF and read back gives the same text and, character
 // for character, the same formats.
-#include "output/rtfreader.h"
 #include "output/rtfwriter.h"
+#include "tests/support/rtfreader.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

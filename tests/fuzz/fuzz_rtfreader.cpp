@@ -1,6 +1,6 @@
 // The RTF reader takes any bytes: malformed documents load without a crash,
 // a hang or a leak.
-#include "output/rtfreader.h"
+#include "tests/support/rtfreader.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -2,8 +2,8 @@
 // a 40-question sheet of each kind out on as many A4 pages as our PDF, with
 // the same rows on each page, no row and no separator wrapping, at normal
 // and at large print (where a row of two lines stays on one page).
+#include "output/markupdocument.h"
 #include "output/pdf.h"
-#include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/sheetlayout.h"
 #include "sheets/sheet.h"

@@ -8,11 +8,11 @@
 #include "markup/markup.h"
 #include "markup/rtfvocabulary.h"
 #include "output/pdf.h"
-#include "output/rtfreader.h"
 #include "output/sheetlayout.h"
 #include "sheets/kinds.h"
 #include "sheets/rng.h"
 #include "sheets/sheet.h"
+#include "tests/support/rtfreader.h"
 
 #include <QDebug>
 #include <QRegularExpression>

@@ -3,9 +3,9 @@
 // correction, at normal and at large print, and the table of primes, out on
 // as many A4 pages as our PDF, with the same lines on each page, word for
 // word, the running line ("P1_551204 - Corrigé 1/2") included.
+#include "output/markupdocument.h"
 #include "output/odt.h"
 #include "output/pdf.h"
-#include "output/rtfreader.h"
 #include "output/sheetlayout.h"
 #include "sheets/sheet.h"
 #include "tests/output/libreoffice.h"

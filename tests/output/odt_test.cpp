@@ -4,9 +4,9 @@
 // paragraph, character for character, with each character's formatting and
 // each paragraph's line height, tab stops and keeping; the A4 page with its
 // margins and the running line with its page fields.
+#include "output/markupdocument.h"
 #include "output/odt.h"
 #include "output/pages.h"
-#include "output/rtfreader.h"
 #include "output/sheetlayout.h"
 #include "output/zip.h"
 #include "sheets/sheet.h"

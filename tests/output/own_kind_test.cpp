@@ -4,12 +4,12 @@
 // formats as `vexalor-cli sheet` writes it (RTF, text, OpenDocument, PDF,
 // Moodle XML, GIFT, JSON). What the entries need of a kind comes from its row.
 #include "output/formats.h"
-#include "output/rtfreader.h"
 #include "output/zip.h"
 #include "sheets/frame.h"
 #include "sheets/quiz.h"
 #include "sheets/sheet.h"
 #include "tests/output/pdfwords.h"
+#include "tests/support/rtfreader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 // streamed into their new files hold the bytes laid out in memory.
 #include "output/pdf.h"
 
+#include "output/markupdocument.h"
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
-#include "output/rtfreader.h"
 #include "output/sheetlayout.h"
 #include "sheets/sheet.h"
 

@@ -7,9 +7,9 @@
 // paths, an image, a clip, a stretched text, a turned box). Its files open without a word
 // of complaint from poppler. And a repeated line laid out once (a sheet's
 // separators) is drawn exactly as when each is laid out on its own.
+#include "output/markupdocument.h"
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
-#include "output/rtfreader.h"
 #include "output/sheetlayout.h"
 #include "sheets/evaluation.h"
 #include "sheets/sheet.h"

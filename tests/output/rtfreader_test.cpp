@@ -1,4 +1,4 @@
-#include "output/rtfreader.h"
+#include "tests/support/rtfreader.h"
 
 #include "markup/markup.h"
 #include "output/rtfwriter.h"

@@ -1,8 +1,8 @@
 #include "output/rtfwriter.h"
 
 #include "markup/markup.h"
-#include "output/rtfreader.h"
 #include "tests/output/docprobe.h"
+#include "tests/support/rtfreader.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -7,7 +7,6 @@
 #include "output/markupdocument.h"
 #include "output/pages.h"
 #include "output/pdf.h"
-#include "output/rtfreader.h"
 #include "output/rtfwriter.h"
 #include "output/sheetlayout.h"
 #include "sheets/evaluation.h"
@@ -16,6 +15,7 @@
 #include "tests/output/libreoffice.h"
 #include "tests/output/pdfwords.h"
 #include "tests/support/ci_skip.h"
+#include "tests/support/rtfreader.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 // cell), and the three files written all or nothing.
 #include "output/testpdf.h"
 
+#include "output/markupdocument.h"
 #include "output/pages.h"
-#include "output/rtfreader.h"
 #include "output/sheetlayout.h"
 #include "sheets/evaluation.h"
 #include "tests/output/pdfwords.h"

@@ -1,13 +1,9 @@
-// Reading an RTF document into a QTextDocument, for the panes: Qt reads no
-// RTF of its own.
+// Reading an RTF document into a QTextDocument, as a word processor would
+// take it: the tests' reader of the files the RTF writer makes (Qt reads no
+// RTF of its own). Nothing in the program reads RTF.
 #pragma once
 
-#include "output/sheetlayout.h"
-
 #include <QByteArray>
-
-#include <memory>
-#include <string>
 
 class QTextDocument;
 
@@ -38,10 +34,5 @@ namespace vx {
 // share the formatting of the deepest one. The time taken is linear in the
 // size of the input. A null document is left alone.
 void ReadRtf(const QByteArray& rtf, QTextDocument* document);
-
-// The document read from sheet markup (ReadMarkup, the same document as
-// MarkupToRtf then ReadRtf), made off screen and laid out as nothing: a
-// sheet's documents come from SheetDocument, which knows what its lines are.
-std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup);
 
 } // namespace vx

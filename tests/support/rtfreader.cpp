@@ -1,7 +1,4 @@
-#include "output/rtfreader.h"
-
-#include "output/markupdocument.h"
-#include "output/sheetlayout.h"
+#include "tests/support/rtfreader.h"
 
 #include "output/rtfformat.h"
 #include "toolkit/text.h"
@@ -861,12 +858,6 @@ void ReadRtf(const QByteArray& rtf, QTextDocument* document) {
     }
     document->setUndoRedoEnabled(undo);
     document->setModified(false);
-}
-
-std::unique_ptr<QTextDocument> MarkupDocument(const std::string& markup) {
-    auto doc = std::make_unique<QTextDocument>();
-    ReadMarkup(markup, doc.get());
-    return doc;
 }
 
 } // namespace vx
