@@ -15,13 +15,14 @@ namespace vx {
 // same document, block for block, fragment for fragment and format for
 // format (the four fonts, sizes, colours, highlight, bold, italic, underline,
 // strike-through, superscript and subscript, the paragraph marks' formats,
-// tab stops every 2880 twips), as ReadRtf makes of MarkupToRtf(markup), with
+// tab stops every 2880 twips) as the tests' RTF reader makes of
+// MarkupToRtf(markup) (the fuzzing holds the two to it), with
 // neither the RTF text nor its parsing in between. The markup is taken as
 // MarkupToRtf takes it: tags switch formats without nesting, unknown tags
 // vanish, "<lt>" and "<gt>" are "<" and ">", control characters are dropped,
 // a byte that is not well-formed UTF-8 is the Windows-1252 character of that
 // byte, and text in the symbol font keeps its Windows-1252 bytes as glyph
-// codes. As with ReadRtf, the undo history is empty and the document
+// codes. The undo history is empty and the document
 // unmodified afterwards, and a null document is left alone. Never fails; the
 // time taken is linear in the size of the markup.
 void ReadMarkup(std::string_view markup, QTextDocument* document);
