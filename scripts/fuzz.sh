@@ -53,7 +53,9 @@ environment=(
   # Qt seeds its hash tables at random by default, which would change the
   # paths the fuzzer sees from one run to the next.
   QT_HASH_SEED=0
-  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+  # Without reading dynamic thread-local blocks as glibc once laid them out:
+  # see scripts/test.sh.
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   LSAN_OPTIONS=suppressions=tests/fuzz/lsan.supp
   ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)"

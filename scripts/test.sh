@@ -76,7 +76,14 @@ took "sanitizers' build"
 # Not the tests whose files LibreOffice lays out or computes (label
 # libreoffice): the sanitizers cannot see into LibreOffice, and our writers'
 # part of them is in the other tests.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+# intercept_tls_get_addr=0: the leak checker of GCC 12's runtime takes a
+# block of thread-local storage that malloc happened to place 16 bytes into
+# a page for a header glibc has not written since 2.25, reads the words
+# before it as an address and a length, and its tracer dies of it on the
+# way out ("Tracer caught signal 11") after every test has passed: a verdict
+# that hung on where malloc put a block. Without the interception the leak
+# check still scans every thread's stack and static storage.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
   LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE libreoffice
