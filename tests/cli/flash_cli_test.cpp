@@ -242,11 +242,15 @@ TEST(FlashCli, ShuffleGivesAPermutationOfTheOrderedSeries) {
     EXPECT_EQ(Sorted(mixed.questions), Sorted(inOrder.questions));
     for (std::size_t i = 0; i < mixed.questions.size(); ++i)
         EXPECT_EQ(mixed.questions[i].number, static_cast<int>(i) + 1);
-    // Fixed codes, so that the order is known to move: a kind's six
-    // questions never all stay in the first half.
+    // A fixed code, so that the mix is known: the same questions as in
+    // order, the kinds no longer one block after the other.
     const Series fixed = RunOne({"--ref", "QFP1S6NPS6_M070319"});
-    EXPECT_EQ(Sorted(fixed.questions), Sorted(RunOne({"--ref", "QFP1S6NPS6_O070319"}).questions));
-    EXPECT_NE(fixed.questions, RunOne({"--ref", "QFP1S6NPS6_O070319"}).questions);
+    const Series fixedInOrder = RunOne({"--ref", "QFP1S6NPS6_O070319"});
+    EXPECT_EQ(Sorted(fixed.questions), Sorted(fixedInOrder.questions));
+    std::string kinds;
+    for (const Question& q : fixed.questions)
+        kinds += q.kind == "puiss1" ? 'P' : 'N';
+    EXPECT_NE(kinds, "PPPPPPNNNNNN");
 }
 
 TEST(FlashCli, PanelsGiveSeriesOfTheSameKindsAndLevels) {
@@ -364,6 +368,14 @@ TEST(FlashCli, PdfWritesTheSlipsAndTheirCorrection) {
     EXPECT_TRUE(correction.contains(code));
     for (const Question& q : SheetQuestions("P1F2_070319", 8))
         EXPECT_TRUE(correction.contains(QString::fromStdString(q.item.a))) << q.item.a;
+
+    // Without --out, in the working folder, named as a sheet's files are.
+    const QString here = tmp.filePath("here");
+    ASSERT_TRUE(QDir().mkpath(here));
+    const CliResult plain = RunCli({"flash", "--ref", code, "--format", "pdf"}, {}, here);
+    ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+    EXPECT_EQ(Lines(plain.out), (QStringList{code + ".pdf", code + "_Cor.pdf"}));
+    EXPECT_EQ(PdfPages(QDir(here).filePath(code + "_Cor.pdf")), PdfPages(paths[1]));
 
     // Several panels: the files are named after the first and last codes.
     const QString split = tmp.filePath("split");
