@@ -354,6 +354,7 @@ TEST(FlashPanels, DifferAndKeepTheKindsAndLevels) {
         MixPlan({{Kind::Puiss1, 1, 1}}), // few items to choose from
         RefPlan(FlashSource::Sheet, "P1_070319", 10),
         RefPlan(FlashSource::Sheet, "DecompA2_123456", 4),
+        RefPlan(FlashSource::Sheet, "P1F_070319", 4), // printed before the classes
         RefPlan(FlashSource::Test, "P1F4x1RS2x1_S070319", 6),
         RefPlan(FlashSource::Test, "P2S2x1_070319", 3),
     };
@@ -377,6 +378,7 @@ TEST(FlashPanels, DifferAndKeepTheKindsAndLevels) {
                 EXPECT_EQ(series.questions[k].level, base.questions[k].level) << code;
             }
             EXPECT_EQ(series.plan.sections, base.plan.sections);
+            EXPECT_EQ(FirstForm(series.plan), FirstForm(base.plan)) << code;
         }
         EXPECT_EQ(itemSets.size(), 4u) << codes.front();
     }
