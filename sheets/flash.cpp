@@ -554,7 +554,7 @@ FlashSeries GenerateFlash(std::string_view code, Notation notation) {
     std::string why;
     const std::optional<ParsedFlashCode> parsed = ParseFlashCode(code, &why);
     if (!parsed)
-        throw std::invalid_argument("'" + std::string(code) + "' is not a series' code: " + why);
+        throw std::invalid_argument("'" + Excerpt(code, 0) + "' is not a series' code: " + why);
     FlashSeries series;
     series.code = parsed->code;
     series.plan = parsed->plan;

@@ -189,6 +189,13 @@ TEST(FlashCodes, SayWhatToMend) {
         EXPECT_THAT(why, HasSubstr(fault.why)) << fault.text;
         EXPECT_THROW(GenerateFlash(fault.text), std::invalid_argument) << fault.text;
     }
+    // A pasted page is quoted by its first words.
+    try {
+        GenerateFlash("QF10_" + std::string(100000, 'P'));
+        ADD_FAILURE() << "a page taken for a code";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_LT(std::string(e.what()).size(), 400u);
+    }
 }
 
 FlashPlan MixPlan(std::vector<FlashSection> sections, bool shuffle = false) {
