@@ -102,9 +102,9 @@ std::string CountCode(int questions, std::string_view ref) {
 }
 
 // Six digits, three draws of 0 to 99 from the session's engine, as a
-// test's: they are the end of a fresh test code of the sections.
-std::string DrawDigits(const FlashPlan& plan, Rng& session) {
-    const std::string ref = DrawTestReference(TestSectionsOf(plan.sections), session);
+// sheet's or a test's: the end of a fresh test code of no sections.
+std::string DrawDigits(Rng& session) {
+    const std::string ref = DrawTestReference({}, session);
     return ref.substr(ref.size() - 6);
 }
 
@@ -214,22 +214,27 @@ std::string WrittenRef(const FlashPlan& plan) {
 std::string DrawFlashCode(const FlashPlan& plan, Rng& session) {
     CheckPlan(plan);
     if (plan.source == FlashSource::Mix)
-        return MixCode(plan, DrawDigits(plan, session));
+        return MixCode(plan, DrawDigits(session));
     return CountCode(plan.questions, WrittenRef(plan));
 }
 
 namespace {
 
 // Another panel's code of the same kinds and levels: other digits for a
-// mix, another sheet of the kind and level, another version of the test.
+// mix, another sheet of the kind, level and form, another version of the
+// test.
 std::string DrawOtherCode(const FlashPlan& plan, Rng& session) {
     switch (plan.source) {
     case FlashSource::Mix:
-        return MixCode(plan, DrawDigits(plan, session));
+        return MixCode(plan, DrawDigits(session));
     case FlashSource::Sheet: {
+        // Of the first's form: a code printed before the classes gets others
+        // drawn row by row as it is.
         const ParsedReference sheet = *ParseReference(plan.ref);
         return CountCode(plan.questions,
-                         DrawReferences(sheet.kind, 1, session, sheet.level).front());
+                         sheet.fair
+                             ? DrawReferences(sheet.kind, 1, session, sheet.level).front()
+                             : ReferencePrefix(sheet.kind, sheet.level) + DrawDigits(session));
     }
     case FlashSource::Test: {
         const TestPlan test = PlanOfReference(*ParseTestReference(plan.ref));
@@ -549,7 +554,7 @@ FlashSeries GenerateFlash(std::string_view code, Notation notation) {
     std::string why;
     const std::optional<ParsedFlashCode> parsed = ParseFlashCode(code, &why);
     if (!parsed)
-        throw std::invalid_argument("'" + std::string(code) + "' is not a series' code: " + why);
+        throw std::invalid_argument("'" + Excerpt(code, 0) + "' is not a series' code: " + why);
     FlashSeries series;
     series.code = parsed->code;
     series.plan = parsed->plan;

@@ -15,8 +15,11 @@
 //   - the first questions of a sheet or of a test: "QF", the number of
 //     questions, "_" and the sheet's or the test's code:
 //     "QF10_P1F2_070319", "QF12_P1F16x1_S070319". The items are those of
-//     the sheet (drawn with kQuestionsRange.max rows, whose first rows are
-//     any shorter sheet's) or of the test's version of that code, in order.
+//     the sheet (drawn with kQuestionsRange.max rows) or of the test's
+//     version of that code, in order. A sheet's code of the first form
+//     ("P1_070319") gives any shorter sheet's first rows; one of the second
+//     ("P1F2_070319") shares its classes out over the rows drawn, so its
+//     series is not the start of a shorter sheet of the same code.
 //
 // The seconds per question and when the answers are shown are how a series
 // is shown, not what it asks: they are not in the code.
