@@ -127,6 +127,8 @@ TEST(FlashCodes, ReadBackAsTyped) {
         {" QF-P1F5-PNF5-_-O-070319\n", "QFP1F5PNF5_O070319", FlashSource::Mix},
         {"QFDA40O000000", "QFDA40_O000000", FlashSource::Mix},
         {"QF-10-P1F2-070319", "QF10_P1F2_070319", FlashSource::Sheet},
+        {"qf10 l20 p1f2 070319", "QF10L20_P1F2_070319", FlashSource::Sheet},
+        {"QF10L40_P1F2_070319", "QF10_P1F2_070319", FlashSource::Sheet},
         {"qf10p1070319", "QF10_P1_070319", FlashSource::Sheet},
         {"QF3P10NBA2070319", "QF3_P10_NBA2_070319", FlashSource::Sheet},
         {"qf 60 decomp 123456", "QF60_Decomp_123456", FlashSource::Sheet},
@@ -177,6 +179,9 @@ TEST(FlashCodes, SayWhatToMend) {
         {"QF61_P1F2_070319", "de 1 à 60 questions"},
         {"QF99999999999999999999_P1F2_070319", "de 1 à 60 questions"},
         {"QF10", "suit le nombre de questions"},
+        {"QF10L41_P1F2_070319", "de 1 à 40 lignes"},
+        {"QF10L_P1F2_070319", "de 1 à 40 lignes"},
+        {"QF10L20_P1F4x1_S070319", "ne se donne que pour une feuille"},
         {"QF10_TNP_100", "La table des nombres premiers n'a pas de questions"},
         {"QF10_P1F2_070319 extra", "n'est le code ni d'une feuille ni d'une évaluation"},
         {"QF10_P1S4x99_070319", "Exercice 1 : 99 points par question"},
@@ -325,7 +330,8 @@ TEST(FlashRefs, TheFirstItemsOfTheSheetOrTheTest) {
     struct Case {
         std::string code;
         std::string ref;
-        int items; // that the series takes
+        int items;                      // that the series takes
+        int rows = kQuestionsRange.max; // of the sheet
     };
     const std::vector<Case> cases = {
         {"QF10_P1_070319", "P1_070319", 10},
@@ -333,13 +339,17 @@ TEST(FlashRefs, TheFirstItemsOfTheSheetOrTheTest) {
         {"QF60_P10_NBF2_111111", "P10_NBF2_111111", 60},
         {"QF9_P1S4x1RF3x2_S070319", "P1S4x1RF3x2_S070319", 7}, // all the test has
         {"QF5_P1S2x1DS3x1_070319", "P1S2x1DS3x1_070319", 5},   // first form: rows of items
+        // The sheet on screen as it is: a second form's classes are shared
+        // out over its rows, so 20 rows do not start as 40 do.
+        {"QF10L20_P1F2_070319", "P1F2_070319", 10, 20},
+        {"QF12L3_DecompA2_123456", "DecompA2_123456", 6, 3}, // all its 3 rows hold
     };
     for (const Case& c : cases) {
         const FlashSeries series = GenerateFlash(c.code, Notation::French);
         std::vector<Item> items;
         if (const auto sheet = ParseReference(c.ref)) {
             SheetSettings settings;
-            settings.questions = kQuestionsRange.max;
+            settings.questions = c.rows;
             settings.notation = Notation::French;
             items = ItemsOf(GenerateSheet(sheet->kind, settings, sheet->ref).items);
             EXPECT_EQ(series.questions.front().level, sheet->level);
@@ -351,6 +361,7 @@ TEST(FlashRefs, TheFirstItemsOfTheSheetOrTheTest) {
         }
         ASSERT_GE(items.size(), static_cast<std::size_t>(c.items)) << c.code;
         items.resize(static_cast<std::size_t>(c.items));
+        ASSERT_EQ(series.questions.size(), items.size()) << c.code;
         EXPECT_EQ(ItemsOf(series), items) << c.code;
     }
 }
