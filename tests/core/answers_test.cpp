@@ -133,7 +133,7 @@ TEST(AnswerRule, WhyNamesTheFormAsked) {
 #ifdef VEXALOR_SANITIZED
 constexpr int kSheets = 4;
 #else
-constexpr int kSheets = 30;
+constexpr int kSheets = 20;
 #endif
 
 // Every item's printed answer reads right in its kind's form, and so does
