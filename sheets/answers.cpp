@@ -59,9 +59,13 @@ Int Gcd(Int a, Int b) {
     return a;
 }
 
+// The smallest 128-bit integer has no opposite: it counts as too large,
+// so that every value read can change its sign.
+constexpr Int kSmallestInt = static_cast<Int>(static_cast<unsigned __int128>(1) << 127);
+
 Int Multiply(Int a, Int b) {
     Int out;
-    if (__builtin_mul_overflow(a, b, &out))
+    if (__builtin_mul_overflow(a, b, &out) || out == kSmallestInt)
         throw NotRead{std::string(kTooLarge)};
     return out;
 }

@@ -197,6 +197,8 @@ TEST(AnswerRule, HostileTextsAreNotRead) {
         "10^-999999",
         "(10^9999)^9999",
         "((a^9999)^9999)^9999",
+        "-((-2)^127)", // the one value whose opposite a 128-bit integer lacks
+        "1/((-2)^127)",
         "0^-1",
         "1/(1-1)",
         "2^^3",
