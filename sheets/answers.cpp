@@ -793,8 +793,13 @@ bool IsIrreducibleFraction(const Tree& tree, int root) {
            Gcd(top.number.value.num, bottom.number.value.num) == 1;
 }
 
+// The largest number tried as a prime, by trial division up to its square
+// root (a million divisions): far above any number the sheets decompose.
+constexpr Int kLargestPrimeTried = 1'000'000'000'000;
+
+// False for a number too large to be tried.
 bool IsPrime(Int n) {
-    if (n < 2)
+    if (n < 2 || n > kLargestPrimeTried)
         return false;
     for (Int d = 2; d * d <= n; ++d)
         if (n % d == 0)
@@ -802,22 +807,30 @@ bool IsPrime(Int n) {
     return true;
 }
 
-// A prime, or a prime to a power of at least 1: "7", "2³".
-bool IsPrimeFactor(const Tree& tree, int n) {
+// The base of a factor "7" or "2³" (an exponent of at least 1), or -1.
+int FactorBase(const Tree& tree, int n) {
     n = Unbracketed(tree, n);
     const Node& node = tree[n];
     if (node.type == NodeType::Power)
-        return node.exponent >= 1 && IsPrimeFactor(tree, node.kids[0]);
-    return IsWholeLiteral(node) && IsPrime(node.number.value.num);
+        return node.exponent >= 1 ? FactorBase(tree, node.kids[0]) : -1;
+    return IsWholeLiteral(node) ? n : -1;
 }
 
+// Whole numbers or their powers multiplied, each base a prime. The shape is
+// checked first: the primes are tried only in a product of whole numbers,
+// none larger than the value.
 bool IsDecomposition(const Tree& tree, int root) {
     const int n = Unbracketed(tree, root);
-    const Node& node = tree[n];
-    if (node.type != NodeType::Product)
-        return IsPrimeFactor(tree, n);
-    return std::all_of(node.kids.begin(), node.kids.end(),
-                       [&](int kid) { return IsPrimeFactor(tree, kid); });
+    const std::vector<int> factors =
+        tree[n].type == NodeType::Product ? tree[n].kids : std::vector<int>{n};
+    std::vector<int> bases;
+    for (const int factor : factors) {
+        bases.push_back(FactorBase(tree, factor));
+        if (bases.back() < 0)
+            return false;
+    }
+    return std::all_of(bases.begin(), bases.end(),
+                       [&](int base) { return IsPrime(tree[base].number.value.num); });
 }
 
 // Numbers and letters, multiplied or divided, without a power: what may

@@ -174,6 +174,17 @@ TEST(AnswerRule, PrintedAnswersAndTheirSpellingsReadRight) {
             }
 }
 
+// A factor too large to be tried as a prime within a product of the right
+// value ("P × 420 × 1/P", P = 2⁸⁹ − 1, a prime) is answered at once.
+TEST(AnswerRule, LargeFactorsAreNotTriedForEver) {
+    const std::string p = "618970019642690137449562111";
+    const Item item{"420", "2² × 3 × 5 × 7"};
+    EXPECT_EQ(ReadAnswer(p + " × 420 × (1/" + p + ")", item, AnswerForm::Decomposition).verdict,
+              Verdict::RightOtherForm);
+    EXPECT_EQ(ReadAnswer("420 × " + p + " / " + p, item, AnswerForm::Decomposition).verdict,
+              Verdict::RightOtherForm);
+}
+
 TEST(AnswerRule, SpellingsKeepToTheirLimit) {
     const Item item{"(−7)⁸/(−7)²", "(−7)⁶"};
     EXPECT_TRUE(RightSpellings(item, AnswerForm::Power, 0).empty());
