@@ -458,7 +458,6 @@ private:
             t.sciExp = -t.sciExp;
     }
 
-public:
     long long ExponentDigits() {
         long long n = 0;
         while (IsDigit(At(i_))) {
@@ -469,7 +468,6 @@ public:
         return n;
     }
 
-private:
     std::u32string s_;
     bool letters_;
     std::size_t i_ = 0;
@@ -958,8 +956,9 @@ bool VerdictNamed(std::string_view name, Verdict& verdict) {
     return ValueNamed(kVerdicts, &VerdictRow::verdict, name, verdict);
 }
 
-AnswerForm FormOf(Kind kind, const Item& item) {
-    (void)item; // every kind asks one form of all its items
+// Every kind asks one form of all its items: a prime printed "nombre
+// premier" is read as its own decomposition.
+AnswerForm FormOf(Kind kind, [[maybe_unused]] const Item& item) {
     switch (kind) {
     case Kind::Puiss1:
     case Kind::Puiss2:
