@@ -1,5 +1,9 @@
 #include "app/evaluationcontrols.h"
 
+#include "app/composertexts.h"
+#include "output/utf8.h"
+
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +30,26 @@ QLabel* PlainLabel(const char* name, QWidget* parent) {
     l->setObjectName(QLatin1String(name));
     l->setTextFormat(Qt::PlainText);
     return l;
+}
+
+QComboBox* KindBox(Kind kind, const char* name) {
+    auto* box = new QComboBox;
+    box->setObjectName(QLatin1String(name));
+    for (const KindInfo& info : Kinds()) {
+        if (IsExercise(info.kind))
+            box->addItem(FromUtf8(info.caption), static_cast<int>(info.kind));
+    }
+    box->setCurrentIndex(box->findData(static_cast<int>(kind)));
+    return box;
+}
+
+QComboBox* LevelBox(int level, const char* name) {
+    auto* box = new QComboBox;
+    box->setObjectName(QLatin1String(name));
+    for (int l = kLevelRange.min; l <= kLevelRange.max; ++l)
+        box->addItem(LevelCaption(l), l);
+    box->setCurrentIndex(box->findData(level));
+    return box;
 }
 
 } // namespace vx

@@ -163,18 +163,8 @@ QLayout* SectionsEditor::buildButtons() {
 
 SectionsEditor::Row SectionsEditor::makeRow(const vx::TestSection& section) {
     Row row{};
-    row.kind = new QComboBox;
-    row.kind->setObjectName(QStringLiteral("cbExercice"));
-    for (const vx::KindInfo& info : vx::Kinds()) {
-        if (vx::IsExercise(info.kind))
-            row.kind->addItem(FromUtf8(info.caption), static_cast<int>(info.kind));
-    }
-    row.kind->setCurrentIndex(row.kind->findData(static_cast<int>(section.kind)));
-    row.level = new QComboBox;
-    row.level->setObjectName(QStringLiteral("cbNiveau"));
-    for (int level = vx::kLevelRange.min; level <= vx::kLevelRange.max; ++level)
-        row.level->addItem(vx::LevelCaption(level), level);
-    row.level->setCurrentIndex(row.level->findData(section.level));
+    row.kind = vx::KindBox(section.kind, "cbExercice");
+    row.level = vx::LevelBox(section.level, "cbNiveau");
     row.questions = new QSpinBox;
     row.questions->setObjectName(QStringLiteral("spQuestions"));
     row.rows = vx::PlainLabel("lblLignes", nullptr);

@@ -153,6 +153,25 @@ void FormStorage::addRetiredList(const QString& key,
     entries_.push_back(std::move(entry));
 }
 
+std::optional<int> WholeIn(const QString& text, int min, int max) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+void AddFlag(FormStorage& storage, const QString& key, bool* value) {
+    storage.addProperty(
+        key, [value] { return *value ? QStringLiteral("True") : QStringLiteral("False"); },
+        [value](const QString& v) {
+            if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                *value = true;
+            else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                *value = false;
+        });
+}
+
 int FormStorage::ToInt(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);

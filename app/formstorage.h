@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -97,6 +98,42 @@ private:
     std::vector<Entry> entries_;
     bool read_ = false;
 };
+
+// A whole number within [min, max], blanks around it forgiven; nothing
+// for any other text.
+std::optional<int> WholeIn(const QString& text, int min, int max);
+
+// A switch stored as "True" or "False"; anything else leaves it as it is.
+void AddFlag(FormStorage& storage, const QString& key, bool* value);
+
+// Rows kept as a list of their own, each as `text` writes it: read back all
+// of them or, when one is not readable (`read` gives nothing) or there are
+// more than `most`, none, the rows left as they were; half a list restored
+// would look like the teacher's without being it.
+template <typename Row>
+void AddRows(FormStorage& storage, const QString& key, std::vector<Row>* rows, int most,
+             QString (*text)(const Row&), std::optional<Row> (*read)(const QString&)) {
+    storage.addList(
+        key,
+        [rows, text] {
+            QStringList items;
+            for (const Row& row : *rows)
+                items << text(row);
+            return items;
+        },
+        [rows, most, read](const QStringList& items) {
+            if (items.size() > most)
+                return;
+            std::vector<Row> out;
+            for (const QString& item : items) {
+                std::optional<Row> row = read(item);
+                if (!row)
+                    return;
+                out.push_back(std::move(*row));
+            }
+            *rows = std::move(out);
+        });
+}
 
 // The window's stored rectangle (left, top, right, bottom in screen pixels)
 // as the window takes it: kept where it lies when any part of it is on one of

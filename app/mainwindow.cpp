@@ -77,6 +77,7 @@ TfrmVexalor::TfrmVexalor(QWidget* parent)
     stored.duplex = &duplex_;
     stored.evaluation = &evaluation_;
     stored.moveClassList = [this](const vx::TestComposition& c) { return moveClassList(c); };
+    stored.flash = &flash_;
     settings_ = std::make_unique<WindowSettings>(this, *ui, *settingControls_, std::move(stored));
     FormCreate();
     ui->spMaxQuest->setFocus();

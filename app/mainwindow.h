@@ -35,6 +35,7 @@
 
 #include "app/classstore.h"
 #include "app/desktopservices.h"
+#include "app/flashcomposition.h"
 #include "app/testcomposition.h"
 #include "app/windowactions.h"
 #include "output/savefile.h"
@@ -57,6 +58,8 @@ class SheetExports;
 struct ShownSheet;
 class WindowSettings;
 class EvaluationDialog;
+class FlashShow;
+struct FlashHooks;
 class Notice;
 struct EvaluationHooks;
 class QPrinter;
@@ -117,6 +120,10 @@ public:
     bool duplexVersions() const { return duplex_; }
     // The last graded test composed, as the settings file keeps it.
     const vx::TestComposition& evaluation() const { return evaluation_; }
+    // The last choice of "Questions flash…", as the settings file keeps it.
+    const vx::FlashComposition& flash() const { return flash_; }
+    // The show of questions flash on the board, while it runs.
+    FlashShow* flashShow() const;
 
     // What "Écrire les PDF" and "Afficher" of "Composer une évaluation…" do
     // with a composition, their messages and progress over `parent`: true
@@ -161,6 +168,8 @@ public slots:
     void actExporterMoodleTriggered();
     void actVersionsTriggered();
     void actEvaluationTriggered();
+    // flashwindow.cpp: mental maths at the board.
+    void actQuestionsFlashTriggered();
 
     void showChangeIndicator(); // edtTitreChange, spSeparChange, spInterligneChange, cb1Change
     void spMaxPremierClick();
@@ -207,6 +216,15 @@ private:
                          const vx::SheetStyle& style, QWidget* parent,
                          const vx::TestAdaptation& adaptation = {});
     void remakeTest(const vx::ParsedTestReference& parsed);
+    // Questions flash (flashwindow.cpp): the dialog's hooks, the codes of a
+    // choice (those drawn last unless `fresh`), the show started on the
+    // board, the slips written or printed.
+    FlashHooks flashHooks();
+    std::vector<std::string> flashCodes(const vx::FlashChoicePlan& choice, int panels, bool fresh);
+    bool launchFlash(const vx::FlashComposition& composition, const vx::FlashPlan& plan,
+                     std::vector<vx::FlashSeries> series);
+    bool writeFlashSlips(const std::vector<vx::FlashSeries>& series, QWidget* parent);
+    bool printFlashSlips(const std::vector<vx::FlashSeries>& series, QWidget* parent);
     // The classes kept between runs (classeswindow.cpp), in the user's data
     // folder: a class list still in the settings file moved there (true
     // once kept), the composition's list restored and kept, the set just
@@ -275,4 +293,9 @@ private:
     // "Écrire les PDF" of the same sections and count: the files then hold
     // the version the teacher read.
     vx::TestDraw shownDraw_;
+    // The last choice of "Questions flash…"; stored. The codes drawn last
+    // for it, and the show while it runs.
+    vx::FlashComposition flash_;
+    vx::FlashDraw flashDraw_;
+    QPointer<QWidget> flashShow_;
 };

@@ -16,6 +16,7 @@ public:
     // Actions of the window offered below the editing ones in the pane's
     // context menu.
     void setExtraActions(const QList<QAction*>& actions) { extraActions_ = actions; }
+    const QList<QAction*>& extraActions() const { return extraActions_; }
 
     // Replaces the whole content, read-only or not, by one side of a sheet,
     // laid out in `style` (SheetDocument). Raises textChanged, and

@@ -38,8 +38,13 @@ QString PrintedNotice(int sheets, int corrections, const QPrinter& printer) {
         copies << Copies(sheets, QStringLiteral("du sujet"));
     if (corrections > 0)
         copies << Copies(corrections, QStringLiteral("du corrigé"));
-    const bool plural = sheets + corrections > 1;
-    const QString what = copies.join(QStringLiteral(" et "));
+    return SheetExports::PrintedWhere(copies.join(QStringLiteral(" et ")), sheets + corrections > 1,
+                                      printer);
+}
+
+} // namespace
+
+QString SheetExports::PrintedWhere(const QString& what, bool plural, const QPrinter& printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         return QStringLiteral("%1 %2 dans le fichier %3, dans %4.")
             .arg(what, plural ? QStringLiteral("écrits") : QStringLiteral("écrit"),
@@ -49,8 +54,6 @@ QString PrintedNotice(int sheets, int corrections, const QPrinter& printer) {
         .arg(what, plural ? QStringLiteral("envoyés") : QStringLiteral("envoyé"),
              name.isEmpty() ? QStringLiteral("par défaut") : QStringLiteral("« %1 »").arg(name));
 }
-
-} // namespace
 
 SheetExports::SheetExports(QWidget* window, WindowServices& services, RichPane* questions,
                            RichPane* corrections, QPrinter& printer)

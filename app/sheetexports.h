@@ -47,6 +47,10 @@ public:
     // The correction's file name for the chosen questions' file name: the
     // name without its extension, then "_Cor" and `extension`.
     static QString CorrectionFileName(const QString& fileName, const QString& extension);
+    // Where a print command went, `what` it printed said first: "… envoyés
+    // à l'imprimante « X ».", or "… écrits dans le fichier F, dans D." when
+    // the printer writes a PDF file.
+    static QString PrintedWhere(const QString& what, bool plural, const QPrinter& printer);
 
 private:
     QWidget* window_;

@@ -12,15 +12,6 @@ using vx::FromUtf8;
 
 using vx::Utf8;
 
-// A whole number within the range, or nothing.
-std::optional<int> WholeIn(const QString& text, int min, int max) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < min || value > max)
-        return std::nullopt;
-    return value;
-}
-
 // A choice of a class list (NameOrderNames, ListEncodingNames) as the
 // settings file keeps it, and back; an unknown text leaves the value.
 template <typename Names, typename Value> QString ChoiceText(const Names& names, Value value) {
@@ -137,23 +128,12 @@ void StoreComposition(FormStorage& storage, TestComposition& composition,
             key, [value] { return FromUtf8(*value); },
             [value](const QString& v) { *value = Utf8(v); });
     };
-    // "True" or "False"; anything else leaves the default.
-    const auto flag = [&storage](const QString& key, bool* value) {
-        storage.addProperty(
-            key, [value] { return *value ? QStringLiteral("True") : QStringLiteral("False"); },
-            [value](const QString& v) {
-                if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-                    *value = true;
-                else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-                    *value = false;
-            });
-    };
     TestHeader* header = &c->test.header;
     text(QStringLiteral("edtEvalTitre_Text"), &header->title);
     text(QStringLiteral("edtEvalClasse_Text"), &header->className);
     text(QStringLiteral("edtEvalDate_Text"), &header->date);
     text(QStringLiteral("edtEvalDuree_Text"), &header->duration);
-    flag(QStringLiteral("ckbCalculatrice_Checked"), &header->calculator);
+    AddFlag(storage, QStringLiteral("ckbCalculatrice_Checked"), &header->calculator);
     // "Noter sur 20": the only scale the dialog offers.
     storage.addProperty(
         QStringLiteral("ckbSur20_Checked"),
@@ -164,14 +144,14 @@ void StoreComposition(FormStorage& storage, TestComposition& composition,
             else if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
                 header->scale = 0;
         });
-    flag(QStringLiteral("rbListe_Checked"), &c->byList);
+    AddFlag(storage, QStringLiteral("rbListe_Checked"), &c->byList);
     storage.addProperty(
         QStringLiteral("spEvalVersions_Value"), [c] { return QString::number(c->versions); },
         [c](const QString& v) {
             c->versions =
                 WholeIn(v, kVersionsRange.min, kVersionsRange.max).value_or(kVersionsRange.value);
         });
-    flag(QStringLiteral("ckbEvalGrosCaracteres_Checked"), &c->large);
+    AddFlag(storage, QStringLiteral("ckbEvalGrosCaracteres_Checked"), &c->large);
     storage.addProperty(
         QStringLiteral("edtDossier_Text"), [c] { return c->folder; },
         [c](const QString& v) { c->folder = v; });
@@ -201,26 +181,8 @@ void StoreComposition(FormStorage& storage, TestComposition& composition,
         c->test.sections = std::move(sections);
         return true;
     });
-    storage.addList(
-        QStringLiteral("tblExercices_Calculs"),
-        [c] {
-            QStringList items;
-            for (const TestSection& section : c->test.sections)
-                items << SectionText(section);
-            return items;
-        },
-        [c](const QStringList& items) {
-            if (items.size() > kMaxSections)
-                return;
-            std::vector<TestSection> sections;
-            for (const QString& item : items) {
-                const std::optional<TestSection> section = SectionOfText(item);
-                if (!section)
-                    return;
-                sections.push_back(*section);
-            }
-            c->test.sections = std::move(sections);
-        });
+    AddRows(storage, QStringLiteral("tblExercices_Calculs"), &c->test.sections, kMaxSections,
+            &SectionText, &SectionOfText);
     // The choices of the class list, as the command line spells them.
     storage.addProperty(
         QStringLiteral("cbOrdreNoms_Value"),

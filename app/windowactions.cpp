@@ -54,6 +54,11 @@ const ActionRow kActions[] = {
      "Une évaluation notée de plusieurs exercices, une version par élève, avec les corrigés et la "
      "grille de correction, en PDF",
      Qt::CTRL | Qt::SHIFT | Qt::Key_T, &TfrmVexalor::actEvaluationTriggered},
+    {&WindowActions::flash, "Questions flash…",
+     "Du calcul mental au tableau : les questions d'une feuille, d'une évaluation ou d'un "
+     "mélange projetées une à une avec un compte à rebours, puis leurs réponses ; les feuilles de "
+     "réponses des élèves et leur corrigé en PDF",
+     Qt::CTRL | Qt::SHIFT | Qt::Key_F, &TfrmVexalor::actQuestionsFlashTriggered},
 };
 
 QAction* CreateAction(TfrmVexalor& window, const ActionRow& row) {

@@ -19,6 +19,7 @@ struct WindowActions {
     QAction* exporterMoodle = nullptr;
     QAction* versions = nullptr;
     QAction* evaluation = nullptr;
+    QAction* flash = nullptr;
 
     // The exports, which need a sheet in the question pane: disabled until
     // one is there.

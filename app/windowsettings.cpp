@@ -1,5 +1,6 @@
 #include "app/windowsettings.h"
 
+#include "app/flashcomposition.h"
 #include "app/numberfield.h"
 #include "app/richpane.h"
 #include "app/settingcontrols.h"
@@ -70,8 +71,10 @@ void WindowSettings::storeValues() {
         if (std::find(stored.begin(), stored.end(), info.id) == stored.end())
             controls_.store(FormStorage1, info);
     }
-    // The last graded test composed, after everything else.
+    // The last graded test composed, then the last questions flash, after
+    // everything else.
     vx::StoreComposition(FormStorage1, *values_.evaluation, values_.moveClassList);
+    vx::StoreFlashComposition(FormStorage1, *values_.flash);
 }
 
 void WindowSettings::storeCorrectionCopies(const QString& key) {

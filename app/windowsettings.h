@@ -2,7 +2,8 @@
 // order: the sheet settings under the setting table's keys, the window's own
 // values (copies to print, pane heights, the list of instruction texts, the
 // table's step, the edit switch, "Recto verso") between them where the file
-// has always had them, then the last graded test composed. The order is one
+// has always had them, then the last graded test composed, then the last
+// choice of "Questions flash…". The order is one
 // table (windowsettings.cpp), so that the file a teacher keeps reads the same
 // from one version to the next.
 #pragma once
@@ -21,6 +22,7 @@ class TfrmVexalor;
 namespace vx {
 class SettingControls;
 struct TestComposition;
+struct FlashComposition;
 } // namespace vx
 
 class WindowSettings {
@@ -36,6 +38,8 @@ public:
         // kept in the settings file, moves to (true once kept there).
         vx::TestComposition* evaluation = nullptr;
         std::function<bool(const vx::TestComposition&)> moveClassList;
+        // The last choice of "Questions flash…".
+        vx::FlashComposition* flash = nullptr;
     };
 
     WindowSettings(QWidget* window, Ui::TfrmVexalor& ui, const vx::SettingControls& controls,

@@ -339,10 +339,10 @@ private slots:
         QList<QAction*> actions = more->menu()->actions();
         // The kind without a button, then a separator, then the actions.
         actions.removeIf([](const QAction* a) { return a->isSeparator(); });
-        QCOMPARE(actions.size(), 7);
+        QCOMPARE(actions.size(), 8);
         const QStringList shortcuts = {"Ctrl+Shift+R", "Ctrl+R",       "Ctrl+Shift+E",
                                        "Ctrl+Shift+O", "Ctrl+Shift+M", "Ctrl+Shift+V",
-                                       "Ctrl+Shift+T"};
+                                       "Ctrl+Shift+T", "Ctrl+Shift+F"};
         for (int i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions[i]->shortcut().toString(), shortcuts[i]);
             QVERIFY(!actions[i]->toolTip().isEmpty());
@@ -354,6 +354,7 @@ private slots:
         QCOMPARE(actions[4]->text(), QStringLiteral("Exporter pour Moodle…"));
         QCOMPARE(actions[5]->text(), QStringLiteral("Versions pour la classe…"));
         QCOMPARE(actions[6]->text(), QStringLiteral("Composer une évaluation…"));
+        QCOMPARE(actions[7]->text(), QStringLiteral("Questions flash…"));
         // Its shortcut opens the dialog, wherever the focus is.
         bool opened = false;
         inEvaluation = [&opened](EvaluationDialog&) { opened = true; };

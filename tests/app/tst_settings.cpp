@@ -194,20 +194,25 @@ private slots:
             placed = placed || key == QLatin1String("Visible");
         }
         QCOMPARE(sections, (QStringList{"[TfrmVexalor]", "[TfrmVexalor.cb1_Items]",
-                                        "[TfrmVexalor.tblExercices_Calculs]"}));
+                                        "[TfrmVexalor.tblExercices_Calculs]",
+                                        "[TfrmVexalor.tblFlash_Sections]"}));
         QCOMPARE(
             keys,
-            (QStringList{"edtTitre_Text", "spMaxQuest_Value", "RxRichEdit1_Height",
-                         "spedtCorriges_Value", "spedtSujets_Value", "spSepar_Value",
-                         "spInterligne_Value", "cb1_Text", "spMaxPremier_Value",
-                         "spMaxPremier_Increment", "RxRichEdit2_Height", "ckbEdite_Checked",
-                         "ckbFrancais_Checked", "ckbRectoVerso_Checked",
-                         "ckbGrosCaracteres_Checked", "btnNiveau_Value",
-                         // The last graded test composed.
-                         "edtEvalTitre_Text", "edtEvalClasse_Text", "edtEvalDate_Text",
-                         "edtEvalDuree_Text", "ckbCalculatrice_Checked", "ckbSur20_Checked",
-                         "rbListe_Checked", "spEvalVersions_Value", "ckbEvalGrosCaracteres_Checked",
-                         "edtDossier_Text", "cbOrdreNoms_Value", "cbCodageListe_Value"}));
+            (QStringList{
+                "edtTitre_Text", "spMaxQuest_Value", "RxRichEdit1_Height", "spedtCorriges_Value",
+                "spedtSujets_Value", "spSepar_Value", "spInterligne_Value", "cb1_Text",
+                "spMaxPremier_Value", "spMaxPremier_Increment", "RxRichEdit2_Height",
+                "ckbEdite_Checked", "ckbFrancais_Checked", "ckbRectoVerso_Checked",
+                "ckbGrosCaracteres_Checked", "btnNiveau_Value",
+                // The last graded test composed.
+                "edtEvalTitre_Text", "edtEvalClasse_Text", "edtEvalDate_Text", "edtEvalDuree_Text",
+                "ckbCalculatrice_Checked", "ckbSur20_Checked", "rbListe_Checked",
+                "spEvalVersions_Value", "ckbEvalGrosCaracteres_Checked", "edtDossier_Text",
+                "cbOrdreNoms_Value", "cbCodageListe_Value",
+                // The last questions flash.
+                "rbFlashSource_Value", "edtFlashCode_Text", "spFlashQuestions_Value",
+                "ckbFlashMelanger_Checked", "spFlashSecondes_Value", "rbFlashApresChaque_Checked",
+                "rbFlashTableau_Checked", "cbFlashPanneaux_Value", "cbFlashEcran_Value"}));
     }
 
     // How the class list is read comes back as chosen, by the command line's
@@ -322,7 +327,13 @@ private slots:
         QVERIFY(at(QStringLiteral("edtDossier_Text=")) < at(QStringLiteral("[TfrmVexalor.cb1")));
         QVERIFY(at(QStringLiteral("Item0=Calculer")) <
                 at(QStringLiteral("[TfrmVexalor.tblExercices_Calculs]")));
-        QVERIFY(text.endsWith("Item0=puiss1;2;5;4;\n"));
+        QVERIFY(text.contains("Item0=puiss1;2;5;4;\n"));
+        // The last questions flash after the last graded test.
+        QVERIFY(at(QStringLiteral("cbCodageListe_Value=")) <
+                at(QStringLiteral("rbFlashSource_Value=")));
+        QVERIFY(at(QStringLiteral("[TfrmVexalor.tblExercices_Calculs]")) <
+                at(QStringLiteral("[TfrmVexalor.tblFlash_Sections]")));
+        QVERIFY(text.endsWith("Item0=puiss1;2;5\n"));
     }
 
     // A stored level is taken when it is one (1, 2 or 3); anything else
