@@ -399,39 +399,31 @@ void FlashShow::newSeries() {
 }
 
 void FlashShow::keyPressEvent(QKeyEvent* event) {
+    struct KeyAction {
+        int key;
+        bool control;
+        void (FlashShow::*act)();
+    };
+    static constexpr KeyAction kKeys[] = {
+        {Qt::Key_Space, false, &FlashShow::next},    {Qt::Key_Right, false, &FlashShow::next},
+        {Qt::Key_PageDown, false, &FlashShow::next}, // what a presenter's remote sends
+        {Qt::Key_Left, false, &FlashShow::back},     {Qt::Key_PageUp, false, &FlashShow::back},
+        {Qt::Key_P, false, &FlashShow::togglePause}, {Qt::Key_A, false, &FlashShow::toggleAnswer},
+        {Qt::Key_N, false, &FlashShow::newSeries},   {Qt::Key_R, true, &FlashShow::askCode},
+        {Qt::Key_Escape, false, &FlashShow::leave},
+    };
     const bool control = event->modifiers() & Qt::ControlModifier;
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Right:
-    case Qt::Key_PageDown: // what a presenter's remote sends
-        next();
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_PageUp:
-        back();
-        break;
-    case Qt::Key_P:
-        togglePause();
-        break;
-    case Qt::Key_A:
-        toggleAnswer();
-        break;
-    case Qt::Key_N:
-        newSeries();
-        break;
-    case Qt::Key_R:
-        if (control)
-            askCode();
-        else
-            QWidget::keyPressEvent(event);
-        break;
-    case Qt::Key_Escape:
-        close();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    for (const KeyAction& k : kKeys) {
+        if (k.key == event->key() && k.control == control) {
+            (this->*k.act)();
+            return;
+        }
     }
+    QWidget::keyPressEvent(event);
+}
+
+void FlashShow::leave() {
+    close();
 }
 
 void FlashShow::closeEvent(QCloseEvent* event) {

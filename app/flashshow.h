@@ -116,6 +116,7 @@ private:
     void toggleAnswer();
     void askCode();
     void newSeries();
+    void leave(); // through closeEvent, which asks
     void restart(std::vector<vx::FlashSeries> panels);
     void armWake();
     qint64 now() const;
