@@ -51,6 +51,12 @@ Metrics MetricsOf(int height) {
     return m;
 }
 
+// The countdown bar, across the bottom of the screen.
+QRectF BarRect(const Metrics& m, int width) {
+    return {0, static_cast<double>(m.height - m.bar - m.margin), static_cast<double>(width),
+            static_cast<double>(m.bar)};
+}
+
 // The panels' rectangles: one, two columns, or two by two.
 std::vector<QRectF> PanelRects(const QRectF& area, int count) {
     const int columns = count <= 1 ? 1 : 2;
@@ -281,7 +287,8 @@ void FlashShow::checkTime() {
             armWake();
         }
     }
-    update();
+    // Between two steps only the bar moves.
+    update(BarRect(MetricsOf(height()), width()).toAlignedRect());
 }
 
 void FlashShow::next() {
@@ -642,7 +649,7 @@ void FlashShow::paintEvent(QPaintEvent*) {
         placed.line.draw(painter, placed.at);
     const Metrics m = MetricsOf(height());
     if (phase_ != Phase::End) {
-        const QRectF track(0, height() - m.bar - m.margin, width(), m.bar);
+        const QRectF track = BarRect(m, width());
         painter.fillRect(track, kTrackColour);
         const double part = static_cast<double>(remainingMs()) / static_cast<double>(questionMs());
         painter.fillRect(QRectF(track.left(), track.top(), track.width() * part, track.height()),

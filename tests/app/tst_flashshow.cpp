@@ -701,6 +701,35 @@ private slots:
         QCOMPARE(show->current(), 1);
     }
 
+    // No series, a series of no question, panels of different lengths: the
+    // show says so or keeps to the shortest, and every key still works.
+    void oddSeries_data() {
+        QTest::addColumn<int>("panels");
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("no series") << 0 << 0 << 0;
+        QTest::newRow("no question") << 1 << 0 << 0;
+        QTest::newRow("three panels, one of three questions") << 3 << 3 << 3;
+    }
+    void oddSeries() {
+        QFETCH(int, panels);
+        QFETCH(int, shortest);
+        QFETCH(int, questions);
+        std::vector<vx::FlashSeries> series(static_cast<std::size_t>(panels),
+                                            Series("QFP1F5_O010203", kPowers));
+        if (!series.empty())
+            series.back().questions.resize(static_cast<std::size_t>(shortest));
+        make(series);
+        QCOMPARE(show->questions(), questions);
+        QCOMPARE(show->atEnd(), questions == 0);
+        if (panels == 1)
+            QVERIFY(Shows(*show, "Aucune question"));
+        for (int k : {Qt::Key_Space, Qt::Key_Left, Qt::Key_A, Qt::Key_P, Qt::Key_Right,
+                      Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_N})
+            key(k);
+        (void)show->grab();
+    }
+
     void noNextSeriesNoButton() {
         make({Series("QFP1F5_O010203", kPowers)});
         for (std::size_t i = 0; i < kPowers.size(); ++i)
