@@ -618,18 +618,25 @@ private slots:
         show.reset();
 
         make({mix, vx::GenerateFlash("QFP1F5PNF5_O081420"), vx::GenerateFlash("QFP1F5PNF5_O091521"),
-              vx::GenerateFlash("QFP1F5PNF5_O101622")});
+              vx::GenerateFlash("QFP1F5PNF5_O101622")},
+             {}, [mix] { return std::vector<vx::FlashSeries>{mix}; });
         show->showOn(screen);
         QVERIFY(QTest::qWaitForWindowExposed(show.get()));
         QTRY_COMPARE(show->geometry(), geometry);
         const QImage four = OnScreen(screen, "four-panels");
         QVERIFY(show->questionPixelSize() >= floor);
         // Ink in each quarter of the screen.
-        for (int column = 0; column < 2; ++column)
-            QVERIFY(!DarkRuns(four.copy(column * four.width() / 2, 0, four.width() / 2,
-                                        four.height() / 2),
-                              0, four.width() / 2)
-                         .empty());
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const QImage part =
+                four.copy((quarter % 2) * four.width() / 2, (quarter / 2) * four.height() / 2,
+                          four.width() / 2, four.height() / 2);
+            QVERIFY(!DarkRuns(part, 0, part.width()).empty());
+        }
+        QTest::keyClick(show->windowHandle(), Qt::Key_P);
+        OnScreen(screen, "four-panels-paused");
+        for (std::size_t i = 0; i < mix.questions.size(); ++i)
+            QTest::keyClick(show->windowHandle(), Qt::Key_Space);
+        QVERIFY(YellowPixels(OnScreen(screen, "four-panels-answers")) > 0);
     }
 
     // Ctrl+R: a series' code typed as a teacher types it gives that series
