@@ -174,7 +174,8 @@ class FlashShowTest : public QObject {
     QStringList asked;   // the questions the show asked
     QStringList errors;  // its messages
     bool answer = false; // to its questions
-    QString typed;       // in its code box
+    bool pausedWhileAsked = false;
+    QString typed; // in its code box
     std::unique_ptr<FlashShow> show;
 
     FlashShow& make(std::vector<vx::FlashSeries> panels, FlashShowOptions options = {},
@@ -183,6 +184,7 @@ class FlashShowTest : public QObject {
         WindowServices services;
         services.confirm = [this](QWidget*, const QString& question) {
             asked << question;
+            pausedWhileAsked = show->paused();
             return answer;
         };
         services.askText = [this](QWidget*, const QString&, const QString&) { return typed; };
@@ -512,6 +514,7 @@ private slots:
         answer = false;
         key(Qt::Key_Escape);
         QCOMPARE(asked, QStringList{QStringLiteral("Quitter la série en cours ?")});
+        QVERIFY(pausedWhileAsked); // the class loses no time while the teacher answers
         QVERIFY(show->isVisible());
         QCOMPARE(left.count(), 0);
         QVERIFY(!show->paused()); // the countdown goes on where it was
