@@ -51,6 +51,12 @@ Metrics MetricsOf(int height) {
     return m;
 }
 
+// The countdown bar, across the bottom of the screen.
+QRectF BarRect(const Metrics& m, int width) {
+    return {0, static_cast<double>(m.height - m.bar - m.margin), static_cast<double>(width),
+            static_cast<double>(m.bar)};
+}
+
 // The panels' rectangles: one, two columns, or two by two.
 std::vector<QRectF> PanelRects(const QRectF& area, int count) {
     const int columns = count <= 1 ? 1 : 2;
@@ -281,7 +287,8 @@ void FlashShow::checkTime() {
             armWake();
         }
     }
-    update();
+    // Between two steps only the bar moves.
+    update(BarRect(MetricsOf(height()), width()).toAlignedRect());
 }
 
 void FlashShow::next() {
@@ -399,39 +406,31 @@ void FlashShow::newSeries() {
 }
 
 void FlashShow::keyPressEvent(QKeyEvent* event) {
+    struct KeyAction {
+        int key;
+        bool control;
+        void (FlashShow::*act)();
+    };
+    static constexpr KeyAction kKeys[] = {
+        {Qt::Key_Space, false, &FlashShow::next},    {Qt::Key_Right, false, &FlashShow::next},
+        {Qt::Key_PageDown, false, &FlashShow::next}, // what a presenter's remote sends
+        {Qt::Key_Left, false, &FlashShow::back},     {Qt::Key_PageUp, false, &FlashShow::back},
+        {Qt::Key_P, false, &FlashShow::togglePause}, {Qt::Key_A, false, &FlashShow::toggleAnswer},
+        {Qt::Key_N, false, &FlashShow::newSeries},   {Qt::Key_R, true, &FlashShow::askCode},
+        {Qt::Key_Escape, false, &FlashShow::leave},
+    };
     const bool control = event->modifiers() & Qt::ControlModifier;
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Right:
-    case Qt::Key_PageDown: // what a presenter's remote sends
-        next();
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_PageUp:
-        back();
-        break;
-    case Qt::Key_P:
-        togglePause();
-        break;
-    case Qt::Key_A:
-        toggleAnswer();
-        break;
-    case Qt::Key_N:
-        newSeries();
-        break;
-    case Qt::Key_R:
-        if (control)
-            askCode();
-        else
-            QWidget::keyPressEvent(event);
-        break;
-    case Qt::Key_Escape:
-        close();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    for (const KeyAction& k : kKeys) {
+        if (k.key == event->key() && k.control == control) {
+            (this->*k.act)();
+            return;
+        }
     }
+    QWidget::keyPressEvent(event);
+}
+
+void FlashShow::leave() {
+    close();
 }
 
 void FlashShow::closeEvent(QCloseEvent* event) {
@@ -650,7 +649,7 @@ void FlashShow::paintEvent(QPaintEvent*) {
         placed.line.draw(painter, placed.at);
     const Metrics m = MetricsOf(height());
     if (phase_ != Phase::End) {
-        const QRectF track(0, height() - m.bar - m.margin, width(), m.bar);
+        const QRectF track = BarRect(m, width());
         painter.fillRect(track, kTrackColour);
         const double part = static_cast<double>(remainingMs()) / static_cast<double>(questionMs());
         painter.fillRect(QRectF(track.left(), track.top(), track.width() * part, track.height()),

@@ -86,7 +86,9 @@ public:
     std::vector<ShownLine> shownLines();
 
 signals:
-    void left(); // the teacher left (Esc, confirmed if the series was not over)
+    // The teacher left (Esc, confirmed if the series was not over): the show
+    // is closed; its owner may deleteLater() it, never delete it from here.
+    void left();
     // A question's countdown starts: the question comes, or comes again.
     void questionStarted(int index);
     // The countdown of a question reached zero.
@@ -116,6 +118,7 @@ private:
     void toggleAnswer();
     void askCode();
     void newSeries();
+    void leave(); // through closeEvent, which asks
     void restart(std::vector<vx::FlashSeries> panels);
     void armWake();
     qint64 now() const;

@@ -19,7 +19,8 @@ scripts/deps.sh texlive-latex-base
 build=build/bench
 reps=${BENCH_REPETITIONS:-5}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEXALOR_TESTS=OFF -DVEXALOR_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target vexalor_bench_core vexalor_bench_window vexalor_bench_cli
+cmake --build "$build" -j "$(nproc)" --target vexalor_bench_core vexalor_bench_window vexalor_bench_cli \
+  vexalor_bench_flash
 
 export QT_QPA_PLATFORM=offscreen
 work=$(mktemp -d)
@@ -146,6 +147,26 @@ for format in "${formats[@]}"; do
   rm -rf "$work/out_large"
 done
 
+# The questions flash countdown on a busy two-core machine: ten questions at
+# 5 s, two threads of its own spinning on the same two cores
+# (BENCH_FLASH_CPUS, the first two by default), about 50 s. Each question's
+# time on the board against the setting, and none skipped.
+flash_cpus=${BENCH_FLASH_CPUS:-0,1}
+pin=()
+command -v taskset > /dev/null && pin=(taskset -c "$flash_cpus")
+flash_status=0
+"${pin[@]}" "$build/bench/vexalor_bench_flash" > "$work/flash.txt" 2> "$work/flash_err.txt" || flash_status=$?
+if line=$(grep '^worst_error_ms=' "$work/flash.txt"); then
+  fig[flash]=$(awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
+                      print v["worst_error_ms"], v["skipped"] + v["repeated"] }' <<< "$line")
+fi
+if [ "$flash_status" -ne 0 ]; then
+  echo "bench.sh: vexalor_bench_flash failed with status $flash_status:" >&2
+  cat "$work/flash.txt" >&2
+  tail -n 20 "$work/flash_err.txt" >&2
+  failures=$((failures + 1))
+fi
+
 # Every figure, measured or not, in a fixed order: key, label, goal, unit.
 table=$(awk -F, '
   function ms(v, unit) { return unit == "us" ? v / 1000 : unit == "ns" ? v / 1e6 : unit == "s" ? v * 1000 : v }
@@ -226,6 +247,9 @@ extra=$(
   row "one sheet and its correction as PDF: wall time / pdflatex's" "$(ratio one 1)" "" 0.1
   row "vexalor-cli: 500 versions of the test, wall time (kernel's count)" "$(field test500_run 1)" ms 3000
   row "vexalor-cli: 500 versions of the test, peak resident memory" "$(field test500_run 3)" MB 150
+  row "questions flash: 10 questions at 5 s on two busy cores, worst error of a question's time" \
+    "$(field flash 1)" ms 100
+  row "questions flash: questions skipped or shown twice" "$(field flash 2)" "" 0
   for format in "${formats[@]}"; do
     row "vexalor-cli: 500 versions of 8 sections of 40 questions as $format, peak resident memory" \
       "$(field "large_$format" 3)" MB 200

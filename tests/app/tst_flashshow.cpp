@@ -174,7 +174,8 @@ class FlashShowTest : public QObject {
     QStringList asked;   // the questions the show asked
     QStringList errors;  // its messages
     bool answer = false; // to its questions
-    QString typed;       // in its code box
+    bool pausedWhileAsked = false;
+    QString typed; // in its code box
     std::unique_ptr<FlashShow> show;
 
     FlashShow& make(std::vector<vx::FlashSeries> panels, FlashShowOptions options = {},
@@ -183,6 +184,7 @@ class FlashShowTest : public QObject {
         WindowServices services;
         services.confirm = [this](QWidget*, const QString& question) {
             asked << question;
+            pausedWhileAsked = show->paused();
             return answer;
         };
         services.askText = [this](QWidget*, const QString&, const QString&) { return typed; };
@@ -512,6 +514,7 @@ private slots:
         answer = false;
         key(Qt::Key_Escape);
         QCOMPARE(asked, QStringList{QStringLiteral("Quitter la série en cours ?")});
+        QVERIFY(pausedWhileAsked); // the class loses no time while the teacher answers
         QVERIFY(show->isVisible());
         QCOMPARE(left.count(), 0);
         QVERIFY(!show->paused()); // the countdown goes on where it was
@@ -618,18 +621,25 @@ private slots:
         show.reset();
 
         make({mix, vx::GenerateFlash("QFP1F5PNF5_O081420"), vx::GenerateFlash("QFP1F5PNF5_O091521"),
-              vx::GenerateFlash("QFP1F5PNF5_O101622")});
+              vx::GenerateFlash("QFP1F5PNF5_O101622")},
+             {}, [mix] { return std::vector<vx::FlashSeries>{mix}; });
         show->showOn(screen);
         QVERIFY(QTest::qWaitForWindowExposed(show.get()));
         QTRY_COMPARE(show->geometry(), geometry);
         const QImage four = OnScreen(screen, "four-panels");
         QVERIFY(show->questionPixelSize() >= floor);
         // Ink in each quarter of the screen.
-        for (int column = 0; column < 2; ++column)
-            QVERIFY(!DarkRuns(four.copy(column * four.width() / 2, 0, four.width() / 2,
-                                        four.height() / 2),
-                              0, four.width() / 2)
-                         .empty());
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const QImage part =
+                four.copy((quarter % 2) * four.width() / 2, (quarter / 2) * four.height() / 2,
+                          four.width() / 2, four.height() / 2);
+            QVERIFY(!DarkRuns(part, 0, part.width()).empty());
+        }
+        QTest::keyClick(show->windowHandle(), Qt::Key_P);
+        OnScreen(screen, "four-panels-paused");
+        for (std::size_t i = 0; i < mix.questions.size(); ++i)
+            QTest::keyClick(show->windowHandle(), Qt::Key_Space);
+        QVERIFY(YellowPixels(OnScreen(screen, "four-panels-answers")) > 0);
     }
 
     // Ctrl+R: a series' code typed as a teacher types it gives that series
@@ -699,6 +709,35 @@ private slots:
         key(Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(errors.size(), 1);
         QCOMPARE(show->current(), 1);
+    }
+
+    // No series, a series of no question, panels of different lengths: the
+    // show says so or keeps to the shortest, and every key still works.
+    void oddSeries_data() {
+        QTest::addColumn<int>("panels");
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("no series") << 0 << 0 << 0;
+        QTest::newRow("no question") << 1 << 0 << 0;
+        QTest::newRow("three panels, one of three questions") << 3 << 3 << 3;
+    }
+    void oddSeries() {
+        QFETCH(int, panels);
+        QFETCH(int, shortest);
+        QFETCH(int, questions);
+        std::vector<vx::FlashSeries> series(static_cast<std::size_t>(panels),
+                                            Series("QFP1F5_O010203", kPowers));
+        if (!series.empty())
+            series.back().questions.resize(static_cast<std::size_t>(shortest));
+        make(series);
+        QCOMPARE(show->questions(), questions);
+        QCOMPARE(show->atEnd(), questions == 0);
+        if (panels == 1)
+            QVERIFY(Shows(*show, "Aucune question"));
+        for (int k : {Qt::Key_Space, Qt::Key_Left, Qt::Key_A, Qt::Key_P, Qt::Key_Right,
+                      Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_N})
+            key(k);
+        (void)show->grab();
     }
 
     void noNextSeriesNoButton() {
