@@ -2,6 +2,8 @@
 
 #include "output/pages.h"
 
+#include <vector>
+
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageSize>
@@ -108,6 +110,71 @@ void PageDrawer::text(QPointF at, const QString& text, qreal points, bool bold) 
     if (painter_.font() != font)
         painter_.setFont(font);
     painter_.drawText(at, text);
+}
+
+namespace {
+
+// The plain character of a superscript one, or a null QChar.
+QChar PlainOfSuperscript(QChar c) {
+    switch (c.unicode()) {
+    case 0x00B9:
+        return u'1';
+    case 0x00B2:
+        return u'2';
+    case 0x00B3:
+        return u'3';
+    case 0x207A:
+        return u'+';
+    case 0x207B:
+        return u'-'; // the sheets' exponents print a hyphen
+    case 0x207D:
+        return u'(';
+    case 0x207E:
+        return u')';
+    default:
+        if (c.unicode() == 0x2070 || (c.unicode() >= 0x2074 && c.unicode() <= 0x2079))
+            return QChar(u'0' + (c.unicode() == 0x2070 ? 0 : c.unicode() - 0x2070));
+        return {};
+    }
+}
+
+struct TextRun {
+    QString text;
+    bool raised = false;
+};
+
+std::vector<TextRun> RaisedRuns(const QString& text) {
+    std::vector<TextRun> runs;
+    for (QChar c : text) {
+        const QChar plain = PlainOfSuperscript(c);
+        const bool raised = !plain.isNull();
+        if (runs.empty() || runs.back().raised != raised)
+            runs.push_back({{}, raised});
+        runs.back().text += raised ? plain : c;
+    }
+    return runs;
+}
+
+// Exponents at the size and height a word processor gives superscripts.
+constexpr qreal kRaisedScale = 0.66;
+constexpr qreal kRaisedRise = 0.33; // of the type's size
+
+} // namespace
+
+qreal PageDrawer::raisedWidth(const QString& text, qreal points) const {
+    qreal total = 0;
+    for (const TextRun& run : RaisedRuns(text))
+        total += width(run.text, run.raised ? points * kRaisedScale : points);
+    return total;
+}
+
+void PageDrawer::raisedText(QPointF at, const QString& text, qreal points) {
+    const qreal rise = points * kRaisedRise / 72.0 * device_.logicalDpiY();
+    for (const TextRun& run : RaisedRuns(text)) {
+        const qreal size = run.raised ? points * kRaisedScale : points;
+        this->text(run.raised ? at - QPointF(0, rise) : at, run.text, size);
+        at.rx() += width(run.text, size);
+    }
 }
 
 void PageDrawer::lines(const QRectF& cell, const QStringList& lines, qreal points,

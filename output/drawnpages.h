@@ -44,6 +44,12 @@ public:
 
     // `text` with its baseline's left end at `at`.
     void text(QPointF at, const QString& text, qreal points, bool bold = false);
+
+    // An item as the sheets print it: its runs of superscript characters
+    // ("7⁴", "10⁻³") in smaller type on a raised baseline, as the sheets'
+    // exponents are, rather than as the glyphs of a fallback font.
+    qreal raisedWidth(const QString& text, qreal points) const;
+    void raisedText(QPointF at, const QString& text, qreal points);
     // `lines` centred on the cell's height, one under the other (`step`
     // apart, the font's line spacing when 0), each aligned left, right or
     // centred within the cell less `padding`.

@@ -265,8 +265,9 @@ private:
     }
 
     static qreal lineWidth(const PageDrawer& drawer, const FlashQuestion& q) {
-        return textLeft(drawer) + drawer.width(questionOf(q), kCorrectionPoints) + space(drawer) +
-               drawer.width(answerOf(q), kCorrectionPoints) + drawer.mm(2 * kHighlightPadMm);
+        return textLeft(drawer) + drawer.raisedWidth(questionOf(q), kCorrectionPoints) +
+               space(drawer) + drawer.raisedWidth(answerOf(q), kCorrectionPoints) +
+               drawer.mm(2 * kHighlightPadMm);
     }
 
     // The question and its answer on one line when they fit, else the answer
@@ -294,8 +295,8 @@ private:
                      {line.number}, kCorrectionPoints, Qt::AlignRight, 0, true);
         qreal x = left + textLeft(drawer);
         if (!line.text.isEmpty()) {
-            drawer.text(QPointF(x, baseline), line.text, kCorrectionPoints);
-            x += drawer.width(line.text, kCorrectionPoints) + space(drawer);
+            drawer.raisedText(QPointF(x, baseline), line.text, kCorrectionPoints);
+            x += drawer.raisedWidth(line.text, kCorrectionPoints) + space(drawer);
         }
         if (line.answerOnly)
             x += drawer.mm(kAnswerIndentMm);
@@ -307,11 +308,11 @@ private:
         painter.setPen(Qt::NoPen);
         painter.setBrush(Highlight());
         painter.drawRect(QRectF(x, baseline - ascent - pad / 2,
-                                drawer.width(line.answer, kCorrectionPoints) + 2 * pad,
+                                drawer.raisedWidth(line.answer, kCorrectionPoints) + 2 * pad,
                                 drawer.lineStep(kCorrectionPoints) + pad));
         painter.setBrush(Qt::NoBrush);
         painter.setPen(Qt::black);
-        drawer.text(QPointF(x + pad, baseline), line.answer, kCorrectionPoints);
+        drawer.raisedText(QPointF(x + pad, baseline), line.answer, kCorrectionPoints);
     }
 
     std::vector<Page> pages_;

@@ -190,8 +190,31 @@ TEST(FlashSlips, EverySlipHasItsCodeAndNumbersWithRoomToWrite) {
     }
 }
 
+// A raised run read back as the superscript characters of the items.
+QString Superscript(const QString& text) {
+    static const QString digits = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
+    QString out;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            out += digits[c.digitValue()];
+        else if (c == u'-' || c == u'\u2212')
+            out += QChar(0x207B);
+        else if (c == u'+')
+            out += QChar(0x207A);
+        else if (c == u'(')
+            out += QChar(0x207D);
+        else if (c == u')')
+            out += QChar(0x207E);
+        else
+            out += c;
+    }
+    return out;
+}
+
 // The words under a page's head and over its foot in reading order: down
-// the left column then the right one when the numbers stand in two.
+// the left column then the right one when the numbers stand in two. An
+// exponent, smaller and raised, is read on the line of the word whose box
+// it overlaps most, as superscript characters.
 QString Body(const PdfPage& page) {
     static const QRegularExpression number(QStringLiteral("^\\d+\\.$"));
     const double middle = page.width / 2;
@@ -200,20 +223,42 @@ QString Body(const PdfPage& page) {
             return w.x0 > middle && number.match(w.text).hasMatch();
         });
     std::vector<PdfWord> words;
+    double tallest = 0;
     for (const PdfWord& w : page.words) {
-        if (w.y0 > 20 * kPointsPerMm && w.y1 < page.height - 14 * kPointsPerMm)
+        if (w.y0 > 20 * kPointsPerMm && w.y1 < page.height - 14 * kPointsPerMm) {
             words.push_back(w);
+            tallest = std::max(tallest, w.height());
+        }
     }
     const auto column = [&](const PdfWord& w) { return twoColumns && w.x0 > middle ? 1 : 0; };
-    std::stable_sort(words.begin(), words.end(), [&](const PdfWord& a, const PdfWord& b) {
-        if (column(a) != column(b))
-            return column(a) < column(b);
-        return a.centre() + 2 < b.centre() ||
-               (std::abs(a.centre() - b.centre()) <= 2 && a.x0 < b.x0);
+    const auto raised = [&](const PdfWord& w) { return w.height() < 0.8 * tallest; };
+    std::vector<double> line(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        line[i] = words[i].centre();
+        if (!raised(words[i]))
+            continue;
+        double most = 0;
+        for (const PdfWord& w : words) {
+            const double overlap = std::min(w.y1, words[i].y1) - std::max(w.y0, words[i].y0);
+            if (!raised(w) && column(w) == column(words[i]) && overlap > most) {
+                most = overlap;
+                line[i] = w.centre();
+            }
+        }
+        words[i].text = Superscript(words[i].text);
+    }
+    std::vector<std::size_t> order(words.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (column(words[a]) != column(words[b]))
+            return column(words[a]) < column(words[b]);
+        return line[a] + 2 < line[b] ||
+               (std::abs(line[a] - line[b]) <= 2 && words[a].x0 < words[b].x0);
     });
     QString text;
-    for (const PdfWord& w : words)
-        text += w.text;
+    for (const std::size_t i : order)
+        text += words[i].text;
     return Squeezed(text);
 }
 
@@ -244,6 +289,13 @@ TEST(FlashSlips, TheCorrectionGivesEveryAnswerInOrder) {
         ASSERT_TRUE(WriteFlashSlipsPdf(Slips(series), dir.filePath("slips.pdf"), path, &error))
             << error.toStdString();
         const std::vector<PdfPage> pages = PdfWords(path);
+        // Exponents raised as the sheets print them, never a fallback
+        // font's superscript glyphs.
+        static const QRegularExpression glyphs(QStringLiteral("[¹²³⁰-⁹⁺⁻⁽⁾]"));
+        for (const PdfPage& p : pages) {
+            for (const PdfWord& w : p.words)
+                EXPECT_FALSE(glyphs.match(w.text).hasMatch()) << w.text.toStdString();
+        }
         std::size_t page = 0;
         for (const FlashSeries& s : series) {
             QString expected, read;
