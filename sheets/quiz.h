@@ -3,11 +3,15 @@
 // ("Vexalor/P1_070319"), so that a quiz of random questions drawn from one
 // category per pupil gives each a different version.
 //
-// A number is asked as a numerical question (tolerance 0; Moodle reads the
-// digit groups and the decimal comma of the pupil's language); any other
-// answer as a short answer accepting the forms a pupil can type: as
-// printed, without blanks, "^" for an exponent, "*" or "x" for the sign ×,
-// a point or a comma.
+// A numerical question (tolerance 0) only where any number typed that has
+// the answer's value is right: a whole number asked as a value ("Calculer :
+// 7⁴"). Moodle's numerical type reads "7,7x10^-1" and "7.7e-1" as numbers,
+// so a question asking a form (a decimal writing, a scientific notation, a
+// power) would take the question typed back; and it reads the decimal mark
+// of the pupil's language ("0,25" is 25 to an English profile), so a number
+// with a decimal part is a short answer too. A short answer accepts the
+// forms a pupil can type: as printed, without blanks, "^" for an exponent,
+// "*" or "x" for the sign ×, a point or a comma, "-" or the printed "−".
 #pragma once
 
 #include "sheets/evaluation.h"
@@ -27,7 +31,12 @@ struct QuizQuestion {
     // exponents in <sup>.
     std::string html;
     std::string answer; // the item's answer as printed
-    double grade = 1;   // the question's default mark
+    // Whether any number of the answer's value is right (a value asked),
+    // or the answer's form counts too.
+    bool valueAsked = false;
+    // The question's default mark, in hundredths of a point: Moodle keeps
+    // marks as decimals, so hundredths add up to a version's total exactly.
+    int hundredths = 100;
 };
 
 struct QuizVersion {
@@ -39,16 +48,18 @@ struct QuizVersion {
 // "CODE ra", r the row and a the item's letter, under `instruction`.
 QuizVersion QuizOfSheet(const Sheet& sheet, std::string_view instruction);
 
-// What a sheet's questions ask: the sheet's instruction, or, when it is the
-// kind's default for sheets ("Calculer" on a decomposition), the kind's own
-// for tests and quizzes (TestInstruction): a question stands alone, "Calculer
-// : 420" asks nothing.
+// What a sheet's or a section's questions ask: the instruction printed, or,
+// when it is the general "Calculer" or the kind's default for sheets, the
+// kind's own for tests and quizzes (TestInstruction): a question stands
+// alone, "Calculer : 420" asks nothing, and "Calculer : 2⁵ × 2³" asks 256
+// where the short answer takes 2⁸.
 std::string_view QuizInstruction(Kind kind, std::string_view sheetInstruction);
 std::string_view QuizInstruction(const KindInfo& kind, std::string_view sheetInstruction);
 
 // The questions of a version of a test: "CODE k.ra", k the section; each
-// item's mark its share of its question's points, or, drawn by classes, the
-// points of one calculation.
+// item's mark its share of its row's points in hundredths that add up to
+// the section's points exactly (SharedHundredths), or, drawn by classes,
+// the points of one calculation.
 QuizVersion QuizOfTest(const TestVersion& version);
 
 // The text of an item as printed in HTML: "&", "<" and ">" escaped, each run
@@ -56,22 +67,36 @@ QuizVersion QuizOfTest(const TestVersion& version);
 // "7<sup>4</sup>", "10⁻³" gives "10<sup>-3</sup>").
 std::string ItemHtml(std::string_view text);
 
+// `total` hundredths shared in proportion to `weights` (none negative, not
+// all 0): each share rounded down, then the hundredths left one each to the
+// largest remainders, the earlier first among equals, so that the shares
+// add up to `total` exactly.
+std::vector<int> SharedHundredths(int total, const std::vector<int>& weights);
+
+// Whether a question is asked as a numerical question: a value asked and
+// a whole number as answer.
+bool AskedAsNumber(const QuizQuestion& question);
+
 // The answer as a decimal number with a point and no blanks ("2 401" gives
 // "2401", "−0,002 7" gives "-0.0027") when it is one, else nothing.
 std::optional<std::string> NumericAnswer(std::string_view answer);
 
-// Every form a pupil may type for an answer that is not a number, the
+// Every form a pupil may type for an answer asked as a short answer, the
 // printed one first, each once.
 std::vector<std::string> AcceptedForms(std::string_view answer);
 
 // The versions in Moodle XML: <quiz>, then for each version a category
-// question and its questions. UTF-8; what XML 1.0 forbids (control
+// question and its questions, each question's text in CDATA as Moodle's own
+// export writes it (its reader drops a run of blanks between an entity and
+// a character beyond ASCII: "5&lt;sup&gt;2&lt;/sup&gt; × 7" would read
+// "5²× 7"). UTF-8; what XML 1.0 forbids (control
 // characters, U+FFFE, U+FFFF) is left out of every text, and a byte that is
 // no UTF-8 written U+FFFD.
 std::string MoodleXml(const std::vector<QuizVersion>& versions);
 
 // The versions in GIFT: for each version "$CATEGORY: ..." and its
 // questions, "::NAME::[html]TEXT{...}", GIFT's special characters escaped.
+// GIFT has no syntax for a question's mark: each imports as 1 point.
 std::string Gift(const std::vector<QuizVersion>& versions);
 
 // A quiz file as it can be written version by version, so that the quiz of

@@ -38,6 +38,36 @@ TEST(QuizItems, NumbersAskedAsNumbers) {
         EXPECT_EQ(NumericAnswer(printed), std::nullopt) << printed;
 }
 
+// Numerical only where any number of the answer's value is right: a form
+// asked would take the question typed back ("7,7x10^-1" is a number to
+// Moodle), and a decimal part is read in the pupil's language.
+TEST(QuizItems, NumericalOnlyForWholeValues) {
+    struct Case {
+        Kind kind;
+        Item item;
+        bool numerical;
+    };
+    const Case cases[] = {
+        {Kind::Puiss1, {"7⁴", "2 401"}, true},        {Kind::Puiss1, {"(−7)⁵", "−16 807"}, true},
+        {Kind::Puiss2, {"2 × 3³ × 7", "378"}, true},  {Kind::Puiss1, {"10⁴", "10 000"}, true},
+        {Kind::Puiss1, {"10⁻¹", "0,1"}, false},       {Kind::Puiss1, {"2⁻³", "1/8"}, false},
+        {Kind::P10Nb, {"7,7 × 10⁻¹", "0,77"}, false}, {Kind::P10Nb, {"9 × 10²", "900"}, false},
+        {Kind::Decomp, {"257", "257"}, false},        {Kind::NbP10, {"60", "6 × 10"}, false},
+        {Kind::Regles, {"3⁶/3³", "3³"}, false},
+    };
+    for (const Case& c : cases) {
+        Sheet sheet;
+        sheet.ref = "X_070319";
+        sheet.kind = c.kind;
+        sheet.items = {{c.item}};
+        const QuizVersion quiz = QuizOfSheet(sheet, "Calculer");
+        EXPECT_EQ(AskedAsNumber(quiz.questions.at(0)), c.numerical) << c.item.q;
+        EXPECT_EQ(MoodleXml({quiz}).find("type=\"numerical\"") != std::string::npos, c.numerical)
+            << c.item.q;
+        EXPECT_EQ(Gift({quiz}).find("{#") != std::string::npos, c.numerical) << c.item.q;
+    }
+}
+
 TEST(QuizItems, ShortAnswersAcceptWhatPupilsType) {
     struct Case {
         std::string printed;
@@ -54,6 +84,10 @@ TEST(QuizItems, ShortAnswersAcceptWhatPupilsType) {
         {"(a/b)⁶", {"(a/b)^6"}, {}},
         {"6.06 x 10⁶", {"6.06 x 10⁶", "6,06*10^6", "6.06×10^6"}, {}},
         {"x²", {"x²", "x^2"}, {"*^2"}},
+        // The printed minus in every form, beside the keyboard's.
+        {"−16 641", {"−16 641", "−16641", "-16641", "-16 641"}, {"16641"}},
+        {"(−3)¹⁸", {"(−3)^18", "(−3)^(18)", "(-3)^18"}, {}},
+        {"−0,000 000 710 2", {"−0,0000007102", "-0.0000007102", "−0.000 000 710 2"}, {}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> forms = AcceptedForms(c.printed);
@@ -82,7 +116,9 @@ TEST(QuizFiles, OneQuestionPerItemInACategoryPerVersion) {
     EXPECT_THAT(xml, HasSubstr("<question type=\"numerical\">"));
     EXPECT_THAT(xml, HasSubstr("<text>2401</text>"));
     EXPECT_THAT(xml, HasSubstr("<tolerance>0</tolerance>"));
-    EXPECT_THAT(xml, HasSubstr("<text>Calculer : 7&lt;sup&gt;4&lt;/sup&gt;</text>"));
+    // In CDATA, as Moodle's own export writes it: its reader drops the
+    // blank between an entity and a "×" or a "−".
+    EXPECT_THAT(xml, HasSubstr("<text><![CDATA[Calculer : 7<sup>4</sup>]]></text>"));
     EXPECT_THAT(xml, HasSubstr("<text>1/8</text>"));
 
     const std::string gift = Gift({quiz});
@@ -111,7 +147,9 @@ TEST(QuizFiles, QuestionsAskWhatTheirKindAsks) {
         {Kind::Regles, "Écrire sous la forme d'une seule puissance",
          "Écrire sous la forme d'une seule puissance"},
         {Kind::Decomp, "Décomposer 420", "Décomposer 420"},
-        {Kind::Regles, "Calculer", "Calculer"},
+        // "Calculer : 2⁵ × 2³" asks 256, where the answer is 2⁸.
+        {Kind::Regles, "Calculer", "Écrire sous la forme d'une seule puissance"},
+        {Kind::Regles, "Simplifier", "Simplifier"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuizInstruction(c.kind, c.sheet), c.asked) << KindName(c.kind) << " " << c.sheet;
@@ -122,6 +160,13 @@ TEST(QuizFiles, QuestionsAskWhatTheirKindAsks) {
     const TestVersion version = GenerateTest(plan, TestReference(plan.sections, "070319"));
     EXPECT_EQ(version.sections.at(0).instruction, "Décomposer en produit de facteurs premiers");
     for (const QuizQuestion& q : QuizOfTest(version).questions)
+        EXPECT_THAT(q.html, ::testing::StartsWith("Décomposer en produit de facteurs premiers : "));
+
+    // A section given the general "Calculer" asks its kind's own too.
+    plan.sections[0].instruction = "Calculer";
+    const TestVersion typed = GenerateTest(plan, TestReference(plan.sections, "070319"));
+    EXPECT_EQ(typed.sections.at(0).instruction, "Calculer");
+    for (const QuizQuestion& q : QuizOfTest(typed).questions)
         EXPECT_THAT(q.html, ::testing::StartsWith("Décomposer en produit de facteurs premiers : "));
 }
 
@@ -140,7 +185,51 @@ TEST(QuizFiles, EachCalculationMarkedWithItsPoints) {
     const QuizVersion quiz = QuizOfTest(version);
     ASSERT_EQ(quiz.questions.size(), 5u);
     for (const QuizQuestion& q : quiz.questions)
-        EXPECT_EQ(q.grade, 1.25) << q.name;
+        EXPECT_EQ(q.hundredths, 125) << q.name;
+}
+
+TEST(QuizFiles, SharesOfHundredthsAddUpExactly) {
+    struct Case {
+        int total;
+        std::vector<int> weights;
+        std::vector<int> shares;
+    };
+    const Case cases[] = {
+        {100, {1, 1, 1}, {34, 33, 33}},
+        {200, {1, 1, 1}, {67, 67, 66}},
+        {100, {2, 3, 3}, {25, 38, 37}},
+        {2000, std::vector<int>(7, 1), {286, 286, 286, 286, 286, 285, 285}},
+        {0, {1, 1}, {0, 0}},
+        {25, {1, 0, 1}, {13, 0, 12}},
+        {5, {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SharedHundredths(c.total, c.weights), c.shares) << c.total;
+}
+
+// In the first form a row's points go equally to its items: thirds of a
+// point as hundredths that add up to each section's points, so a test
+// scaled to 20 gives 20.
+TEST(QuizFiles, RowSharesAddUpToTheTotal) {
+    TestPlan plan;
+    plan.form = TestForm::Rows;
+    plan.sections = {TestSection{Kind::Puiss1, kLevelStandard, 7, 4, {}},
+                     TestSection{Kind::Regles, kLevelStandard, 5, 6, {}}};
+    plan.header.scale = 20;
+    const TestVersion version = GenerateTest(plan, TestReference(plan.sections, "070319"));
+    const QuizVersion quiz = QuizOfTest(version);
+    int total = 0;
+    for (const QuizQuestion& q : quiz.questions)
+        total += q.hundredths;
+    EXPECT_EQ(total, 2000);
+    // Unscaled, a row of three items on one point: 0.34, 0.33, 0.33.
+    plan.header.scale = 0;
+    plan.sections = {TestSection{Kind::Regles, kLevelStandard, 2, 4, {}}};
+    const QuizVersion rows = QuizOfTest(GenerateTest(plan, TestReference(plan.sections, "070319")));
+    std::vector<int> marks;
+    for (const QuizQuestion& q : rows.questions)
+        marks.push_back(q.hundredths);
+    EXPECT_EQ(marks, (std::vector<int>{34, 33, 33, 34, 33, 33}));
 }
 
 // What reaches a quiz file from outside (an instruction pasted or read from
@@ -196,11 +285,13 @@ TEST(QuizFiles, InstructionsOnOneLineWithWhatXmlAllows) {
 TEST(QuizFiles, MoodleXmlHoldsNoCharacterXmlForbids) {
     QuizVersion quiz;
     quiz.category = "Vexalor/P1\x01_070319";
-    quiz.questions.push_back({"P1\x1F 1a", "7\x0C", "a\x7F\x02\xEF\xBF\xBF", 1});
+    quiz.questions.push_back({"P1\x1F 1a", "7\x0C]]>8", "a\x7F\x02\xEF\xBF\xBF", false, 100});
     const std::string xml = MoodleXml({quiz});
     EXPECT_THAT(xml, HasSubstr("<text>$course$/Vexalor/P1_070319</text>"));
     EXPECT_THAT(xml, HasSubstr("<name><text>P1 1a</text></name>"));
-    EXPECT_THAT(xml, HasSubstr("<questiontext format=\"html\"><text>7</text>"));
+    // "]]>" ends a CDATA section: parted between two.
+    EXPECT_THAT(xml, HasSubstr("<questiontext format=\"html\"><text><![CDATA[7]]]]><![CDATA[>8]]>"
+                               "</text>"));
     EXPECT_THAT(xml, HasSubstr("<text>a\x7F</text>")); // DEL is a character of XML 1.0
     for (const char c : xml) {
         const auto byte = static_cast<unsigned char>(c);
