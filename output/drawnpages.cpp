@@ -71,15 +71,11 @@ bool DrawnPages::end() {
     return painter_.end();
 }
 
-qreal DrawnPages::mm(qreal millimetres) const {
-    return millimetres / 25.4 * kDrawnDpi;
-}
-
 QSizeF DrawnPages::page() const {
     return QSizeF(canvas_.width(), canvas_.height());
 }
 
-QFont DrawnPages::Font(qreal points, bool bold) {
+QFont PageDrawer::Font(qreal points, bool bold) {
     // Arial's metrics, as the sheets; characters the font lacks (some
     // superscript digits) come from another font that has them.
     QFont font(QStringLiteral("Liberation Sans"));
@@ -89,19 +85,23 @@ QFont DrawnPages::Font(qreal points, bool bold) {
     return font;
 }
 
-qreal DrawnPages::width(const QString& text, qreal points, bool bold) const {
-    return QFontMetricsF(Font(points, bold), &canvas_).horizontalAdvance(text);
+qreal PageDrawer::mm(qreal millimetres) const {
+    return millimetres / 25.4 * device_.logicalDpiX();
 }
 
-qreal DrawnPages::lineStep(qreal points) const {
-    return QFontMetricsF(Font(points), &canvas_).lineSpacing();
+qreal PageDrawer::width(const QString& text, qreal points, bool bold) const {
+    return QFontMetricsF(Font(points, bold), &device_).horizontalAdvance(text);
 }
 
-qreal DrawnPages::ascent(qreal points) const {
-    return QFontMetricsF(Font(points), &canvas_).ascent();
+qreal PageDrawer::lineStep(qreal points) const {
+    return QFontMetricsF(Font(points), &device_).lineSpacing();
 }
 
-void DrawnPages::text(QPointF at, const QString& text, qreal points, bool bold) {
+qreal PageDrawer::ascent(qreal points) const {
+    return QFontMetricsF(Font(points), &device_).ascent();
+}
+
+void PageDrawer::text(QPointF at, const QString& text, qreal points, bool bold) {
     if (text.isEmpty())
         return;
     const QFont font = Font(points, bold);
@@ -110,9 +110,9 @@ void DrawnPages::text(QPointF at, const QString& text, qreal points, bool bold) 
     painter_.drawText(at, text);
 }
 
-void DrawnPages::lines(const QRectF& cell, const QStringList& lines, qreal points,
+void PageDrawer::lines(const QRectF& cell, const QStringList& lines, qreal points,
                        Qt::Alignment align, qreal padding, bool bold, qreal step) {
-    const QFontMetricsF metrics(Font(points, bold), &canvas_);
+    const QFontMetricsF metrics(Font(points, bold), &device_);
     if (step <= 0)
         step = metrics.lineSpacing();
     const qreal height =
@@ -130,8 +130,8 @@ void DrawnPages::lines(const QRectF& cell, const QStringList& lines, qreal point
     }
 }
 
-QStringList DrawnPages::wrapped(const QString& text, qreal room, qreal points, bool bold) const {
-    return WrappedLines(QFontMetricsF(Font(points, bold), &canvas_), text, room);
+QStringList PageDrawer::wrapped(const QString& text, qreal room, qreal points, bool bold) const {
+    return WrappedLines(QFontMetricsF(Font(points, bold), &device_), text, room);
 }
 
 } // namespace vx

@@ -22,22 +22,18 @@ namespace vx {
 // cut off.
 QStringList WrappedLines(const QFontMetricsF& metrics, const QString& text, qreal room);
 
-class DrawnPages {
+// Text and sizes on pages painted by `painter` on `device` (a PDF canvas, a
+// printer, a PDF writer): millimetres in the device's units, text measured
+// on the device it is drawn on, so that the same drawing code makes the
+// same pages on any of them.
+class PageDrawer {
 public:
-    // Pages of A4 in `orientation`, with the sheets' margins, into `sink`.
-    DrawnPages(const QString& title, QPageLayout::Orientation orientation, ByteSink& sink);
-
-    // The painter on the first page; false when it cannot be had.
-    bool begin();
-    bool newPage();
-    // Ends the file; false when it could not be made or written.
-    bool end();
+    PageDrawer(QPainter& painter, const QPaintDevice& device)
+        : painter_(painter), device_(device) {}
 
     QPainter& painter() { return painter_; }
-    // Millimetres in the canvas's units.
+    // Millimetres in the device's units.
     qreal mm(qreal millimetres) const;
-    // The page within its margins, in the canvas's units.
-    QSizeF page() const;
 
     static QFont Font(qreal points, bool bold = false);
     qreal width(const QString& text, qreal points, bool bold = false) const;
@@ -58,8 +54,49 @@ public:
     QStringList wrapped(const QString& text, qreal room, qreal points, bool bold = false) const;
 
 private:
+    QPainter& painter_;
+    const QPaintDevice& device_;
+};
+
+class DrawnPages {
+public:
+    // Pages of A4 in `orientation`, with the sheets' margins, into `sink`.
+    DrawnPages(const QString& title, QPageLayout::Orientation orientation, ByteSink& sink);
+
+    // The painter on the first page; false when it cannot be had.
+    bool begin();
+    bool newPage();
+    // Ends the file; false when it could not be made or written.
+    bool end();
+
+    QPainter& painter() { return painter_; }
+    PageDrawer& drawer() { return drawer_; }
+    // Millimetres in the canvas's units.
+    qreal mm(qreal millimetres) const { return drawer_.mm(millimetres); }
+    // The page within its margins, in the canvas's units.
+    QSizeF page() const;
+
+    static QFont Font(qreal points, bool bold = false) { return PageDrawer::Font(points, bold); }
+    qreal width(const QString& text, qreal points, bool bold = false) const {
+        return drawer_.width(text, points, bold);
+    }
+    qreal lineStep(qreal points) const { return drawer_.lineStep(points); }
+    qreal ascent(qreal points) const { return drawer_.ascent(points); }
+    void text(QPointF at, const QString& text, qreal points, bool bold = false) {
+        drawer_.text(at, text, points, bold);
+    }
+    void lines(const QRectF& cell, const QStringList& lines, qreal points, Qt::Alignment align,
+               qreal padding, bool bold = false, qreal step = 0) {
+        drawer_.lines(cell, lines, points, align, padding, bold, step);
+    }
+    QStringList wrapped(const QString& text, qreal room, qreal points, bool bold = false) const {
+        return drawer_.wrapped(text, room, points, bold);
+    }
+
+private:
     PdfCanvas canvas_;
     QPainter painter_;
+    PageDrawer drawer_{painter_, canvas_};
 };
 
 } // namespace vx

@@ -1,5 +1,6 @@
 #include "sheets/quiz.h"
 
+#include "markup/markup.h"
 #include "toolkit/text.h"
 
 #include <algorithm>
@@ -271,7 +272,12 @@ std::string Render(const std::vector<Char>& chars, const Style& style) {
 
 } // namespace
 
-std::string ItemHtml(std::string_view text) {
+namespace {
+
+// An item's text with each run of superscript characters between <sup> and
+// </sup> as its plain characters, the rest as `escape` writes it: the same
+// tag in HTML and in the sheet markup.
+template <typename Escape> std::string WithSupRuns(std::string_view text, Escape&& escape) {
     std::string out;
     bool inSup = false;
     for (const Char& ch : Chars(text)) {
@@ -286,11 +292,21 @@ std::string ItemHtml(std::string_view text) {
         if (plain)
             out += plain;
         else
-            out += EscapeXml(ch.bytes);
+            out += escape(ch.bytes);
     }
     if (inSup)
         out += "</sup>";
     return out;
+}
+
+} // namespace
+
+std::string ItemHtml(std::string_view text) {
+    return WithSupRuns(text, EscapeXml);
+}
+
+std::string ItemMarkup(std::string_view text) {
+    return WithSupRuns(text, EscapeMarkupText);
 }
 
 std::optional<std::string> NumericAnswer(std::string_view answer) {

@@ -77,6 +77,11 @@ std::vector<int> SharedHundredths(int total, const std::vector<int>& weights);
 // a whole number as answer.
 bool AskedAsNumber(const QuizQuestion& question);
 
+// The same in the sheet markup, as a pane draws it: "<" as "<lt>", tabs as
+// "<tab>", line breaks as a blank (EscapeMarkupText), superscript runs as
+// <sup> ("10⁻³" gives "10<sup>-3</sup>").
+std::string ItemMarkup(std::string_view text);
+
 // The answer as a decimal number with a point and no blanks ("2 401" gives
 // "2401", "−0,002 7" gives "-0.0027") when it is one, else nothing.
 std::optional<std::string> NumericAnswer(std::string_view answer);

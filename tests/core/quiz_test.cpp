@@ -2,6 +2,8 @@
 // as numbers, the forms a short answer accepts, and the two files.
 #include "sheets/quiz.h"
 
+#include "markup/markup.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,21 @@ TEST(QuizItems, HtmlWithRealSuperscripts) {
     EXPECT_EQ(ItemHtml("(−3)¹⁸ × 10⁻³"), "(−3)<sup>18</sup> × 10<sup>-3</sup>");
     EXPECT_EQ(ItemHtml("((a²)³)/a⁵"), "((a<sup>2</sup>)<sup>3</sup>)/a<sup>5</sup>");
     EXPECT_EQ(ItemHtml("a<b & c"), "a&lt;b &amp; c");
+}
+
+// The markup an item is shown from on the board reads back, through the
+// markup's own reader of printed items, as the item it was made from.
+TEST(QuizItems, MarkupReadsBackAsTheItem) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"7⁴", "7<sup>4</sup>"},
+        {"(−3)¹⁸ × 10⁻³", "(−3)<sup>18</sup> × 10<sup>-3</sup>"},
+        {"2² × 3 × 5", "2<sup>2</sup> × 3 × 5"},
+        {"a<b > c", "a<lt>b > c"},
+        {"0,002 7", "0,002 7"}};
+    for (const auto& [item, markup] : cases) {
+        EXPECT_EQ(ItemMarkup(item), markup) << item;
+        EXPECT_EQ(PlainItemText(ItemMarkup(item)), item) << item;
+    }
 }
 
 TEST(QuizItems, NumbersAskedAsNumbers) {
