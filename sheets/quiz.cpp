@@ -58,7 +58,6 @@ char Unsuperscript(char32_t c) {
 }
 
 constexpr char32_t kMinus = 0x2212;
-constexpr char32_t kTimes = 0x00D7;
 constexpr char32_t kNoBreak = 0x00A0;
 constexpr char32_t kNarrowNoBreak = 0x202F;
 
@@ -79,6 +78,11 @@ bool IsXmlChar(char32_t c) {
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+
+// How many of the rule's right spellings a short answer chooses from, and
+// how many it lists.
+constexpr std::size_t kSpellingsConsidered = 120;
+constexpr std::size_t kShortAnswerForms = 40;
 
 // The text with XML's markup characters escaped, what XML forbids left out
 // and a byte that is no UTF-8 as U+FFFD, as a text editor shows it.
@@ -185,12 +189,10 @@ std::string Grade(int hundredths) {
     return text;
 }
 
-// Whether any number of the answer's value is a right answer to the kind's
-// questions: a value asked, unless the kind asks a writing of it (a prime
-// decomposition, a decimal writing, a scientific notation, a power).
-bool AsksValue(Kind kind) {
-    return kind != Kind::Decomp && kind != Kind::P10Nb && kind != Kind::NbP10 &&
-           kind != Kind::Regles;
+// What a kind's answer asks for; a kind of the program's own (or of a
+// test's) beyond the rule's table asks a value.
+AnswerForm QuizFormOf(Kind kind, const Item& item) {
+    return static_cast<int>(kind) < kKindCount ? FormOf(kind, item) : AnswerForm::Value;
 }
 
 std::string ItemLetter(std::size_t i) {
@@ -207,8 +209,8 @@ void AddRows(QuizVersion& quiz, const std::string& prefix, Kind kind, std::strin
             QuizQuestion q;
             q.name = prefix + std::to_string(r + 1) + ItemLetter(i);
             q.html = lead + ItemHtml(row[i].q);
-            q.answer = row[i].a;
-            q.valueAsked = AsksValue(kind);
+            q.item = row[i];
+            q.form = QuizFormOf(kind, row[i]);
             quiz.questions.push_back(std::move(q));
         }
     }
@@ -225,49 +227,6 @@ std::vector<int> RowShares(int hundredths, const std::vector<std::vector<Item>>&
             shares.push_back(share);
     }
     return shares;
-}
-
-// How a form writes the answer's pieces.
-enum class Exponents { Printed, Caret, CaretParenthesized };
-struct Style {
-    Exponents exponents = Exponents::Printed;
-    std::string_view times; // empty: as printed
-    bool swapDecimal = false;
-    bool blanks = true;
-    bool printedMinus = true;
-};
-
-std::string Render(const std::vector<Char>& chars, const Style& style) {
-    std::string out;
-    const std::size_t n = chars.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char32_t c = chars[i].c;
-        if (Unsuperscript(c) && style.exponents != Exponents::Printed) {
-            std::string plain;
-            while (i < n && Unsuperscript(chars[i].c))
-                plain += Unsuperscript(chars[i++].c);
-            --i;
-            out += '^';
-            if (style.exponents == Exponents::CaretParenthesized && plain.size() > 1)
-                out += "(" + plain + ")";
-            else
-                out += plain;
-        } else if (c == kMinus) {
-            out += style.printedMinus ? std::string(chars[i].bytes) : std::string("-");
-        } else if (c == kTimes || (c == U'x' && i > 0 && i + 1 < n && IsBlank(chars[i - 1].c) &&
-                                   IsBlank(chars[i + 1].c))) {
-            out += style.times.empty() ? chars[i].bytes : style.times;
-        } else if ((c == U',' || c == U'.') && i > 0 && i + 1 < n && IsDigit(chars[i - 1].c) &&
-                   IsDigit(chars[i + 1].c)) {
-            out += style.swapDecimal ? (c == U',' ? '.' : ',') : static_cast<char>(c);
-        } else if (IsBlank(c)) {
-            if (style.blanks)
-                out += ' ';
-        } else {
-            out += chars[i].bytes;
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -336,29 +295,26 @@ std::optional<std::string> NumericAnswer(std::string_view answer) {
     return number;
 }
 
-std::vector<std::string> AcceptedForms(std::string_view answer) {
-    const std::vector<Char> chars = Chars(answer);
-    std::vector<std::string> forms;
-    std::unordered_set<std::string> seen;
-    const auto add = [&](const Style& style) {
-        std::string form = Render(chars, style);
-        if (!form.empty() && seen.insert(form).second)
-            forms.push_back(std::move(form));
-    };
-    add(Style{});
-    // The keyboard's "-" first, then the printed "−" that a pupil pastes
-    // or a phone's keyboard gives.
-    for (const bool printedMinus : {false, true}) {
-        for (const Exponents exponents :
-             {Exponents::Printed, Exponents::Caret, Exponents::CaretParenthesized}) {
-            for (const std::string_view times : {"×", "*", "x"}) {
-                for (const bool swapDecimal : {false, true}) {
-                    for (const bool blanks : {true, false})
-                        add(Style{exponents, times, swapDecimal, blanks, printedMinus});
-                }
-            }
-        }
-    }
+std::vector<std::string> ShortAnswerForms(const QuizQuestion& question) {
+    // The rule ranks its spellings by how near they stand to the printed
+    // one, the printed signs first; a pupil types on a keyboard, which has
+    // no "−", "×" or superscripts. Of the rule's first spellings, the
+    // printed one, then those of the keyboard's characters alone, then the
+    // others, each group in the rule's order, as many as Moodle's list
+    // keeps sane (a quiz of 500 versions stays within an upload).
+    std::vector<std::string> ranked =
+        RightSpellings(question.item, question.form, kSpellingsConsidered);
+    if (!ranked.empty())
+        std::stable_partition(ranked.begin() + 1, ranked.end(), [](const std::string& s) {
+            return std::ranges::all_of(s,
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        });
+    std::vector<std::string> forms(ranked.begin(),
+                                   ranked.begin() + std::min(ranked.size(), kShortAnswerForms));
+    // An answer the rule cannot read (a kind's own text) is still asked as
+    // printed: a short answer without an answer does not import.
+    if (forms.empty())
+        forms.push_back(question.item.a);
     return forms;
 }
 
@@ -393,9 +349,9 @@ std::vector<int> SharedHundredths(int total, const std::vector<int>& weights) {
 }
 
 bool AskedAsNumber(const QuizQuestion& question) {
-    if (!question.valueAsked)
+    if (question.form != AnswerForm::Value)
         return false;
-    const std::optional<std::string> number = NumericAnswer(question.answer);
+    const std::optional<std::string> number = NumericAnswer(question.item.a);
     return number && number->find('.') == std::string::npos;
 }
 
@@ -447,7 +403,7 @@ std::string MoodleXmlVersion(const QuizVersion& version) {
            EscapeXml(version.category) + "</text></category>\n  </question>\n";
     for (const QuizQuestion& q : version.questions) {
         const std::optional<std::string> number =
-            AskedAsNumber(q) ? NumericAnswer(q.answer) : std::nullopt;
+            AskedAsNumber(q) ? NumericAnswer(q.item.a) : std::nullopt;
         xml += number ? "  <question type=\"numerical\">\n" : "  <question type=\"shortanswer\">\n";
         xml += "    <name><text>" + EscapeXml(q.name) + "</text></name>\n";
         xml +=
@@ -464,7 +420,7 @@ std::string MoodleXmlVersion(const QuizVersion& version) {
                    "    <showunits>3</showunits>\n    <unitsleft>0</unitsleft>\n";
         } else {
             xml += "    <usecase>0</usecase>\n";
-            for (const std::string& form : AcceptedForms(q.answer)) {
+            for (const std::string& form : ShortAnswerForms(q)) {
                 xml += "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" +
                        EscapeXml(LiteralAnswer(form)) +
                        "</text><feedback format=\"html\"><text></text></feedback></answer>\n";
@@ -481,10 +437,10 @@ std::string GiftVersion(const QuizVersion& version) {
     for (const QuizQuestion& q : version.questions) {
         gift += "::" + EscapeGift(q.name) + "::[html]" + EscapeGift(q.html) + "{";
         if (AskedAsNumber(q)) {
-            gift += "#" + *NumericAnswer(q.answer) + ":0";
+            gift += "#" + *NumericAnswer(q.item.a) + ":0";
         } else {
             bool first = true;
-            for (const std::string& form : AcceptedForms(q.answer)) {
+            for (const std::string& form : ShortAnswerForms(q)) {
                 gift += first ? "=" : " =";
                 gift += EscapeGift(LiteralAnswer(form));
                 first = false;

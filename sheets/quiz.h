@@ -10,10 +10,14 @@
 // power) would take the question typed back; and it reads the decimal mark
 // of the pupil's language ("0,25" is 25 to an English profile), so a number
 // with a decimal part is a short answer too. A short answer accepts the
-// forms a pupil can type: as printed, without blanks, "^" for an exponent,
-// "*" or "x" for the sign ×, a point or a comma, "-" or the printed "−".
+// spellings the answer-reading rule takes as right (sheets/answers.h): as
+// printed, without blanks, "^" for an exponent, "*" or "x" for the sign ×,
+// a point or a comma, "-" or the printed "−", and the other writings of the
+// form asked (0,125 for 1/8, the factors in another order), Moodle's "*"
+// wildcard escaped.
 #pragma once
 
+#include "sheets/answers.h"
 #include "sheets/evaluation.h"
 #include "sheets/sheet.h"
 
@@ -30,10 +34,9 @@ struct QuizQuestion {
     // The question's text: its instruction on one line and the item,
     // exponents in <sup>.
     std::string html;
-    std::string answer; // the item's answer as printed
-    // Whether any number of the answer's value is right (a value asked),
-    // or the answer's form counts too.
-    bool valueAsked = false;
+    Item item; // its question and answer as printed
+    // What the answer asks for beyond its value.
+    AnswerForm form = AnswerForm::Value;
     // The question's default mark, in hundredths of a point: Moodle keeps
     // marks as decimals, so hundredths add up to a version's total exactly.
     int hundredths = 100;
@@ -73,8 +76,8 @@ std::string ItemHtml(std::string_view text);
 // add up to `total` exactly.
 std::vector<int> SharedHundredths(int total, const std::vector<int>& weights);
 
-// Whether a question is asked as a numerical question: a value asked and
-// a whole number as answer.
+// Whether a question is asked as a numerical question: a value asked
+// (AnswerForm::Value) and a whole number as answer.
 bool AskedAsNumber(const QuizQuestion& question);
 
 // The same in the sheet markup, as a pane draws it: "<" as "<lt>", tabs as
@@ -86,9 +89,11 @@ std::string ItemMarkup(std::string_view text);
 // "2401", "−0,002 7" gives "-0.0027") when it is one, else nothing.
 std::optional<std::string> NumericAnswer(std::string_view answer);
 
-// Every form a pupil may type for an answer asked as a short answer, the
-// printed one first, each once.
-std::vector<std::string> AcceptedForms(std::string_view answer);
+// The answers a short answer lists: the rule's right spellings
+// (RightSpellings), the printed one first, each once, as typed (a quiz
+// format escapes "*" from its wildcard); the printed answer alone when the
+// rule cannot read it.
+std::vector<std::string> ShortAnswerForms(const QuizQuestion& question);
 
 // The versions in Moodle XML: <quiz>, then for each version a category
 // question and its questions, each question's text in CDATA as Moodle's own

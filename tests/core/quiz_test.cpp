@@ -85,35 +85,44 @@ TEST(QuizItems, NumericalOnlyForWholeValues) {
     }
 }
 
-TEST(QuizItems, ShortAnswersAcceptWhatPupilsType) {
+// A short answer lists the rule's right spellings, the printed one first:
+// the keyboard's signs, the printed minus, the other writings of the form
+// asked, and nothing the rule refuses.
+TEST(QuizItems, ShortAnswersListTheRulesRightSpellings) {
     struct Case {
-        std::string printed;
-        std::vector<std::string> accepted;
+        AnswerForm form;
+        Item item;
+        std::vector<std::string> listed;
         std::vector<std::string> refused;
     };
     const std::vector<Case> cases = {
-        {"8,7 × 10⁻³",
-         {"8,7 × 10⁻³", "8,7×10⁻³", "8,7 × 10^-3", "8.7*10^-3", "8,7x10^(-3)", "8.7 x 10^-3"},
-         {"8,7 × 10", "87 × 10^-4"}},
-        {"(−3)¹⁸", {"(−3)¹⁸", "(-3)^18", "(-3)^(18)", "(-3)¹⁸"}, {"-3^18"}},
-        {"2² × 3 × 7", {"2²×3×7", "2^2*3*7", "2^2 x 3 x 7"}, {}},
-        {"1/15 625", {"1/15 625", "1/15625"}, {}},
-        {"(a/b)⁶", {"(a/b)^6"}, {}},
-        {"6.06 x 10⁶", {"6.06 x 10⁶", "6,06*10^6", "6.06×10^6"}, {}},
-        {"x²", {"x²", "x^2"}, {"*^2"}},
-        // The printed minus in every form, beside the keyboard's.
-        {"−16 641", {"−16 641", "−16641", "-16641", "-16 641"}, {"16641"}},
-        {"(−3)¹⁸", {"(−3)^18", "(−3)^(18)", "(-3)^18"}, {}},
-        {"−0,000 000 710 2", {"−0,0000007102", "-0.0000007102", "−0.000 000 710 2"}, {}},
+        {AnswerForm::Scientific,
+         {"0,008 7", "8,7 × 10⁻³"},
+         {"8,7×10⁻³", "8,7 × 10^-3", "8.7*10^-3", "8,7x10^(-3)"},
+         {"8,7 × 10", "87 × 10^-4", "0,0087"}},
+        {AnswerForm::Power, {"(−3)⁹ × (−3)⁹", "(−3)¹⁸"}, {"(−3)^18", "(-3)^18", "3^18"}, {"-3^18"}},
+        {AnswerForm::Decomposition,
+         {"84", "2² × 3 × 7"},
+         {"2²×3×7", "2^2*3*7"},
+         {"4 × 3 × 7", "84"}},
+        {AnswerForm::Value, {"2⁻³", "1/8"}, {"1/8", "0,125", "0.125"}, {"2^-3", "1/9"}},
+        {AnswerForm::Value, {"(−7)⁵", "−16 807"}, {"−16807", "-16807", "-16 807"}, {"16807"}},
+        {AnswerForm::Decimal,
+         {"−7,102 × 10⁻⁷", "−0,000 000 710 2"},
+         {"−0,0000007102", "-0.0000007102"},
+         {"-7,102x10^-7", "−7,102 × 10⁻⁷"}},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> forms = AcceptedForms(c.printed);
+        QuizQuestion q;
+        q.item = c.item;
+        q.form = c.form;
+        const std::vector<std::string> forms = ShortAnswerForms(q);
         ASSERT_FALSE(forms.empty());
-        EXPECT_EQ(forms.front(), c.printed);
-        for (const std::string& form : c.accepted)
-            EXPECT_THAT(forms, Contains(form)) << c.printed;
+        EXPECT_EQ(forms.front(), c.item.a);
+        for (const std::string& form : c.listed)
+            EXPECT_THAT(forms, Contains(form)) << c.item.a;
         for (const std::string& form : c.refused)
-            EXPECT_THAT(forms, Not(Contains(form))) << c.printed;
+            EXPECT_THAT(forms, Not(Contains(form))) << c.item.a;
         EXPECT_EQ(std::set<std::string>(forms.begin(), forms.end()).size(), forms.size());
     }
 }
@@ -141,7 +150,7 @@ TEST(QuizFiles, OneQuestionPerItemInACategoryPerVersion) {
     const std::string gift = Gift({quiz});
     EXPECT_THAT(gift, HasSubstr("$CATEGORY: $course$/Vexalor/P1_070319\n"));
     EXPECT_THAT(gift, HasSubstr("::P1_070319 1a::[html]Calculer \\: 7<sup>4</sup>{#2401:0}\n"));
-    EXPECT_THAT(gift, HasSubstr("{=1/8}"));
+    EXPECT_THAT(gift, HasSubstr("{=1/8 =1 / 8 =0,125 =0.125}"));
     // Every special character of GIFT escaped, and "*" kept from matching anything.
     EXPECT_THAT(gift, HasSubstr("a \\{x\\}{=c\\\\*d\\#e\\=f\\:g\\~h\\\\i}"));
     EXPECT_THAT(MoodleXml({quiz}), HasSubstr("<text>c\\*d#e=f:g~h\\i</text>"));
@@ -287,7 +296,7 @@ TEST(QuizFiles, InstructionsOnOneLineWithWhatXmlAllows) {
         const QuizVersion quiz = QuizOfSheet(sheet, c.instruction);
         EXPECT_EQ(quiz.questions[0].html, c.html + " : 7<sup>4</sup>");
         EXPECT_THAT(Gift({quiz}),
-                    HasSubstr("::P1_070319 1b::[html]" + c.html + " \\: 2<sup>-3</sup>{=1/8}\n\n"));
+                    HasSubstr("::P1_070319 1b::[html]" + c.html + " \\: 2<sup>-3</sup>{=1/8 ="));
     }
     TestVersion test;
     test.ref = "P1S1x1_070319";
@@ -302,7 +311,8 @@ TEST(QuizFiles, InstructionsOnOneLineWithWhatXmlAllows) {
 TEST(QuizFiles, MoodleXmlHoldsNoCharacterXmlForbids) {
     QuizVersion quiz;
     quiz.category = "Vexalor/P1\x01_070319";
-    quiz.questions.push_back({"P1\x1F 1a", "7\x0C]]>8", "a\x7F\x02\xEF\xBF\xBF", false, 100});
+    quiz.questions.push_back(
+        {"P1\x1F 1a", "7\x0C]]>8", {"7", "a\x7F\x02\xEF\xBF\xBF"}, AnswerForm::Value, 100});
     const std::string xml = MoodleXml({quiz});
     EXPECT_THAT(xml, HasSubstr("<text>$course$/Vexalor/P1_070319</text>"));
     EXPECT_THAT(xml, HasSubstr("<name><text>P1 1a</text></name>"));

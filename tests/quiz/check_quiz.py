@@ -41,13 +41,43 @@ def run(cli, *args):
     return done.stdout
 
 
-def typed_forms(answer):
-    """What pupils type for an answer, worked out here, not by the program."""
-    caret = re.sub(
+def with_carets(text):
+    return re.sub(
         "[" + "".join(SUPERSCRIPTS) + "]+",
         lambda m: "^" + "".join(SUPERSCRIPTS[c] for c in m.group(0)),
-        answer,
+        text,
     )
+
+
+def without_blanks(text):
+    return re.sub(r"[ \u00a0]", "", text)
+
+
+def keyboard_forms(answer):
+    """The forms a short answer must take, worked out here: as printed, with
+    one of its signs typed the keyboard's way (the minus, no blanks, "^", "x"
+    or "*" for ×, a decimal point), and typed with the keyboard's signs
+    alone, without blanks. (The rule lists at most 40 spellings, so not
+    every mixture of these.)"""
+    caret = with_carets(answer)
+    forms = {
+        answer,
+        answer.replace("\u2212", "-"),
+        without_blanks(answer),
+        caret,
+        re.sub(r"(?<=\d),(?=\d)", ".", answer),
+        answer.replace("×", "x"),
+        answer.replace("×", "*"),
+    }
+    for times in ("x", "*"):
+        forms.add(without_blanks(caret.replace("×", times).replace("\u2212", "-")))
+    return forms
+
+
+def typed_forms(answer):
+    """What pupils type for an answer, every mixture of its signs typed
+    the keyboard's way, worked out here, not by the program."""
+    caret = with_carets(answer)
     forms = {answer, answer.replace("\u2212", "-")}
     for base in (answer, caret, answer.replace("\u2212", "-"), caret.replace("\u2212", "-")):
         for times in ("×", "*", "x"):
@@ -56,6 +86,43 @@ def typed_forms(answer):
                 forms.add(decimal)
                 forms.add(re.sub(r"[ \u00a0]", "", decimal))
     return forms
+
+
+def other_writings(answer, kind):
+    """Writings of the answer that the answer-reading rule takes as right
+    for the kind's form, worked out here: a decomposition's factors in
+    another order or repeated, a scientific notation in e notation, a
+    fraction's decimal writing, an even power of a negative base without
+    its sign."""
+    plain = answer.replace("\u2212", "-")
+    out = set()
+    if kind == "decomp" and " × " in answer:
+        factors = answer.split(" × ")
+        out.add(" × ".join(reversed(factors)))
+        expanded = []
+        for f in factors:
+            m = re.fullmatch(r"(\d+)([" + "".join(SUPERSCRIPTS) + "]*)", f)
+            times = int("".join(SUPERSCRIPTS[c] for c in m.group(2)) or 1)
+            expanded += [m.group(1)] * times
+        if len(expanded) <= 12:
+            out.add("x".join(expanded))
+    m = re.fullmatch(r"(-?[\d,]+) × 10([" + "".join(SUPERSCRIPTS) + "]+)", plain)
+    if kind == "nbp10" and m:
+        exponent = "".join(SUPERSCRIPTS[c] for c in m.group(2))
+        out.add(f"{m.group(1).replace(',', '.')}e{exponent}")
+    m = re.fullmatch(r"(-?)1/([\d ]+)", plain)
+    if kind in VALUE_KINDS and m:
+        value, places = Fraction(1, int(m.group(2).replace(" ", ""))), 0
+        while value.denominator != 1 and places < 4:
+            value, places = value * 10, places + 1
+        if value.denominator == 1 and places > 0:
+            out.add(m.group(1) + "0," + str(value.numerator).zfill(places))
+    m = re.fullmatch(r"\(-(\d+)\)([" + "".join(SUPERSCRIPTS) + "]+)", plain)
+    if kind == "regles" and m:
+        exponent = "".join(SUPERSCRIPTS[c] for c in m.group(2))
+        if exponent.isdigit() and int(exponent) % 2 == 0:
+            out.add(f"{m.group(1)}^{exponent}")
+    return out
 
 
 def wrong_answer(answer):
@@ -89,7 +156,7 @@ def check_question(where, q, item, kind):
     value = printed_value(item["a"])
     if q.kind == "numerical" and (kind not in VALUE_KINDS or value is None or value.denominator != 1):
         failures.append(f"{where}: {item['a']!r} asked as a number")
-    for typed in sorted(typed_forms(item["a"])):
+    for typed in sorted(keyboard_forms(item["a"]) | other_writings(item["a"], kind)):
         # A number is typed with the keyboard's minus; the forms of a
         # power or a product are not numbers.
         if q.kind == "numerical" and any(c in typed for c in "x*^\u2212"):
