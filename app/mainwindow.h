@@ -38,6 +38,7 @@
 #include "app/testcomposition.h"
 #include "app/windowactions.h"
 #include "output/savefile.h"
+#include "sheets/quiz.h"
 #include "sheets/rng.h"
 #include "sheets/sheet.h"
 
@@ -275,4 +276,18 @@ private:
     // "Écrire les PDF" of the same sections and count: the files then hold
     // the version the teacher read.
     vx::TestDraw shownDraw_;
+    // The versions last made (a class set, a test's versions written or
+    // shown), which Exporter pour Moodle puts in one quiz while the sheet
+    // they were made from, or one of them, is on screen.
+    struct MadeVersions {
+        QString shownRef;
+        std::vector<std::string> refs;
+        std::function<vx::QuizVersion(const std::string& ref)> quiz;
+        bool holds(const QString& ref) const;
+    };
+    std::optional<MadeVersions> madeVersions_;
+    // The quiz of what Exporter pour Moodle exports: every version made
+    // from the sheet on screen, else the sheet or the test on screen; none
+    // for the table (said).
+    std::optional<std::vector<vx::QuizVersion>> quizOnScreen();
 };
