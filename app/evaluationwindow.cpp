@@ -127,6 +127,9 @@ bool TfrmVexalor::writeEvaluation(const vx::TestComposition& composition, QWidge
     // Kept with each pupil's name, for "Afficher" and a code typed back
     // after the program was closed.
     keepWrittenSet(composition, test, versions, parent);
+    madeVersions_ = MadeVersions{screen_->ref(), codes, [test](const std::string& ref) {
+                                     return vx::QuizOfTest(vx::GenerateTest(test, ref));
+                                 }};
     tell(vx::TestFilesWritten(paths, count, composition.duplex));
     return true;
 }
@@ -164,6 +167,10 @@ bool TfrmVexalor::showEvaluation(const vx::TestComposition& composition, int ind
     style.large = composition.large || adaptation.large;
     if (!showTestVersion(test, codes[i], names.names[i], style, parent, adaptation))
         return false;
+    // The versions drawn, written or to be written, each as its code gives it.
+    madeVersions_ = MadeVersions{screen_->ref(), codes, [test](const std::string& ref) {
+                                     return vx::QuizOfTest(vx::GenerateTest(test, ref));
+                                 }};
     // A set written is not written again: the next files are drawn anew.
     if (written)
         shownDraw_ = {test.sections, codes, true, test.header.calculator};

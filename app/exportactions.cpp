@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QString Folder(const QString& path) {
@@ -52,15 +54,26 @@ void TfrmVexalor::actExporterOdtTriggered() {
                  .arg(Folder(first), Name(first), Name(files->back().first)));
 }
 
-void TfrmVexalor::actExporterMoodleTriggered() {
-    if (!actions_.exporterMoodle->isEnabled())
-        return;
-    startAction();
-    // The quiz is made from the items as drawn: what was typed into the
-    // panes by hand has no question of its own to become.
+bool TfrmVexalor::MadeVersions::holds(const QString& ref) const {
+    return ref == shownRef || std::ranges::find(refs, ref.toStdString()) != refs.end();
+}
+
+std::optional<std::vector<vx::QuizVersion>> TfrmVexalor::quizOnScreen() {
     std::vector<vx::QuizVersion> quiz;
     const ShownSheet& shown = screen_->shown();
-    if (shown.test) {
+    // The quiz is made from the items as drawn: what was typed into the
+    // panes by hand has no question of its own to become.
+    if (madeVersions_ && madeVersions_->holds(screen_->ref())) {
+        try {
+            for (const std::string& ref : madeVersions_->refs)
+                quiz.push_back(madeVersions_->quiz(ref));
+        } catch (const std::exception& e) {
+            services_.showError(this,
+                                QStringLiteral("Ces versions n'ont pas pu être refaites (%1).")
+                                    .arg(QString::fromStdString(e.what())));
+            return std::nullopt;
+        }
+    } else if (shown.test) {
         quiz.push_back(vx::QuizOfTest(*shown.test));
     } else if (shown.kind && vx::IsExercise(*shown.kind)) {
         quiz.push_back(
@@ -69,25 +82,61 @@ void TfrmVexalor::actExporterMoodleTriggered() {
         services_.showError(this, QStringLiteral("Faites d'abord une feuille d'exercices ou une "
                                                  "évaluation : la table des nombres premiers n'a "
                                                  "pas de questions à poser dans Moodle."));
-        return;
+        return std::nullopt;
     }
+    return quiz;
+}
+
+void TfrmVexalor::actExporterMoodleTriggered() {
+    if (!actions_.exporterMoodle->isEnabled())
+        return;
+    startAction();
+    const std::optional<std::vector<vx::QuizVersion>> quiz = quizOnScreen();
+    if (!quiz)
+        return;
+    // One category a version, "Vexalor/CODE": the file is named by the
+    // first and the last, as the command line names it.
+    const auto code = [](const vx::QuizVersion& version) {
+        return QString::fromStdString(version.category.substr(version.category.find('/') + 1));
+    };
+    const QString first = code(quiz->front());
+    const QString last = code(quiz->back());
+    const QString name =
+        quiz->size() > 1
+            ? QString::fromStdString(vx::BundleName(first.toStdString(), last.toStdString()))
+            : first;
     const QString fileName =
-        services_.saveQuizName(this, screen_->ref() + vx::ExtensionOf(vx::FormatOf("moodle")));
+        services_.saveQuizName(this, name + vx::ExtensionOf(vx::FormatOf("moodle")));
     if (fileName.isEmpty())
         return;
     // The file's extension chooses among the action's formats.
     const vx::FormatInfo& format = vx::ChosenFormat("moodle", fileName);
-    const std::string bytes = vx::QuizFile(format.quiz(), quiz);
+    const std::string bytes = vx::QuizFile(format.quiz(), *quiz);
     if (!writeFiles({{fileName, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))}}))
         return;
     std::size_t questions = 0;
-    for (const vx::QuizVersion& version : quiz)
+    bool marked = false; // a mark other than 1 point, which GIFT loses
+    for (const vx::QuizVersion& version : *quiz) {
         questions += version.questions.size();
-    QString text = QStringLiteral("Questionnaire %1 pour Moodle (%2 questions, catégorie "
-                                  "Vexalor/%3) enregistré dans %4 : %5.")
-                       .arg(vx::LabelOf(format))
-                       .arg(questions)
-                       .arg(screen_->ref(), Folder(fileName), Name(fileName));
+        for (const vx::QuizQuestion& q : version.questions)
+            marked = marked || q.hundredths != 100;
+    }
+    QString text =
+        quiz->size() > 1
+            ? QStringLiteral("Questionnaire %1 pour Moodle (%2 versions, %3 questions, "
+                             "catégories Vexalor/%4 à Vexalor/%5) enregistré dans %6 : %7.")
+                  .arg(vx::LabelOf(format))
+                  .arg(quiz->size())
+                  .arg(questions)
+                  .arg(first, last, Folder(fileName), Name(fileName))
+            : QStringLiteral("Questionnaire %1 pour Moodle (%2 questions, catégorie "
+                             "Vexalor/%3) enregistré dans %4 : %5.")
+                  .arg(vx::LabelOf(format))
+                  .arg(questions)
+                  .arg(first, Folder(fileName), Name(fileName));
+    if (!format.holdsMarks && marked)
+        text += QStringLiteral(" GIFT ne garde pas les points : chaque question y compte pour 1 "
+                               "point ; pour une évaluation notée, choisissez Moodle XML.");
     if (screen_->handEdited())
         text += QStringLiteral(" Les retouches faites à la main dans les volets n'y sont pas : "
                                "le questionnaire reprend les questions telles qu'elles ont été "

@@ -470,9 +470,17 @@ void TfrmVexalor::actVersionsTriggered() {
     if (services_.runDialog(dialog) != QDialog::Accepted)
         return;
     duplex_ = dialog.duplex();
+    std::vector<std::string> refs;
     if (const std::optional<QString> said = exports_->writeClassSet(
-            *shownKind, dialog.count(), settings, sheetStyle(), duplex_, session_))
+            *shownKind, dialog.count(), settings, sheetStyle(), duplex_, session_, &refs)) {
+        const vx::Kind kind = *shownKind;
+        madeVersions_ = MadeVersions{
+            screen_->ref(), std::move(refs), [kind, settings](const std::string& ref) {
+                return vx::QuizOfSheet(vx::GenerateSheet(kind, settings, ref),
+                                       vx::QuizInstruction(kind, settings.instruction));
+            }};
         tell(*said);
+    }
 }
 
 void TfrmVexalor::btnImprimeClick() {

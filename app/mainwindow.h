@@ -39,6 +39,7 @@
 #include "app/testcomposition.h"
 #include "app/windowactions.h"
 #include "output/savefile.h"
+#include "sheets/quiz.h"
 #include "sheets/rng.h"
 #include "sheets/sheet.h"
 
@@ -298,4 +299,18 @@ private:
     vx::FlashComposition flash_;
     vx::FlashDraw flashDraw_;
     QPointer<QWidget> flashShow_;
+    // The versions last made (a class set, a test's versions written or
+    // shown), which Exporter pour Moodle puts in one quiz while the sheet
+    // they were made from, or one of them, is on screen.
+    struct MadeVersions {
+        QString shownRef;
+        std::vector<std::string> refs;
+        std::function<vx::QuizVersion(const std::string& ref)> quiz;
+        bool holds(const QString& ref) const;
+    };
+    std::optional<MadeVersions> madeVersions_;
+    // The quiz of what Exporter pour Moodle exports: every version made
+    // from the sheet on screen, else the sheet or the test on screen; none
+    // for the table (said).
+    std::optional<std::vector<vx::QuizVersion>> quizOnScreen();
 };

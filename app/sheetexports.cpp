@@ -148,7 +148,8 @@ void SheetExports::choosePrinter() {
 std::optional<QString> SheetExports::writeClassSet(vx::Kind kind, int count,
                                                    const vx::SheetSettings& settings,
                                                    const vx::SheetStyle& style, bool duplex,
-                                                   vx::Rng& session) {
+                                                   vx::Rng& session,
+                                                   std::vector<std::string>* refs) {
     std::vector<vx::Sheet> sheets;
     try {
         for (const std::string& ref : vx::DrawReferences(kind, count, session, settings.level))
@@ -196,6 +197,11 @@ std::optional<QString> SheetExports::writeClassSet(vx::Kind kind, int count,
         if (!failure.stopped)
             services_.showError(window_, vx::FrenchMessage(failure.file));
         return std::nullopt;
+    }
+    if (refs) {
+        refs->clear();
+        for (const vx::Sheet& sheet : sheets)
+            refs->push_back(sheet.ref);
     }
     const QString written = count > 1 ? QStringLiteral("%1 versions enregistrées").arg(count)
                                       : QStringLiteral("1 version enregistrée");

@@ -35,11 +35,12 @@ public:
     std::optional<QString> print(const QString& ref, int sheets, int corrections);
     void choosePrinter();
     // `count` versions of `kind`, each from a new page, in FIRST-LAST.pdf and
-    // their corrections in the same order in FIRST-LAST_Cor.pdf.
+    // their corrections in the same order in FIRST-LAST_Cor.pdf; `refs`
+    // (if given) gets their codes once written.
     std::optional<QString> writeClassSet(vx::Kind kind, int count,
                                          const vx::SheetSettings& settings,
-                                         const vx::SheetStyle& style, bool duplex,
-                                         vx::Rng& session);
+                                         const vx::SheetStyle& style, bool duplex, vx::Rng& session,
+                                         std::vector<std::string>* refs = nullptr);
 
     // Writes the files all or nothing; on failure shows why and returns false.
     bool writeFiles(const std::vector<vx::FileBytes>& files) const;

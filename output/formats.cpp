@@ -103,11 +103,12 @@ constexpr FormatInfo kFormats[] = {
      .windowAction = "Exporter pour Moodle…",
      .sheet = {.place = 6,
                .help = "REF.xml, a quiz in Moodle XML, one question per\n"
-                       "item (a number as a numerical question, another answer\n"
-                       "as a short answer taking the forms pupils type: 2^8,\n"
-                       "* or x for the sign ×, a point or a comma), each sheet a\n"
-                       "category of its own (Vexalor/REF), all the sheets of\n"
-                       "--count in one file, FIRST-LAST.xml"},
+                       "item (a whole number asked as a value as a numerical\n"
+                       "question, another answer as a short answer taking the\n"
+                       "forms pupils type: 2^8, * or x for the sign ×, a point\n"
+                       "or a comma), each sheet a category of its own\n"
+                       "(Vexalor/REF), all the sheets of --count in one file,\n"
+                       "FIRST-LAST.xml"},
      .test = {.place = 5,
               .help = "NAME.xml, a quiz in Moodle XML, one question\n"
                       "per item marked with its share of the points, each\n"
@@ -121,7 +122,10 @@ constexpr FormatInfo kFormats[] = {
      .windowLabel = "GIFT",
      .windowAction = "Exporter pour Moodle…",
      .sheet = {.place = 7, .help = "the same in GIFT, REF.gift or FIRST-LAST.gift"},
-     .test = {.place = 6, .help = "the same in GIFT, NAME.gift"},
+     .test = {.place = 6,
+              .help = "the same in GIFT, NAME.gift; GIFT has no syntax for a\n"
+                      "question's mark, so every question imports as 1 point:\n"
+                      "GIFT loses the points; use Moodle XML for graded tests"},
      // GIFT has no place for a question's mark.
      .holdsMarks = false,
      .asksQuestions = true,

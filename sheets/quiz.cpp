@@ -3,9 +3,9 @@
 #include "markup/markup.h"
 #include "toolkit/text.h"
 
-#include <array>
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <unordered_set>
 
 namespace vx {
@@ -58,7 +58,6 @@ char Unsuperscript(char32_t c) {
 }
 
 constexpr char32_t kMinus = 0x2212;
-constexpr char32_t kTimes = 0x00D7;
 constexpr char32_t kNoBreak = 0x00A0;
 constexpr char32_t kNarrowNoBreak = 0x202F;
 
@@ -79,6 +78,11 @@ bool IsXmlChar(char32_t c) {
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+
+// How many of the rule's right spellings a short answer chooses from, and
+// how many it lists.
+constexpr std::size_t kSpellingsConsidered = 120;
+constexpr std::size_t kShortAnswerForms = 40;
 
 // The text with XML's markup characters escaped, what XML forbids left out
 // and a byte that is no UTF-8 as U+FFFD, as a text editor shows it.
@@ -114,6 +118,34 @@ std::string EscapeXml(std::string_view s) {
     return out;
 }
 
+// The text as the content of a CDATA section: what XML forbids left out
+// and a byte that is no UTF-8 as U+FFFD, as EscapeXml does, and each "]]>"
+// parted between two sections, the one sequence a section cannot hold.
+std::string CData(std::string_view s) {
+    std::string kept;
+    kept.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const Utf8Char ch = DecodeUtf8(s, i);
+        if (!ch.valid)
+            kept += kReplacement;
+        else if (IsXmlChar(ch.cp))
+            kept += s.substr(i, ch.len);
+        i += ch.len;
+    }
+    std::string out = "<![CDATA[";
+    for (std::size_t at = 0;;) {
+        const std::size_t end = kept.find("]]>", at);
+        if (end == std::string::npos) {
+            out += std::string_view(kept).substr(at);
+            break;
+        }
+        out += std::string_view(kept).substr(at, end + 2 - at);
+        out += "]]><![CDATA[";
+        at = end + 2;
+    }
+    return out + "]]>";
+}
+
 // An instruction as a question's HTML on one line, as the sheet prints it:
 // each run of line ends typed or pasted into it one blank. A line end left
 // in would part a GIFT question at a blank line, and a <br> would give the
@@ -145,23 +177,31 @@ std::string LiteralAnswer(std::string_view s) {
     return out;
 }
 
-std::string Grade(double grade) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7f", grade);
-    std::string text = buffer;
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
+// A mark in hundredths as Moodle reads a decimal: "1", "0.25", "0.34".
+std::string Grade(int hundredths) {
+    std::string text = std::to_string(hundredths / 100);
+    if (const int rest = hundredths % 100; rest != 0) {
+        text += '.';
+        text += static_cast<char>('0' + rest / 10);
+        if (rest % 10 != 0)
+            text += static_cast<char>('0' + rest % 10);
+    }
     return text;
+}
+
+// What a kind's answer asks for; a kind of the program's own (or of a
+// test's) beyond the rule's table asks a value.
+AnswerForm QuizFormOf(Kind kind, const Item& item) {
+    return static_cast<int>(kind) < kKindCount ? FormOf(kind, item) : AnswerForm::Value;
 }
 
 std::string ItemLetter(std::size_t i) {
     return std::string(1, static_cast<char>('a' + i));
 }
 
-void AddRows(QuizVersion& quiz, const std::string& prefix, std::string_view instruction,
-             const std::vector<std::vector<Item>>& rows, double rowGrade) {
+// The questions of the rows, one mark each.
+void AddRows(QuizVersion& quiz, const std::string& prefix, Kind kind, std::string_view instruction,
+             const std::vector<std::vector<Item>>& rows) {
     const std::string lead = InstructionHtml(instruction) + " : ";
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto& row = rows[r];
@@ -169,54 +209,24 @@ void AddRows(QuizVersion& quiz, const std::string& prefix, std::string_view inst
             QuizQuestion q;
             q.name = prefix + std::to_string(r + 1) + ItemLetter(i);
             q.html = lead + ItemHtml(row[i].q);
-            q.answer = row[i].a;
-            q.grade = rowGrade / static_cast<double>(row.size());
+            q.item = row[i];
+            q.form = QuizFormOf(kind, row[i]);
             quiz.questions.push_back(std::move(q));
         }
     }
 }
 
-// How a form writes the answer's pieces.
-enum class Exponents { Printed, Caret, CaretParenthesized };
-struct Style {
-    Exponents exponents = Exponents::Printed;
-    std::string_view times; // empty: as printed
-    bool swapDecimal = false;
-    bool blanks = true;
-    bool printedMinus = true;
-};
-
-std::string Render(const std::vector<Char>& chars, const Style& style) {
-    std::string out;
-    const std::size_t n = chars.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char32_t c = chars[i].c;
-        if (Unsuperscript(c) && style.exponents != Exponents::Printed) {
-            std::string plain;
-            while (i < n && Unsuperscript(chars[i].c))
-                plain += Unsuperscript(chars[i++].c);
-            --i;
-            out += '^';
-            if (style.exponents == Exponents::CaretParenthesized && plain.size() > 1)
-                out += "(" + plain + ")";
-            else
-                out += plain;
-        } else if (c == kMinus) {
-            out += style.printedMinus ? std::string(chars[i].bytes) : std::string("-");
-        } else if (c == kTimes || (c == U'x' && i > 0 && i + 1 < n && IsBlank(chars[i - 1].c) &&
-                                   IsBlank(chars[i + 1].c))) {
-            out += style.times.empty() ? chars[i].bytes : style.times;
-        } else if ((c == U',' || c == U'.') && i > 0 && i + 1 < n && IsDigit(chars[i - 1].c) &&
-                   IsDigit(chars[i + 1].c)) {
-            out += style.swapDecimal ? (c == U',' ? '.' : ',') : static_cast<char>(c);
-        } else if (IsBlank(c)) {
-            if (style.blanks)
-                out += ' ';
-        } else {
-            out += chars[i].bytes;
-        }
+// The marks of a section of the first form, whose points go equally to
+// its rows and a row's equally to its items: hundredths shared among the
+// rows, then each row's among its items.
+std::vector<int> RowShares(int hundredths, const std::vector<std::vector<Item>>& rows) {
+    const std::vector<int> perRow = SharedHundredths(hundredths, std::vector<int>(rows.size(), 1));
+    std::vector<int> shares;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (const int share : SharedHundredths(perRow[r], std::vector<int>(rows[r].size(), 1)))
+            shares.push_back(share);
     }
-    return out;
+    return shares;
 }
 
 } // namespace
@@ -285,30 +295,64 @@ std::optional<std::string> NumericAnswer(std::string_view answer) {
     return number;
 }
 
-std::vector<std::string> AcceptedForms(std::string_view answer) {
-    const std::vector<Char> chars = Chars(answer);
-    std::vector<std::string> forms;
-    std::unordered_set<std::string> seen;
-    const auto add = [&](const Style& style) {
-        std::string form = Render(chars, style);
-        if (!form.empty() && seen.insert(form).second)
-            forms.push_back(std::move(form));
-    };
-    add(Style{});
-    for (const Exponents exponents :
-         {Exponents::Printed, Exponents::Caret, Exponents::CaretParenthesized}) {
-        for (const std::string_view times : {"×", "*", "x"}) {
-            for (const bool swapDecimal : {false, true}) {
-                for (const bool blanks : {true, false})
-                    add(Style{exponents, times, swapDecimal, blanks, false});
-            }
-        }
-    }
+std::vector<std::string> ShortAnswerForms(const QuizQuestion& question) {
+    // The rule ranks its spellings by how near they stand to the printed
+    // one, the printed signs first; a pupil types on a keyboard, which has
+    // no "−", "×" or superscripts. Of the rule's first spellings, the
+    // printed one, then those of the keyboard's characters alone, then the
+    // others, each group in the rule's order, as many as Moodle's list
+    // keeps sane (a quiz of 500 versions stays within an upload).
+    std::vector<std::string> ranked =
+        RightSpellings(question.item, question.form, kSpellingsConsidered);
+    if (!ranked.empty())
+        std::stable_partition(ranked.begin() + 1, ranked.end(), [](const std::string& s) {
+            return std::ranges::all_of(s,
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        });
+    std::vector<std::string> forms(ranked.begin(),
+                                   ranked.begin() + std::min(ranked.size(), kShortAnswerForms));
+    // An answer the rule cannot read (a kind's own text) is still asked as
+    // printed: a short answer without an answer does not import.
+    if (forms.empty())
+        forms.push_back(question.item.a);
     return forms;
 }
 
 std::string_view QuizInstruction(const KindInfo& kind, std::string_view sheetInstruction) {
-    return sheetInstruction == DefaultInstruction(kind) ? TestInstruction(kind) : sheetInstruction;
+    return sheetInstruction == kDefaultInstruction || sheetInstruction == DefaultInstruction(kind)
+               ? TestInstruction(kind)
+               : sheetInstruction;
+}
+
+std::vector<int> SharedHundredths(int total, const std::vector<int>& weights) {
+    std::int64_t sum = 0;
+    for (const int w : weights)
+        sum += w;
+    std::vector<int> shares(weights.size(), 0);
+    if (sum <= 0)
+        return shares;
+    std::vector<std::int64_t> remainders(weights.size());
+    std::int64_t given = 0;
+    for (std::size_t k = 0; k < weights.size(); ++k) {
+        const std::int64_t exact = static_cast<std::int64_t>(total) * weights[k];
+        shares[k] = static_cast<int>(exact / sum);
+        remainders[k] = exact % sum;
+        given += shares[k];
+    }
+    std::vector<std::size_t> order(weights.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return remainders[a] > remainders[b]; });
+    for (std::size_t i = 0; given < total && i < order.size(); ++i, ++given)
+        ++shares[order[i]];
+    return shares;
+}
+
+bool AskedAsNumber(const QuizQuestion& question) {
+    if (question.form != AnswerForm::Value)
+        return false;
+    const std::optional<std::string> number = NumericAnswer(question.item.a);
+    return number && number->find('.') == std::string::npos;
 }
 
 std::string_view QuizInstruction(Kind kind, std::string_view sheetInstruction) {
@@ -318,10 +362,8 @@ std::string_view QuizInstruction(Kind kind, std::string_view sheetInstruction) {
 QuizVersion QuizOfSheet(const Sheet& sheet, std::string_view instruction) {
     QuizVersion quiz;
     quiz.category = "Vexalor/" + sheet.ref;
-    AddRows(quiz, sheet.ref + " ", instruction, sheet.items, 1.0);
     // One mark an item, as every item counts alike on a sheet.
-    for (QuizQuestion& q : quiz.questions)
-        q.grade = 1;
+    AddRows(quiz, sheet.ref + " ", sheet.kind, instruction, sheet.items);
     return quiz;
 }
 
@@ -330,18 +372,20 @@ QuizVersion QuizOfTest(const TestVersion& version) {
     quiz.category = "Vexalor/" + version.ref;
     for (std::size_t k = 0; k < version.sections.size(); ++k) {
         const VersionSection& part = version.sections[k];
-        const double perQuestion =
-            part.quarters / 4.0 / std::max(1, static_cast<int>(part.items.size()));
         const std::size_t first = quiz.questions.size();
-        AddRows(quiz, version.ref + " " + std::to_string(k + 1) + ".", part.instruction, part.items,
-                perQuestion);
+        AddRows(quiz, version.ref + " " + std::to_string(k + 1) + ".", part.section.kind,
+                QuizInstruction(part.section.kind, part.instruction), part.items);
         // Drawn by classes, every calculation has points of its own, the
         // same for all: a shorter last row does not make its items worth
-        // more.
-        if (part.itemQuarters > 0) {
-            for (std::size_t q = first; q < quiz.questions.size(); ++q)
-                quiz.questions[q].grade = part.itemQuarters / 4.0;
-        }
+        // more. In the first form a third of a point has no decimal:
+        // hundredths shared by largest remainders add up to the section's
+        // points, and so to the total.
+        const std::vector<int> shares =
+            part.itemQuarters > 0
+                ? std::vector<int>(quiz.questions.size() - first, part.itemQuarters * 25)
+                : RowShares(part.quarters * 25, part.items);
+        for (std::size_t q = first; q < quiz.questions.size(); ++q)
+            quiz.questions[q].hundredths = shares[q - first];
     }
     return quiz;
 }
@@ -358,13 +402,14 @@ std::string MoodleXmlVersion(const QuizVersion& version) {
     xml += "  <question type=\"category\">\n    <category><text>$course$/" +
            EscapeXml(version.category) + "</text></category>\n  </question>\n";
     for (const QuizQuestion& q : version.questions) {
-        const std::optional<std::string> number = NumericAnswer(q.answer);
+        const std::optional<std::string> number =
+            AskedAsNumber(q) ? NumericAnswer(q.item.a) : std::nullopt;
         xml += number ? "  <question type=\"numerical\">\n" : "  <question type=\"shortanswer\">\n";
         xml += "    <name><text>" + EscapeXml(q.name) + "</text></name>\n";
-        xml += "    <questiontext format=\"html\"><text>" + EscapeXml(q.html) +
-               "</text></questiontext>\n";
+        xml +=
+            "    <questiontext format=\"html\"><text>" + CData(q.html) + "</text></questiontext>\n";
         xml += "    <generalfeedback format=\"html\"><text></text></generalfeedback>\n";
-        xml += "    <defaultgrade>" + Grade(q.grade) + "</defaultgrade>\n";
+        xml += "    <defaultgrade>" + Grade(q.hundredths) + "</defaultgrade>\n";
         xml += "    <penalty>0.3333333</penalty>\n    <hidden>0</hidden>\n";
         if (number) {
             xml += "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" + *number +
@@ -375,7 +420,7 @@ std::string MoodleXmlVersion(const QuizVersion& version) {
                    "    <showunits>3</showunits>\n    <unitsleft>0</unitsleft>\n";
         } else {
             xml += "    <usecase>0</usecase>\n";
-            for (const std::string& form : AcceptedForms(q.answer)) {
+            for (const std::string& form : ShortAnswerForms(q)) {
                 xml += "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" +
                        EscapeXml(LiteralAnswer(form)) +
                        "</text><feedback format=\"html\"><text></text></feedback></answer>\n";
@@ -391,11 +436,11 @@ std::string GiftVersion(const QuizVersion& version) {
     gift += "$CATEGORY: $course$/" + version.category + "\n\n";
     for (const QuizQuestion& q : version.questions) {
         gift += "::" + EscapeGift(q.name) + "::[html]" + EscapeGift(q.html) + "{";
-        if (const std::optional<std::string> number = NumericAnswer(q.answer)) {
-            gift += "#" + *number + ":0";
+        if (AskedAsNumber(q)) {
+            gift += "#" + *NumericAnswer(q.item.a) + ":0";
         } else {
             bool first = true;
-            for (const std::string& form : AcceptedForms(q.answer)) {
+            for (const std::string& form : ShortAnswerForms(q)) {
                 gift += first ? "=" : " =";
                 gift += EscapeGift(LiteralAnswer(form));
                 first = false;

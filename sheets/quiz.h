@@ -3,13 +3,21 @@
 // ("Vexalor/P1_070319"), so that a quiz of random questions drawn from one
 // category per pupil gives each a different version.
 //
-// A number is asked as a numerical question (tolerance 0; Moodle reads the
-// digit groups and the decimal comma of the pupil's language); any other
-// answer as a short answer accepting the forms a pupil can type: as
+// A numerical question (tolerance 0) only where any number typed that has
+// the answer's value is right: a whole number asked as a value ("Calculer :
+// 7⁴"). Moodle's numerical type reads "7,7x10^-1" and "7.7e-1" as numbers,
+// so a question asking a form (a decimal writing, a scientific notation, a
+// power) would take the question typed back; and it reads the decimal mark
+// of the pupil's language ("0,25" is 25 to an English profile), so a number
+// with a decimal part is a short answer too. A short answer accepts the
+// spellings the answer-reading rule takes as right (sheets/answers.h): as
 // printed, without blanks, "^" for an exponent, "*" or "x" for the sign ×,
-// a point or a comma.
+// a point or a comma, "-" or the printed "−", and the other writings of the
+// form asked (0,125 for 1/8, the factors in another order), Moodle's "*"
+// wildcard escaped.
 #pragma once
 
+#include "sheets/answers.h"
 #include "sheets/evaluation.h"
 #include "sheets/sheet.h"
 
@@ -26,8 +34,12 @@ struct QuizQuestion {
     // The question's text: its instruction on one line and the item,
     // exponents in <sup>.
     std::string html;
-    std::string answer; // the item's answer as printed
-    double grade = 1;   // the question's default mark
+    Item item; // its question and answer as printed
+    // What the answer asks for beyond its value.
+    AnswerForm form = AnswerForm::Value;
+    // The question's default mark, in hundredths of a point: Moodle keeps
+    // marks as decimals, so hundredths add up to a version's total exactly.
+    int hundredths = 100;
 };
 
 struct QuizVersion {
@@ -39,22 +51,34 @@ struct QuizVersion {
 // "CODE ra", r the row and a the item's letter, under `instruction`.
 QuizVersion QuizOfSheet(const Sheet& sheet, std::string_view instruction);
 
-// What a sheet's questions ask: the sheet's instruction, or, when it is the
-// kind's default for sheets ("Calculer" on a decomposition), the kind's own
-// for tests and quizzes (TestInstruction): a question stands alone, "Calculer
-// : 420" asks nothing.
+// What a sheet's or a section's questions ask: the instruction printed, or,
+// when it is the general "Calculer" or the kind's default for sheets, the
+// kind's own for tests and quizzes (TestInstruction): a question stands
+// alone, "Calculer : 420" asks nothing, and "Calculer : 2⁵ × 2³" asks 256
+// where the short answer takes 2⁸.
 std::string_view QuizInstruction(Kind kind, std::string_view sheetInstruction);
 std::string_view QuizInstruction(const KindInfo& kind, std::string_view sheetInstruction);
 
 // The questions of a version of a test: "CODE k.ra", k the section; each
-// item's mark its share of its question's points, or, drawn by classes, the
-// points of one calculation.
+// item's mark its share of its row's points in hundredths that add up to
+// the section's points exactly (SharedHundredths), or, drawn by classes,
+// the points of one calculation.
 QuizVersion QuizOfTest(const TestVersion& version);
 
 // The text of an item as printed in HTML: "&", "<" and ">" escaped, each run
 // of superscript characters as <sup> and its plain characters ("7⁴" gives
 // "7<sup>4</sup>", "10⁻³" gives "10<sup>-3</sup>").
 std::string ItemHtml(std::string_view text);
+
+// `total` hundredths shared in proportion to `weights` (none negative, not
+// all 0): each share rounded down, then the hundredths left one each to the
+// largest remainders, the earlier first among equals, so that the shares
+// add up to `total` exactly.
+std::vector<int> SharedHundredths(int total, const std::vector<int>& weights);
+
+// Whether a question is asked as a numerical question: a value asked
+// (AnswerForm::Value) and a whole number as answer.
+bool AskedAsNumber(const QuizQuestion& question);
 
 // The same in the sheet markup, as a pane draws it: "<" as "<lt>", tabs as
 // "<tab>", line breaks as a blank (EscapeMarkupText), superscript runs as
@@ -65,18 +89,24 @@ std::string ItemMarkup(std::string_view text);
 // "2401", "−0,002 7" gives "-0.0027") when it is one, else nothing.
 std::optional<std::string> NumericAnswer(std::string_view answer);
 
-// Every form a pupil may type for an answer that is not a number, the
-// printed one first, each once.
-std::vector<std::string> AcceptedForms(std::string_view answer);
+// The answers a short answer lists: the rule's right spellings
+// (RightSpellings), the printed one first, each once, as typed (a quiz
+// format escapes "*" from its wildcard); the printed answer alone when the
+// rule cannot read it.
+std::vector<std::string> ShortAnswerForms(const QuizQuestion& question);
 
 // The versions in Moodle XML: <quiz>, then for each version a category
-// question and its questions. UTF-8; what XML 1.0 forbids (control
+// question and its questions, each question's text in CDATA as Moodle's own
+// export writes it (its reader drops a run of blanks between an entity and
+// a character beyond ASCII: "5&lt;sup&gt;2&lt;/sup&gt; × 7" would read
+// "5²× 7"). UTF-8; what XML 1.0 forbids (control
 // characters, U+FFFE, U+FFFF) is left out of every text, and a byte that is
 // no UTF-8 written U+FFFD.
 std::string MoodleXml(const std::vector<QuizVersion>& versions);
 
 // The versions in GIFT: for each version "$CATEGORY: ..." and its
 // questions, "::NAME::[html]TEXT{...}", GIFT's special characters escaped.
+// GIFT has no syntax for a question's mark: each imports as 1 point.
 std::string Gift(const std::vector<QuizVersion>& versions);
 
 // A quiz file as it can be written version by version, so that the quiz of

@@ -661,6 +661,64 @@ private slots:
         QVERIFY(control<Notice>("lblAvis")->message().contains(QStringLiteral("retouches")));
     }
 
+    // After a class set or a test's versions, the quiz holds every version,
+    // one category each, named as the command line names it; another sheet
+    // on screen is exported alone again. GIFT, which loses the points, says
+    // so for a test.
+    void exportForMoodleEveryVersionMade() {
+        const auto categories = [](const QString& path) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return QStringList();
+            QStringList found;
+            const QRegularExpression category(
+                QStringLiteral("(?:<text>|\\$CATEGORY: )\\$course\\$/Vexalor/([A-Za-z0-9_.]+)"));
+            for (auto it = category.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();)
+                found << it.next().captured(1);
+            return found;
+        };
+        control<NumberField>("spMaxQuest")->setValue(2);
+        control<QPushButton>("btnNb2Puiss")->click();
+        number = 3;
+        pdfName = dir->filePath(QStringLiteral("classe.pdf"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        const QStringList set = PdfPages(pdfName);
+        QCOMPARE(set.size(), 3);
+        QStringList refs;
+        for (const QString& page : set)
+            refs << page.section(QLatin1Char(' '), 0, 0).trimmed();
+        pdfName = dir->filePath(QStringLiteral("classe.xml"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(proposed, refs.first() + QLatin1Char('-') + refs.last() + QStringLiteral(".xml"));
+        QCOMPARE(categories(pdfName), refs);
+        QVERIFY(control<Notice>("lblAvis")->message().contains(QStringLiteral("3 versions")));
+
+        control<QPushButton>("btnDecomp")->click();
+        pdfName = dir->filePath(QStringLiteral("seule.xml"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+        QCOMPARE(categories(pdfName),
+                 QStringList{QString::fromStdString(window->currentSheet().ref)});
+
+        inEvaluation = [this](EvaluationDialog& d) {
+            Compose(d, {{vx::Kind::Regles, vx::kLevelStandard, 2, 1.5}});
+            d.findChild<QSpinBox*>(QStringLiteral("spEvalVersions"))->setValue(2);
+            intoTheFolder(d);
+            Click(d, "btnEcrire");
+        };
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(testVersions.size(), 2u);
+        pdfName = dir->filePath(QStringLiteral("test.gift"));
+        keys(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(categories(pdfName), (QStringList{QString::fromStdString(testVersions[0].ref),
+                                                   QString::fromStdString(testVersions[1].ref)}));
+        QVERIFY(
+            control<Notice>("lblAvis")->message().contains(QStringLiteral("GIFT ne garde pas")));
+    }
+
     // The window's save and exports are exactly the actions the rows of
     // the table of formats name, and each writes, for a name of its row's
     // extension, that format.

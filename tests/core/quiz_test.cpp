@@ -55,31 +55,74 @@ TEST(QuizItems, NumbersAskedAsNumbers) {
         EXPECT_EQ(NumericAnswer(printed), std::nullopt) << printed;
 }
 
-TEST(QuizItems, ShortAnswersAcceptWhatPupilsType) {
+// Numerical only where any number of the answer's value is right: a form
+// asked would take the question typed back ("7,7x10^-1" is a number to
+// Moodle), and a decimal part is read in the pupil's language.
+TEST(QuizItems, NumericalOnlyForWholeValues) {
     struct Case {
-        std::string printed;
-        std::vector<std::string> accepted;
+        Kind kind;
+        Item item;
+        bool numerical;
+    };
+    const Case cases[] = {
+        {Kind::Puiss1, {"7⁴", "2 401"}, true},        {Kind::Puiss1, {"(−7)⁵", "−16 807"}, true},
+        {Kind::Puiss2, {"2 × 3³ × 7", "378"}, true},  {Kind::Puiss1, {"10⁴", "10 000"}, true},
+        {Kind::Puiss1, {"10⁻¹", "0,1"}, false},       {Kind::Puiss1, {"2⁻³", "1/8"}, false},
+        {Kind::P10Nb, {"7,7 × 10⁻¹", "0,77"}, false}, {Kind::P10Nb, {"9 × 10²", "900"}, false},
+        {Kind::Decomp, {"257", "257"}, false},        {Kind::NbP10, {"60", "6 × 10"}, false},
+        {Kind::Regles, {"3⁶/3³", "3³"}, false},
+    };
+    for (const Case& c : cases) {
+        Sheet sheet;
+        sheet.ref = "X_070319";
+        sheet.kind = c.kind;
+        sheet.items = {{c.item}};
+        const QuizVersion quiz = QuizOfSheet(sheet, "Calculer");
+        EXPECT_EQ(AskedAsNumber(quiz.questions.at(0)), c.numerical) << c.item.q;
+        EXPECT_EQ(MoodleXml({quiz}).find("type=\"numerical\"") != std::string::npos, c.numerical)
+            << c.item.q;
+        EXPECT_EQ(Gift({quiz}).find("{#") != std::string::npos, c.numerical) << c.item.q;
+    }
+}
+
+// A short answer lists the rule's right spellings, the printed one first:
+// the keyboard's signs, the printed minus, the other writings of the form
+// asked, and nothing the rule refuses.
+TEST(QuizItems, ShortAnswersListTheRulesRightSpellings) {
+    struct Case {
+        AnswerForm form;
+        Item item;
+        std::vector<std::string> listed;
         std::vector<std::string> refused;
     };
     const std::vector<Case> cases = {
-        {"8,7 × 10⁻³",
-         {"8,7 × 10⁻³", "8,7×10⁻³", "8,7 × 10^-3", "8.7*10^-3", "8,7x10^(-3)", "8.7 x 10^-3"},
-         {"8,7 × 10", "87 × 10^-4"}},
-        {"(−3)¹⁸", {"(−3)¹⁸", "(-3)^18", "(-3)^(18)", "(-3)¹⁸"}, {"-3^18"}},
-        {"2² × 3 × 7", {"2²×3×7", "2^2*3*7", "2^2 x 3 x 7"}, {}},
-        {"1/15 625", {"1/15 625", "1/15625"}, {}},
-        {"(a/b)⁶", {"(a/b)^6"}, {}},
-        {"6.06 x 10⁶", {"6.06 x 10⁶", "6,06*10^6", "6.06×10^6"}, {}},
-        {"x²", {"x²", "x^2"}, {"*^2"}},
+        {AnswerForm::Scientific,
+         {"0,008 7", "8,7 × 10⁻³"},
+         {"8,7×10⁻³", "8,7 × 10^-3", "8.7*10^-3", "8,7x10^(-3)"},
+         {"8,7 × 10", "87 × 10^-4", "0,0087"}},
+        {AnswerForm::Power, {"(−3)⁹ × (−3)⁹", "(−3)¹⁸"}, {"(−3)^18", "(-3)^18", "3^18"}, {"-3^18"}},
+        {AnswerForm::Decomposition,
+         {"84", "2² × 3 × 7"},
+         {"2²×3×7", "2^2*3*7"},
+         {"4 × 3 × 7", "84"}},
+        {AnswerForm::Value, {"2⁻³", "1/8"}, {"1/8", "0,125", "0.125"}, {"2^-3", "1/9"}},
+        {AnswerForm::Value, {"(−7)⁵", "−16 807"}, {"−16807", "-16807", "-16 807"}, {"16807"}},
+        {AnswerForm::Decimal,
+         {"−7,102 × 10⁻⁷", "−0,000 000 710 2"},
+         {"−0,0000007102", "-0.0000007102"},
+         {"-7,102x10^-7", "−7,102 × 10⁻⁷"}},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> forms = AcceptedForms(c.printed);
+        QuizQuestion q;
+        q.item = c.item;
+        q.form = c.form;
+        const std::vector<std::string> forms = ShortAnswerForms(q);
         ASSERT_FALSE(forms.empty());
-        EXPECT_EQ(forms.front(), c.printed);
-        for (const std::string& form : c.accepted)
-            EXPECT_THAT(forms, Contains(form)) << c.printed;
+        EXPECT_EQ(forms.front(), c.item.a);
+        for (const std::string& form : c.listed)
+            EXPECT_THAT(forms, Contains(form)) << c.item.a;
         for (const std::string& form : c.refused)
-            EXPECT_THAT(forms, Not(Contains(form))) << c.printed;
+            EXPECT_THAT(forms, Not(Contains(form))) << c.item.a;
         EXPECT_EQ(std::set<std::string>(forms.begin(), forms.end()).size(), forms.size());
     }
 }
@@ -99,13 +142,15 @@ TEST(QuizFiles, OneQuestionPerItemInACategoryPerVersion) {
     EXPECT_THAT(xml, HasSubstr("<question type=\"numerical\">"));
     EXPECT_THAT(xml, HasSubstr("<text>2401</text>"));
     EXPECT_THAT(xml, HasSubstr("<tolerance>0</tolerance>"));
-    EXPECT_THAT(xml, HasSubstr("<text>Calculer : 7&lt;sup&gt;4&lt;/sup&gt;</text>"));
+    // In CDATA, as Moodle's own export writes it: its reader drops the
+    // blank between an entity and a "×" or a "−".
+    EXPECT_THAT(xml, HasSubstr("<text><![CDATA[Calculer : 7<sup>4</sup>]]></text>"));
     EXPECT_THAT(xml, HasSubstr("<text>1/8</text>"));
 
     const std::string gift = Gift({quiz});
     EXPECT_THAT(gift, HasSubstr("$CATEGORY: $course$/Vexalor/P1_070319\n"));
     EXPECT_THAT(gift, HasSubstr("::P1_070319 1a::[html]Calculer \\: 7<sup>4</sup>{#2401:0}\n"));
-    EXPECT_THAT(gift, HasSubstr("{=1/8}"));
+    EXPECT_THAT(gift, HasSubstr("{=1/8 =1 / 8 =0,125 =0.125}"));
     // Every special character of GIFT escaped, and "*" kept from matching anything.
     EXPECT_THAT(gift, HasSubstr("a \\{x\\}{=c\\\\*d\\#e\\=f\\:g\\~h\\\\i}"));
     EXPECT_THAT(MoodleXml({quiz}), HasSubstr("<text>c\\*d#e=f:g~h\\i</text>"));
@@ -128,7 +173,9 @@ TEST(QuizFiles, QuestionsAskWhatTheirKindAsks) {
         {Kind::Regles, "Écrire sous la forme d'une seule puissance",
          "Écrire sous la forme d'une seule puissance"},
         {Kind::Decomp, "Décomposer 420", "Décomposer 420"},
-        {Kind::Regles, "Calculer", "Calculer"},
+        // "Calculer : 2⁵ × 2³" asks 256, where the answer is 2⁸.
+        {Kind::Regles, "Calculer", "Écrire sous la forme d'une seule puissance"},
+        {Kind::Regles, "Simplifier", "Simplifier"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuizInstruction(c.kind, c.sheet), c.asked) << KindName(c.kind) << " " << c.sheet;
@@ -139,6 +186,13 @@ TEST(QuizFiles, QuestionsAskWhatTheirKindAsks) {
     const TestVersion version = GenerateTest(plan, TestReference(plan.sections, "070319"));
     EXPECT_EQ(version.sections.at(0).instruction, "Décomposer en produit de facteurs premiers");
     for (const QuizQuestion& q : QuizOfTest(version).questions)
+        EXPECT_THAT(q.html, ::testing::StartsWith("Décomposer en produit de facteurs premiers : "));
+
+    // A section given the general "Calculer" asks its kind's own too.
+    plan.sections[0].instruction = "Calculer";
+    const TestVersion typed = GenerateTest(plan, TestReference(plan.sections, "070319"));
+    EXPECT_EQ(typed.sections.at(0).instruction, "Calculer");
+    for (const QuizQuestion& q : QuizOfTest(typed).questions)
         EXPECT_THAT(q.html, ::testing::StartsWith("Décomposer en produit de facteurs premiers : "));
 }
 
@@ -157,7 +211,51 @@ TEST(QuizFiles, EachCalculationMarkedWithItsPoints) {
     const QuizVersion quiz = QuizOfTest(version);
     ASSERT_EQ(quiz.questions.size(), 5u);
     for (const QuizQuestion& q : quiz.questions)
-        EXPECT_EQ(q.grade, 1.25) << q.name;
+        EXPECT_EQ(q.hundredths, 125) << q.name;
+}
+
+TEST(QuizFiles, SharesOfHundredthsAddUpExactly) {
+    struct Case {
+        int total;
+        std::vector<int> weights;
+        std::vector<int> shares;
+    };
+    const Case cases[] = {
+        {100, {1, 1, 1}, {34, 33, 33}},
+        {200, {1, 1, 1}, {67, 67, 66}},
+        {100, {2, 3, 3}, {25, 38, 37}},
+        {2000, std::vector<int>(7, 1), {286, 286, 286, 286, 286, 285, 285}},
+        {0, {1, 1}, {0, 0}},
+        {25, {1, 0, 1}, {13, 0, 12}},
+        {5, {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SharedHundredths(c.total, c.weights), c.shares) << c.total;
+}
+
+// In the first form a row's points go equally to its items: thirds of a
+// point as hundredths that add up to each section's points, so a test
+// scaled to 20 gives 20.
+TEST(QuizFiles, RowSharesAddUpToTheTotal) {
+    TestPlan plan;
+    plan.form = TestForm::Rows;
+    plan.sections = {TestSection{Kind::Puiss1, kLevelStandard, 7, 4, {}},
+                     TestSection{Kind::Regles, kLevelStandard, 5, 6, {}}};
+    plan.header.scale = 20;
+    const TestVersion version = GenerateTest(plan, TestReference(plan.sections, "070319"));
+    const QuizVersion quiz = QuizOfTest(version);
+    int total = 0;
+    for (const QuizQuestion& q : quiz.questions)
+        total += q.hundredths;
+    EXPECT_EQ(total, 2000);
+    // Unscaled, a row of three items on one point: 0.34, 0.33, 0.33.
+    plan.header.scale = 0;
+    plan.sections = {TestSection{Kind::Regles, kLevelStandard, 2, 4, {}}};
+    const QuizVersion rows = QuizOfTest(GenerateTest(plan, TestReference(plan.sections, "070319")));
+    std::vector<int> marks;
+    for (const QuizQuestion& q : rows.questions)
+        marks.push_back(q.hundredths);
+    EXPECT_EQ(marks, (std::vector<int>{34, 33, 33, 34, 33, 33}));
 }
 
 // What reaches a quiz file from outside (an instruction pasted or read from
@@ -198,7 +296,7 @@ TEST(QuizFiles, InstructionsOnOneLineWithWhatXmlAllows) {
         const QuizVersion quiz = QuizOfSheet(sheet, c.instruction);
         EXPECT_EQ(quiz.questions[0].html, c.html + " : 7<sup>4</sup>");
         EXPECT_THAT(Gift({quiz}),
-                    HasSubstr("::P1_070319 1b::[html]" + c.html + " \\: 2<sup>-3</sup>{=1/8}\n\n"));
+                    HasSubstr("::P1_070319 1b::[html]" + c.html + " \\: 2<sup>-3</sup>{=1/8 ="));
     }
     TestVersion test;
     test.ref = "P1S1x1_070319";
@@ -213,11 +311,14 @@ TEST(QuizFiles, InstructionsOnOneLineWithWhatXmlAllows) {
 TEST(QuizFiles, MoodleXmlHoldsNoCharacterXmlForbids) {
     QuizVersion quiz;
     quiz.category = "Vexalor/P1\x01_070319";
-    quiz.questions.push_back({"P1\x1F 1a", "7\x0C", "a\x7F\x02\xEF\xBF\xBF", 1});
+    quiz.questions.push_back(
+        {"P1\x1F 1a", "7\x0C]]>8", {"7", "a\x7F\x02\xEF\xBF\xBF"}, AnswerForm::Value, 100});
     const std::string xml = MoodleXml({quiz});
     EXPECT_THAT(xml, HasSubstr("<text>$course$/Vexalor/P1_070319</text>"));
     EXPECT_THAT(xml, HasSubstr("<name><text>P1 1a</text></name>"));
-    EXPECT_THAT(xml, HasSubstr("<questiontext format=\"html\"><text>7</text>"));
+    // "]]>" ends a CDATA section: parted between two.
+    EXPECT_THAT(xml, HasSubstr("<questiontext format=\"html\"><text><![CDATA[7]]]]><![CDATA[>8]]>"
+                               "</text>"));
     EXPECT_THAT(xml, HasSubstr("<text>a\x7F</text>")); // DEL is a character of XML 1.0
     for (const char c : xml) {
         const auto byte = static_cast<unsigned char>(c);

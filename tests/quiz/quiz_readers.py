@@ -2,7 +2,11 @@
 description of them and independent of the program's writers: a GIFT parser
 and a Moodle XML reader, and Moodle's rules for marking a pupil's answer
 (short answers: case ignored, "*" a wildcard unless written "\\*"; numbers:
-blanks between digit groups ignored, a decimal comma taken for a point).
+blanks between digit groups ignored, the decimal mark and the digit groups'
+separator of the pupil's language, a power of ten typed "e-1" or "x10^-1").
+
+The XML reader reads as Moodle's does: outside CDATA, a run of blanks
+between an entity and a character beyond ASCII is lost.
 """
 
 import re
@@ -157,8 +161,18 @@ def parse_gift(source):
     return questions
 
 
+def _as_moodle_reads(source):
+    """The source with what Moodle's XML reader loses left out: its parser
+    hands over the text in pieces, cut at each entity and before a character
+    beyond ASCII, and drops a piece that is only blanks."""
+    parts = re.split(r"(<!\[CDATA\[.*?\]\]>)", source, flags=re.S)
+    for k in range(0, len(parts), 2):
+        parts[k] = re.sub(r"(&#?\w+;)[ \t\r\n]+(?=[^\x00-\x7f])", r"\1", parts[k])
+    return "".join(parts)
+
+
 def parse_moodle_xml(source):
-    root = ElementTree.fromstring(source)
+    root = ElementTree.fromstring(_as_moodle_reads(source))
     if root.tag != "quiz":
         raise ValueError("not a Moodle quiz")
     category = ""
@@ -183,7 +197,7 @@ def parse_moodle_xml(source):
                 )
             )
         q.usecase = node.findtext("usecase", "0")
-        q.grade = float(node.findtext("defaultgrade", "1"))
+        q.grade = Fraction(node.findtext("defaultgrade", "1"))
         questions.append(q)
     return questions
 
@@ -194,16 +208,33 @@ def _shortanswer_pattern(answer, usecase):
     return re.compile("^" + regex + "$", 0 if usecase else re.IGNORECASE)
 
 
-def marks(question, response):
-    """The fraction Moodle gives a pupil's response, 0 to 100."""
+_NUMBER = re.compile(
+    r"([+-]?(?:\d+(?:\.\d*)?|\.\d+))(?:\s*(?:[eE]|[x*×]\s*10\s*(?:\^|\*\*))\s*([+-]?\d+))?"
+)
+
+
+def moodle_number(response, language):
+    """The number Moodle's numerical type reads in a response, or None:
+    language "fr" takes a comma for the decimal mark, "en" for the digit
+    groups' separator."""
+    typed = re.sub(r"(?<=\d)[ \u00a0\u202f](?=\d)", "", response.strip())
+    typed = typed.replace(",", ".") if language == "fr" else typed.replace(",", "")
+    m = _NUMBER.fullmatch(typed)
+    if not m:
+        return None
+    value = Fraction(m.group(1))
+    return value * Fraction(10) ** int(m.group(2)) if m.group(2) else value
+
+
+def marks(question, response, language="fr"):
+    """The fraction Moodle gives a pupil's response, 0 to 100, the pupil's
+    profile in `language` for a numerical question."""
     response = response.strip()
     best = 0
     for text, fraction, tolerance in question.answers:
         if question.kind == "numerical":
-            typed = re.sub(r"(?<=\d)[ \u00a0\u202f](?=\d)", "", response).replace(",", ".")
-            try:
-                got = Fraction(typed)
-            except ValueError:
+            got = moodle_number(response, language)
+            if got is None:
                 continue
             if abs(got - Fraction(text)) <= Fraction(tolerance):
                 best = max(best, fraction)
