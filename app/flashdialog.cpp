@@ -108,12 +108,16 @@ FlashDialog::FlashDialog(const vx::FlashComposition& composition, FlashHooks hoo
     QPalette red = lblFlashErreur->palette();
     red.setColor(QPalette::WindowText, QColor(176, 0, 0));
     lblFlashErreur->setPalette(red);
+    lblFlashAvis = vx::PlainLabel("lblFlashAvis", this);
+    lblFlashAvis->setWordWrap(true);
+    lblFlashAvis->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildSource(), 1);
     layout->addWidget(buildBoard());
     layout->addWidget(lblFlashCode);
     layout->addWidget(lblFlashErreur);
+    layout->addWidget(lblFlashAvis);
     layout->addLayout(buildButtons());
 
     setComposition(composition);
@@ -278,6 +282,15 @@ QString FlashDialog::error() const {
     return lblFlashErreur->text();
 }
 
+QString FlashDialog::notice() const {
+    return lblFlashAvis->text();
+}
+
+void FlashDialog::tell(const std::optional<QString>& done) {
+    lblFlashAvis->setText(done.value_or(QString()));
+    lblFlashAvis->setVisible(done.has_value());
+}
+
 void FlashDialog::say(const QString& fault) {
     lblFlashErreur->setText(fault);
     lblFlashErreur->setVisible(!fault.isEmpty());
@@ -299,6 +312,8 @@ void FlashDialog::refresh() {
 }
 
 bool FlashDialog::draw(bool fresh) {
+    // The files said written are of the series before.
+    tell(std::nullopt);
     series_.clear();
     const vx::FlashChoicePlan choice = vx::PlanOf(composition(), hooks_.shown);
     const int panels = cbFlashPanneaux->currentData().toInt();
@@ -338,10 +353,10 @@ void FlashDialog::newSeriesClicked() {
 
 void FlashDialog::slipsClicked() {
     if (!series_.empty() && hooks_.writeSlips)
-        hooks_.writeSlips(series_, this);
+        tell(hooks_.writeSlips(series_, this));
 }
 
 void FlashDialog::printClicked() {
     if (!series_.empty() && hooks_.printSlips)
-        hooks_.printSlips(series_, this);
+        tell(hooks_.printSlips(series_, this));
 }

@@ -537,6 +537,7 @@ private slots:
             Choose(d, c);
             series = d.series();
             Click(d, "btnFlashFeuilles");
+            QVERIFY(d.notice().contains(QStringLiteral("classe.pdf et classe_Cor.pdf")));
         });
         QVERIFY(stayedOpen);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
@@ -551,9 +552,18 @@ private slots:
             for (const vx::FlashQuestion& q : s.questions)
                 QVERIFY2(correction.contains(Squeezed(q.item.a)), q.item.a.c_str());
         }
-        // Cancelled: nothing more is written.
+        // Cancelled, or refused by the system: nothing more is written, the
+        // reason is said and the dialog stays.
         pdfName.clear();
         inFlash([](FlashDialog& d) { Click(d, "btnFlashFeuilles"); });
+        pdfName = dir->filePath(QStringLiteral("absent/classe.pdf"));
+        inFlash([](FlashDialog& d) {
+            Click(d, "btnFlashFeuilles");
+            QVERIFY(d.notice().isEmpty());
+        });
+        QVERIFY(stayedOpen);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QStringLiteral("absent")), qPrintable(errors[0]));
         QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.pdf")}).size(), 2);
     }
 
@@ -573,6 +583,7 @@ private slots:
             Choose(d, Code(QStringLiteral("P1F16x1_S070319"), 8));
             code = d.series().front().code;
             Click(d, "btnFlashImprimer");
+            QVERIFY(d.notice().contains(QStringLiteral("imprime.pdf")));
         });
         QVERIFY(asked);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
