@@ -135,8 +135,11 @@ private:
         stayedOpen = dialog.isVisible();
         if (stayedOpen)
             in<QPushButton>(&dialog, "btnFlashFermer")->click();
+        // The window is active again, as when a modal dialog closes, so
+        // that its shortcuts answer.
         window->activateWindow();
-        QTest::qWaitForWindowActive(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the window is not active again: its shortcuts will not answer");
         return dialog.result();
     }
 
@@ -442,17 +445,7 @@ private slots:
         chosen.questions = 14;
         inFlash([&](FlashDialog& d) { Choose(d, chosen); });
         restart();
-        const vx::FlashComposition kept = window->flash();
-        QCOMPARE(kept.source, chosen.source);
-        QCOMPARE(kept.sections, chosen.sections);
-        QCOMPARE(kept.shuffle, chosen.shuffle);
-        QCOMPARE(kept.code, chosen.code);
-        QCOMPARE(kept.questions, chosen.questions);
-        QCOMPARE(kept.seconds, chosen.seconds);
-        QCOMPARE(kept.answersAfterEach, chosen.answersAfterEach);
-        QCOMPARE(kept.endAsTable, chosen.endAsTable);
-        QCOMPARE(kept.panels, chosen.panels);
-        QVERIFY(kept.screen.isEmpty());
+        QVERIFY(window->flash() == chosen);
         vx::FlashPlan plan;
         plan.sections = chosen.sections;
         plan.shuffle = true;
@@ -467,7 +460,7 @@ private slots:
             QCOMPARE(d.codeText(), QStringLiteral("Codes des séries : %1, %2")
                                        .arg(vx::FromUtf8(expected[0]), vx::FromUtf8(expected[1])));
         });
-        // Values out of range or unreadable leave the design's.
+        // Under the keys of the dialog's controls.
         QVERIFY(window->close());
         vx::IniFile file = vx::IniFile::Load(dir->filePath(QStringLiteral("vexalor.ini")));
         const QString main = QStringLiteral("TfrmVexalor");
@@ -477,6 +470,8 @@ private slots:
                  QStringLiteral("p10nb;3;6"));
     }
 
+    // Values out of range or unreadable leave the design's, and a mix with
+    // one row unreadable the design's whole.
     void unreadableStoredValuesLeaveTheDesigns() {
         QVERIFY(window->close());
         QFile ini(dir->filePath(QStringLiteral("vexalor.ini")));
@@ -487,14 +482,7 @@ private slots:
                   "Item0=puiss1;2;5\nItem1=tnp;2;5\n");
         ini.close();
         start();
-        const FlashComposition design;
-        const FlashComposition kept = window->flash();
-        QCOMPARE(kept.source, design.source);
-        QCOMPARE(kept.seconds, design.seconds);
-        QCOMPARE(kept.questions, design.questions);
-        QCOMPARE(kept.panels, design.panels);
-        QCOMPARE(kept.endAsTable, design.endAsTable);
-        QCOMPARE(kept.sections, design.sections);
+        QVERIFY(window->flash() == FlashComposition{});
         QVERIFY(errors.isEmpty());
     }
 
