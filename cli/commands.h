@@ -18,6 +18,7 @@ int RunRtf(const QStringList& args);
 int RunSheet(const QStringList& args, char* program);
 int RunTest(const QStringList& args, char* program);
 int RunNames(const QStringList& args);
+int RunFlash(const QStringList& args, char* program);
 
 // Prints "vexalor-cli: <message>" on standard error.
 void Complain(const QString& message);

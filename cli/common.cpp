@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -74,6 +75,62 @@ bool IsAsciiDigits(const QString& text) {
             return false;
     }
     return true;
+}
+
+QString ExerciseKindNames() {
+    QStringList names;
+    for (const KindInfo& info : Kinds()) {
+        if (IsExercise(info.kind))
+            names << FromView(info.name);
+    }
+    return JoinOr(names);
+}
+
+SectionFields SplitSection(const QString& value, const QString& shape) {
+    const QStringList fields = value.split(QLatin1Char(':'));
+    if (fields.size() > shape.count(QLatin1Char(':')) + 1)
+        throw UsageError{QStringLiteral("--section: expected %1, got '%2'").arg(shape, value)};
+    const std::optional<Kind> kind = KindFromName(fields[0].toStdString());
+    if (!kind) {
+        throw UsageError{QStringLiteral("--section: unknown KIND '%1' in '%2': expected one of %3")
+                             .arg(fields[0], value, ExerciseKindNames())};
+    }
+    if (!IsExercise(*kind)) {
+        throw UsageError{QStringLiteral("--section: the table of primes has no questions; "
+                                        "expected one of %1")
+                             .arg(ExerciseKindNames())};
+    }
+    return {*kind, fields};
+}
+
+int SectionNumber(const QString& field, const char* what, const QString& value,
+                  SettingRange range) {
+    if (field.isEmpty())
+        return range.value;
+    const int number = IsAsciiDigits(field) && field.size() <= 9 ? field.toInt() : -1;
+    if (number < range.min || number > range.max) {
+        throw UsageError{QStringLiteral("--section: %1 of '%2': expected %3 to %4, got '%5'")
+                             .arg(QLatin1String(what), value)
+                             .arg(range.min)
+                             .arg(range.max)
+                             .arg(field)};
+    }
+    return number;
+}
+
+void ParseArguments(QCommandLineParser& parser, const QStringList& args, const char* command) {
+    if (parser.parse(QStringList{QStringLiteral("vexalor-cli")} + args))
+        return;
+    const QString help = QStringLiteral(" (see vexalor-cli %1 --help)").arg(QLatin1String(command));
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString& name = unknown.first();
+        throw UsageError{
+            QStringLiteral("unknown option '%1%2'")
+                .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name) +
+            help};
+    }
+    throw UsageError{parser.errorText().simplified() + help};
 }
 
 int WholeOption(const QCommandLineParser& parser, const QString& name, SettingRange range) {

@@ -50,6 +50,30 @@ QString JoinAnd(const QStringList& names);
 
 bool IsAsciiDigits(const QString& text);
 
+// "puiss1, puiss2, ... or nbp10": the kinds a section of a test or a series
+// may take, every kind but the table of primes.
+QString ExerciseKindNames();
+
+// A --section value ("puiss1:2:4"), its first field an exercise kind.
+struct SectionFields {
+    Kind kind = Kind::Puiss1;
+    QStringList fields; // all of them, the kind's first
+};
+
+// The fields of a --section value split at ':', at most as many as
+// `shape` names ("KIND[:LEVEL[:COUNT]]"), the first an exercise kind.
+// Throws UsageError.
+SectionFields SplitSection(const QString& value, const QString& shape);
+
+// A whole field of a --section value (`what`: "LEVEL", "COUNT"), within
+// the range; its default when empty. Throws UsageError.
+int SectionNumber(const QString& field, const char* what, const QString& value, SettingRange range);
+
+// Parses a command's arguments (after its name) into `parser`, which knows
+// its options. Throws UsageError naming an unknown option or a missing
+// value, with a pointer to `command`'s help.
+void ParseArguments(QCommandLineParser& parser, const QStringList& args, const char* command);
+
 // The whole number of --name, within the range; its default when absent.
 // Throws UsageError.
 int WholeOption(const QCommandLineParser& parser, const QString& name, SettingRange range);

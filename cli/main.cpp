@@ -25,6 +25,9 @@ const char kUsage[] =
     "           lines (see 'vexalor-cli test --help').\n"
     "  names    Print the names a class list gives, one a line, as the tests carry\n"
     "           them (see 'vexalor-cli names --help').\n"
+    "  flash    Make a series of questions flash for the board, as JSON lines (its\n"
+    "           code, questions and answers) or as the pupils' answer slips and their\n"
+    "           correction in PDF (see 'vexalor-cli flash --help').\n"
     "\n"
     "Options:\n"
     "  -h, --help     Show this help.\n"
@@ -62,8 +65,11 @@ int main(int argc, char** argv) {
         return vx::cli::RunTest(args, argv[0]);
     if (command == QLatin1String("names"))
         return vx::cli::RunNames(args);
+    if (command == QLatin1String("flash"))
+        return vx::cli::RunFlash(args, argv[0]);
     vx::cli::Complain(
-        QStringLiteral("unknown command '%1'; the commands are levels, rtf, sheet, test and names "
+        QStringLiteral("unknown command '%1'; the commands are levels, rtf, sheet, test, names "
+                       "and flash "
                        "(see vexalor-cli --help)")
             .arg(command));
     return vx::cli::kExitUsage;

@@ -199,17 +199,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         parser.addOption(QCommandLineOption(FromView(info.option), FromView(info.help),
                                             FromView(info.valueName)));
     }
-    if (!parser.parse(QStringList{QStringLiteral("vexalor-cli")} + args)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString& name = unknown.first();
-            throw UsageError{
-                QStringLiteral("unknown option '%1%2' (see vexalor-cli sheet --help)")
-                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name)};
-        }
-        throw UsageError{parser.errorText().simplified() +
-                         QStringLiteral(" (see vexalor-cli sheet --help)")};
-    }
+    ParseArguments(parser, args, "sheet");
     if (parser.isSet(QStringLiteral("help"))) {
         *help = true;
         return {};

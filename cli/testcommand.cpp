@@ -31,15 +31,6 @@ namespace vx::cli {
 
 namespace {
 
-QString ExerciseKindNames() {
-    QStringList names;
-    for (const KindInfo& info : Kinds()) {
-        if (IsExercise(info.kind))
-            names << FromView(info.name);
-    }
-    return JoinOr(names);
-}
-
 // The most calculations a section of any kind takes.
 int MostCalculations() {
     int most = 0;
@@ -215,21 +206,6 @@ struct Request {
     OutputPlace place;
 };
 
-// LEVEL, QUESTIONS or POINTS of a section: empty for the default.
-int WholeField(const QString& field, const char* what, const QString& plan, SettingRange range) {
-    if (field.isEmpty())
-        return range.value;
-    const int value = IsAsciiDigits(field) && field.size() <= 9 ? field.toInt() : -1;
-    if (value < range.min || value > range.max) {
-        throw UsageError{QStringLiteral("--section: %1 of '%2': expected %3 to %4, got '%5'")
-                             .arg(QLatin1String(what), plan)
-                             .arg(range.min)
-                             .arg(range.max)
-                             .arg(field)};
-    }
-    return value;
-}
-
 // Points per question in quarters: "1", "1.5", "1,5", "0.25", "10".
 int QuartersField(const QString& field, const QString& plan) {
     if (field.isEmpty())
@@ -251,28 +227,14 @@ int QuartersField(const QString& field, const QString& plan) {
 }
 
 TestSection ParseSection(const QString& plan) {
-    const QStringList fields = plan.split(QLatin1Char(':'));
-    if (fields.size() > 4) {
-        throw UsageError{QStringLiteral("--section: expected KIND[:LEVEL[:QUESTIONS[:POINTS]]], "
-                                        "got '%1'")
-                             .arg(plan)};
-    }
-    const std::optional<Kind> kind = KindFromName(fields[0].toStdString());
-    if (!kind) {
-        throw UsageError{QStringLiteral("--section: unknown KIND '%1' in '%2': expected one of %3")
-                             .arg(fields[0], plan, ExerciseKindNames())};
-    }
-    if (!IsExercise(*kind)) {
-        throw UsageError{QStringLiteral("--section: the table of primes has no questions to "
-                                        "mark; expected one of %1")
-                             .arg(ExerciseKindNames())};
-    }
+    const SectionFields split =
+        SplitSection(plan, QStringLiteral("KIND[:LEVEL[:QUESTIONS[:POINTS]]]"));
     TestSection section;
-    section.kind = *kind;
-    section.level = WholeField(fields.value(1), "LEVEL", plan, kLevelRange);
-    section.questions = WholeField(fields.value(2), "QUESTIONS", plan,
-                                   {kQuestionsRange.min, MaxCalculations(*kind), 5});
-    section.quarters = QuartersField(fields.value(3), plan);
+    section.kind = split.kind;
+    section.level = SectionNumber(split.fields.value(1), "LEVEL", plan, kLevelRange);
+    section.questions = SectionNumber(split.fields.value(2), "QUESTIONS", plan,
+                                      {kQuestionsRange.min, MaxCalculations(split.kind), 5});
+    section.quarters = QuartersField(split.fields.value(3), plan);
     return section;
 }
 
@@ -475,17 +437,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         valued("out", "DIR"),
     });
     parser.addOptions(ClassListOptionsFor());
-    if (!parser.parse(QStringList{QStringLiteral("vexalor-cli")} + args)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty()) {
-            const QString& name = unknown.first();
-            throw UsageError{
-                QStringLiteral("unknown option '%1%2' (see vexalor-cli test --help)")
-                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name)};
-        }
-        throw UsageError{parser.errorText().simplified() +
-                         QStringLiteral(" (see vexalor-cli test --help)")};
-    }
+    ParseArguments(parser, args, "test");
     if (parser.isSet(QStringLiteral("help"))) {
         *help = true;
         return {};

@@ -70,10 +70,13 @@ int SlipsFitting(int questions, qreal heightMm) {
     return std::clamp(static_cast<int>(heightMm / SlipHeightMm(questions)), 1, kMostSlips);
 }
 
+// The corrections' highlight, the markup's "jaune" (found when compiling).
+constexpr rtf::ColourEntry kYellow =
+    *std::find_if(rtf::kColours.begin(), rtf::kColours.end(),
+                  [](const rtf::ColourEntry& c) { return c.name == "jaune"; });
+
 QColor Highlight() {
-    const auto yellow = std::find_if(rtf::kColours.begin(), rtf::kColours.end(),
-                                     [](const rtf::ColourEntry& c) { return c.name == "jaune"; });
-    return QColor(yellow->red, yellow->green, yellow->blue);
+    return QColor(kYellow.red, kYellow.green, kYellow.blue);
 }
 
 QPen LinePen(const PageDrawer& drawer, qreal widthMm, const QColor& colour = Qt::black) {

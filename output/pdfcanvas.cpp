@@ -32,6 +32,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +59,9 @@ constexpr std::size_t kType3Codes = 254;
 // drawn into its picture: that of the images of Noto Color Emoji, the
 // colour font of most desktops, which are then not scaled.
 constexpr int kBitmapPixels = 109;
+
+// The dashes of a solid line, each drawing state's own at its start.
+constexpr std::string_view kSolid = "[] 0 d\n";
 
 // What a canvas with a sink gathers before it writes: a few pages.
 constexpr qsizetype kFlushBytes = 64 * 1024;
@@ -846,6 +851,7 @@ private:
         stroke_.reset();
         lineWidth_ = -1;
         cap_ = join_ = -1;
+        dash_ = kSolid; // each drawing state starts solid
     }
 
     void closeSegment() {
@@ -952,6 +958,26 @@ private:
             content_ += std::to_string(join) + " j\n";
             join_ = join;
         }
+        std::string dash = Dashes(pen_);
+        if (dash != dash_) {
+            content_ += dash;
+            dash_ = std::move(dash);
+        }
+    }
+
+    // The pen's dashes as Qt's writer gives them: its pattern and offset in
+    // widths of the pen (of one unit for the thinnest), none for a solid
+    // line.
+    static std::string Dashes(const QPen& pen) {
+        if (pen.style() == Qt::SolidLine)
+            return std::string(kSolid);
+        const qreal width = pen.widthF() < 0.001 ? 1 : pen.widthF();
+        std::string dash = "[";
+        for (const qreal d : pen.dashPattern())
+            Number(dash, std::max(d * width, 0.0001), 4);
+        dash += "] ";
+        Number(dash, pen.dashOffset() * width, 4);
+        return dash + "d\n";
     }
 
     // Fills and strokes the path just written, as the brush and pen say.
@@ -1314,6 +1340,7 @@ private:
     std::optional<QRgb> fill_, stroke_; // within the drawing state
     qreal lineWidth_ = -1;
     int cap_ = -1, join_ = -1;
+    std::string dash_{kSolid};
 
     Programs programs_; // of the fonts of no file
     std::unordered_map<const FontProgram*, FileFont> fonts_;

@@ -2,7 +2,7 @@
 # help2man, then compresses it as Debian installs manual pages.
 #   cmake -DHELP2MAN=... -DPROGRAM=... -DNAME=... -DINCLUDE=... [-DSHEET_HELP=ON]
 #         -DOUT=dir/prog.1 -P manpage.cmake
-# With SHEET_HELP, the help of `PROGRAM sheet`, `PROGRAM test` and `PROGRAM names` each
+# With SHEET_HELP, the help of `PROGRAM sheet`, `test`, `names` and `flash` each
 # becomes a section of its own.
 foreach(_var HELP2MAN PROGRAM NAME INCLUDE OUT)
   if(NOT DEFINED ${_var})
@@ -15,7 +15,7 @@ file(READ "${INCLUDE}" _text)
 if(SHEET_HELP)
   # Kept as printed (no filling), in roff: backslashes and hyphens escaped,
   # and a line starting with a dot or an apostrophe is not a request.
-  foreach(_command sheet test names)
+  foreach(_command sheet test names flash)
     string(TOUPPER "${_command}" _title)
     execute_process(COMMAND "${PROGRAM}" ${_command} --help OUTPUT_VARIABLE _help
                     RESULT_VARIABLE _rc)

@@ -34,8 +34,10 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
   -DVEXALOR_FUZZ=ON -DVEXALOR_SANITIZE=ON -DVEXALOR_TESTS=OFF -DVEXALOR_PCH=OFF >/dev/null
 
 # target : seed corpus in tests/fuzz/corpus/ : runs of the gate, about a
-# minute each on a 2-core machine (the targets differ fiftyfold in speed)
-targets=(markup:markup:1200000 ini:ini:500000 markupdocument:markup:25000 classrecord:classrecord:500000)
+# minute each on a 2-core machine (the targets differ fiftyfold in speed);
+# a series' code, whose parser is small, a few seconds
+targets=(markup:markup:1200000 ini:ini:500000 markupdocument:markup:25000 classrecord:classrecord:500000
+  flashcode:flashcode:20000)
 # The RTF reader of the tests' support and the writer's files read back by
 # it: fuzzed when exploring, outside the gate, as the program reads no RTF
 # (the writer's round trip is checked by the tests of the writer).

@@ -14,30 +14,7 @@ namespace vx {
 
 namespace {
 
-// --- What each form asks, one row a form -----------------------------------
-
-struct FormRow {
-    AnswerForm form;
-    std::string_view name;  // in the table of cases
-    std::string_view asked; // the form asked for, as a verdict "form" names it
-};
-
-constexpr std::array<FormRow, 6> kForms = {{
-    {AnswerForm::Value, "value", "un nombre écrit sans calcul à faire"},
-    {AnswerForm::Power, "power", "une seule puissance"},
-    {AnswerForm::Scientific, "scientific", "l'écriture scientifique"},
-    {AnswerForm::Decimal, "decimal", "l'écriture décimale"},
-    {AnswerForm::Decomposition, "decomposition", "un produit de facteurs premiers"},
-    {AnswerForm::Fraction, "fraction", "une fraction irréductible"},
-}};
-
-const FormRow& RowOf(AnswerForm form) {
-    for (const FormRow& row : kForms)
-        if (row.form == form)
-            return row;
-    throw std::invalid_argument("no such answer form");
-}
-
+// The verdicts as the table of cases names them.
 struct VerdictRow {
     Verdict verdict;
     std::string_view name;
@@ -82,9 +59,13 @@ Int Gcd(Int a, Int b) {
     return a;
 }
 
+// The smallest 128-bit integer has no opposite: it counts as too large,
+// so that every value read can change its sign.
+constexpr Int kSmallestInt = static_cast<Int>(static_cast<unsigned __int128>(1) << 127);
+
 Int Multiply(Int a, Int b) {
     Int out;
-    if (__builtin_mul_overflow(a, b, &out))
+    if (__builtin_mul_overflow(a, b, &out) || out == kSmallestInt)
         throw NotRead{std::string(kTooLarge)};
     return out;
 }
@@ -321,7 +302,9 @@ Token LetterToken(char32_t letter) {
 
 class Lexer {
 public:
-    explicit Lexer(std::u32string text) : s_(std::move(text)) {}
+    // `letters`: whether the answer may hold letters (those of the rules of
+    // calculation); elsewhere a letter is a word typed, not read.
+    Lexer(std::u32string text, bool letters) : s_(std::move(text)), letters_(letters) {}
 
     std::vector<Token> Tokens() {
         std::vector<Token> out;
@@ -379,11 +362,11 @@ private:
             if (EndsOperand(previous) && StartsOperandAt(next) &&
                 (blankBefore || blankAfter || tight))
                 return Op(Tok::Times);
-            return LetterToken(c);
+            return Letter(i_ - 1);
         }
         ++i_;
         if (IsLetter(c))
-            return LetterToken(c);
+            return Letter(i_ - 1);
         if (IsTimesSign(c) || (c == U'.' && EndsOperand(previous)))
             return Op(Tok::Times);
         if (IsDivide(c))
@@ -402,6 +385,20 @@ private:
         default:
             throw NotRead{"caractère non lu : « " + Encoded(std::u32string(1, c)) + " »"};
         }
+    }
+
+    // The letter at `at`, unless it starts a word: letters side by side are
+    // multiplied, "ab", but three or more are a word typed ("premier").
+    Token Letter(std::size_t at) const {
+        std::size_t end = at;
+        while (IsLetter(At(end)))
+            ++end;
+        const bool first = at == 0 || !IsLetter(s_[at - 1]);
+        if (first && (end - at >= 3 || (!letters_ && end - at >= 2)))
+            throw NotRead{"mot non lu : « " + Encoded(s_.substr(at, end - at)) + " »"};
+        if (!letters_)
+            throw NotRead{"lettre non lue : « " + Encoded(s_.substr(at, 1)) + " »"};
+        return LetterToken(s_[at]);
     }
 
     // Digits, blanks between digits read as the blanks of digit groups.
@@ -461,7 +458,6 @@ private:
             t.sciExp = -t.sciExp;
     }
 
-public:
     long long ExponentDigits() {
         long long n = 0;
         while (IsDigit(At(i_))) {
@@ -472,8 +468,8 @@ public:
         return n;
     }
 
-private:
     std::u32string s_;
+    bool letters_;
     std::size_t i_ = 0;
 };
 
@@ -652,15 +648,20 @@ struct Tree {
     const Node& Kid(int n, std::size_t k = 0) const { return (*this)[(*this)[n].kids[k]]; }
 };
 
-Tree Read(std::string_view text) {
+Tree Read(std::string_view text, bool letters) {
     if (text.size() > kLongestAnswer)
         throw NotRead{"réponse trop longue"};
-    Lexer lexer(WithCarets(Decoded(text)));
+    Lexer lexer(WithCarets(Decoded(text)), letters);
     Parser parser(lexer.Tokens());
     Tree tree;
     tree.root = parser.Answer();
     tree.nodes = parser.TakeNodes();
     return tree;
+}
+
+bool HasLetters(const Tree& tree) {
+    return std::any_of(tree.nodes.begin(), tree.nodes.end(),
+                       [](const Node& node) { return node.type == NodeType::Letter; });
 }
 
 Monomial ValueOf(const Tree& tree, int n) {
@@ -790,8 +791,13 @@ bool IsIrreducibleFraction(const Tree& tree, int root) {
            Gcd(top.number.value.num, bottom.number.value.num) == 1;
 }
 
+// The largest number tried as a prime, by trial division up to its square
+// root (a million divisions): far above any number the sheets decompose.
+constexpr Int kLargestPrimeTried = 1'000'000'000'000;
+
+// False for a number too large to be tried.
 bool IsPrime(Int n) {
-    if (n < 2)
+    if (n < 2 || n > kLargestPrimeTried)
         return false;
     for (Int d = 2; d * d <= n; ++d)
         if (n % d == 0)
@@ -799,22 +805,30 @@ bool IsPrime(Int n) {
     return true;
 }
 
-// A prime, or a prime to a power of at least 1: "7", "2³".
-bool IsPrimeFactor(const Tree& tree, int n) {
+// The base of a factor "7" or "2³" (an exponent of at least 1), or -1.
+int FactorBase(const Tree& tree, int n) {
     n = Unbracketed(tree, n);
     const Node& node = tree[n];
     if (node.type == NodeType::Power)
-        return node.exponent >= 1 && IsPrimeFactor(tree, node.kids[0]);
-    return IsWholeLiteral(node) && IsPrime(node.number.value.num);
+        return node.exponent >= 1 ? FactorBase(tree, node.kids[0]) : -1;
+    return IsWholeLiteral(node) ? n : -1;
 }
 
+// Whole numbers or their powers multiplied, each base a prime. The shape is
+// checked first: the primes are tried only in a product of whole numbers,
+// none larger than the value.
 bool IsDecomposition(const Tree& tree, int root) {
     const int n = Unbracketed(tree, root);
-    const Node& node = tree[n];
-    if (node.type != NodeType::Product)
-        return IsPrimeFactor(tree, n);
-    return std::all_of(node.kids.begin(), node.kids.end(),
-                       [&](int kid) { return IsPrimeFactor(tree, kid); });
+    const std::vector<int> factors =
+        tree[n].type == NodeType::Product ? tree[n].kids : std::vector<int>{n};
+    std::vector<int> bases;
+    for (const int factor : factors) {
+        bases.push_back(FactorBase(tree, factor));
+        if (bases.back() < 0)
+            return false;
+    }
+    return std::all_of(bases.begin(), bases.end(),
+                       [&](int base) { return IsPrime(tree[base].number.value.num); });
 }
 
 // Numbers and letters, multiplied or divided, without a power: what may
@@ -848,22 +862,30 @@ bool IsSinglePower(const Tree& tree, int root) {
     return IsPlainNumber(base) || base.type == NodeType::Letter;
 }
 
-bool InForm(const Tree& tree, AnswerForm form) {
-    switch (form) {
-    case AnswerForm::Value:
-        return IsWrittenNumber(tree, tree.root);
-    case AnswerForm::Power:
-        return IsSinglePower(tree, tree.root);
-    case AnswerForm::Scientific:
-        return IsScientific(tree, tree.root);
-    case AnswerForm::Decimal:
-        return IsDecimalWriting(tree, tree.root);
-    case AnswerForm::Decomposition:
-        return IsDecomposition(tree, tree.root);
-    case AnswerForm::Fraction:
-        return IsIrreducibleFraction(tree, tree.root);
-    }
-    return false;
+// --- What each form asks, one row a form -----------------------------------
+
+struct FormRow {
+    AnswerForm form;
+    std::string_view name;                     // in the table of cases
+    std::string_view asked;                    // the form asked for, as a verdict "form" names it
+    bool (*holds)(const Tree& tree, int root); // whether an answer is written in the form
+};
+
+constexpr std::array<FormRow, 6> kForms = {{
+    {AnswerForm::Value, "value", "un nombre écrit sans calcul à faire", IsWrittenNumber},
+    {AnswerForm::Power, "power", "une seule puissance", IsSinglePower},
+    {AnswerForm::Scientific, "scientific", "l'écriture scientifique", IsScientific},
+    {AnswerForm::Decimal, "decimal", "l'écriture décimale", IsDecimalWriting},
+    {AnswerForm::Decomposition, "decomposition", "un produit de facteurs premiers",
+     IsDecomposition},
+    {AnswerForm::Fraction, "fraction", "une fraction irréductible", IsIrreducibleFraction},
+}};
+
+const FormRow& RowOf(AnswerForm form) {
+    for (const FormRow& row : kForms)
+        if (row.form == form)
+            return row;
+    throw std::invalid_argument("no such answer form");
 }
 
 // A prime's decomposition as the sheets print it, in words; the prime
@@ -899,17 +921,28 @@ AnswerReading Reading(Verdict verdict, std::string why = {}) {
 
 } // namespace
 
+namespace {
+
+// The value of the row of `rows` named `name`, in `value`; false for none.
+template <typename Row, std::size_t N, typename Value>
+bool ValueNamed(const std::array<Row, N>& rows, Value Row::*field, std::string_view name,
+                Value& value) {
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.name == name; });
+    if (row == rows.end())
+        return false;
+    value = (*row).*field;
+    return true;
+}
+
+} // namespace
+
 std::string_view FormName(AnswerForm form) {
     return RowOf(form).name;
 }
 
 bool FormNamed(std::string_view name, AnswerForm& form) {
-    for (const FormRow& row : kForms)
-        if (row.name == name) {
-            form = row.form;
-            return true;
-        }
-    return false;
+    return ValueNamed(kForms, &FormRow::form, name, form);
 }
 
 std::string_view VerdictName(Verdict verdict) {
@@ -920,16 +953,12 @@ std::string_view VerdictName(Verdict verdict) {
 }
 
 bool VerdictNamed(std::string_view name, Verdict& verdict) {
-    for (const VerdictRow& row : kVerdicts)
-        if (row.name == name) {
-            verdict = row.verdict;
-            return true;
-        }
-    return false;
+    return ValueNamed(kVerdicts, &VerdictRow::verdict, name, verdict);
 }
 
-AnswerForm FormOf(Kind kind, const Item& item) {
-    (void)item; // every kind asks one form of all its items
+// Every kind asks one form of all its items: a prime printed "nombre
+// premier" is read as its own decomposition.
+AnswerForm FormOf(Kind kind, [[maybe_unused]] const Item& item) {
     switch (kind) {
     case Kind::Puiss1:
     case Kind::Puiss2:
@@ -947,27 +976,51 @@ AnswerForm FormOf(Kind kind, const Item& item) {
     throw std::invalid_argument("no such kind");
 }
 
-AnswerReading ReadAnswer(std::string_view typed, const Item& item, AnswerForm form) {
-    const bool prime = form == AnswerForm::Decomposition && item.a == kPrimeWords;
-    if (prime && SaysPrime(typed))
-        return Reading(Verdict::Right);
-    Monomial expected;
+namespace {
+
+// What a typed answer is compared with: the printed answer's value, whether
+// it holds letters, and whether it is a prime's decomposition in words.
+struct Expected {
+    Monomial value;
+    bool letters = false;
+    bool prime = false;
+};
+
+// Throws NotRead for a printed answer the rule cannot read.
+Expected ExpectedOf(const Item& item, AnswerForm form) {
+    Expected expected;
+    expected.prime = form == AnswerForm::Decomposition && item.a == kPrimeWords;
+    const Tree printed = Read(expected.prime ? item.q : item.a, true);
+    expected.value = ValueOf(printed, printed.root);
+    expected.letters = HasLetters(printed);
+    return expected;
+}
+
+AnswerReading ReadAgainst(std::string_view typed, const Expected& expected, AnswerForm form) {
+    if (form == AnswerForm::Decomposition && SaysPrime(typed))
+        return Reading(expected.prime ? Verdict::Right : Verdict::Wrong);
     try {
-        const Tree printed = Read(prime ? item.q : item.a);
-        expected = ValueOf(printed, printed.root);
-    } catch (const NotRead& e) {
-        return Reading(Verdict::Unread, "réponse attendue illisible : " + e.why);
-    }
-    try {
-        const Tree tree = Read(typed);
-        if (!(ValueOf(tree, tree.root) == expected))
+        const Tree tree = Read(typed, expected.letters);
+        if (!(ValueOf(tree, tree.root) == expected.value))
             return Reading(Verdict::Wrong);
-        if (!InForm(tree, form))
+        if (!RowOf(form).holds(tree, tree.root))
             return Reading(Verdict::RightOtherForm, std::string(RowOf(form).asked));
         return Reading(Verdict::Right);
     } catch (const NotRead& e) {
         return Reading(Verdict::Unread, e.why);
     }
+}
+
+} // namespace
+
+AnswerReading ReadAnswer(std::string_view typed, const Item& item, AnswerForm form) {
+    Expected expected;
+    try {
+        expected = ExpectedOf(item, form);
+    } catch (const NotRead& e) {
+        return Reading(Verdict::Unread, "réponse attendue illisible : " + e.why);
+    }
+    return ReadAgainst(typed, expected, form);
 }
 
 namespace {
@@ -1041,6 +1094,22 @@ std::u32string Rendered(std::u32string_view s, const Style& style) {
         }
     }
     return out;
+}
+
+// Whether each piece the style writes otherwise is in the text: a style
+// that changes nothing gives a spelling that another gives already.
+bool Changes(const Style& style, std::u32string_view s) {
+    bool superscript = false, times = false, blank = false, mark = false, minus = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        superscript |= Unsuperscript(s[i]) != 0;
+        times |= IsPrintedTimes(s, i);
+        blank |= IsBlank(s[i]);
+        mark |= (s[i] == U',' || s[i] == U'.') && i > 0 && IsDigit(s[i - 1]);
+        minus |= s[i] == 0x2212;
+    }
+    return (style.exponents == ExponentStyle::Printed || superscript) &&
+           (style.times == TimesStyle::Printed || times) && (!style.noBlanks || blank) &&
+           (!style.swapDecimal || mark) && (!style.asciiMinus || minus);
 }
 
 std::vector<Style> Styles() {
@@ -1210,47 +1279,60 @@ std::vector<std::u32string> Writings(std::u32string_view printed, const Tree& tr
     return out;
 }
 
-} // namespace
-
-std::vector<std::string> RightSpellings(const Item& item, AnswerForm form, std::size_t limit) {
-    std::vector<std::string> out;
-    if (form == AnswerForm::Decomposition && item.a == kPrimeWords) {
-        std::string digits = item.q;
-        std::erase_if(digits, [](char c) { return c == ' '; });
-        for (const std::string& s : {item.a, std::string("premier"), item.q, digits})
-            if (out.size() < limit && std::find(out.begin(), out.end(), s) == out.end() &&
-                ReadAnswer(s, item, form).verdict == Verdict::Right)
-                out.push_back(s);
-        return out;
-    }
-    std::u32string printed;
-    Tree tree;
-    try {
-        printed = Decoded(item.a);
-        tree = Read(item.a);
-        ValueOf(tree, tree.root);
-    } catch (const NotRead&) {
-        return out;
-    }
+// Every spelling of the printed answer, the nearest to it first: each of
+// its writings in each style.
+std::vector<std::u32string> Candidates(std::u32string_view printed, const Tree& tree,
+                                       AnswerForm form) {
     struct Candidate {
         int distance;
         std::u32string text;
     };
     std::vector<Candidate> candidates;
     const std::vector<std::u32string> writings = Writings(printed, tree, form);
-    const std::vector<Style> styles = Styles();
+    static const std::vector<Style> styles = Styles();
     for (std::size_t w = 0; w < writings.size(); ++w)
         for (const Style& style : styles)
-            candidates.push_back({style.Distance() + (w > 0), Rendered(writings[w], style)});
+            if (Changes(style, writings[w]))
+                candidates.push_back({style.Distance() + (w > 0), Rendered(writings[w], style)});
     std::stable_sort(
         candidates.begin(), candidates.end(),
         [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    std::vector<std::u32string> texts;
+    for (Candidate& c : candidates)
+        texts.push_back(std::move(c.text));
+    return texts;
+}
+
+// A prime's decomposition printed in words: the words, then the prime.
+std::vector<std::string> PrimeWritings(const Item& item) {
+    std::string digits = item.q;
+    std::erase_if(digits, [](char c) { return c == ' '; });
+    return {item.a, "premier", item.q, digits};
+}
+
+} // namespace
+
+std::vector<std::string> RightSpellings(const Item& item, AnswerForm form, std::size_t limit) {
+    Expected expected;
+    try {
+        expected = ExpectedOf(item, form);
+    } catch (const NotRead&) {
+        return {};
+    }
+    std::vector<std::string> texts;
+    if (expected.prime) {
+        texts = PrimeWritings(item);
+    } else {
+        const Tree tree = Read(item.a, true); // read already, by ExpectedOf
+        for (const std::u32string& text : Candidates(Decoded(item.a), tree, form))
+            texts.push_back(Encoded(text));
+    }
+    std::vector<std::string> out;
     std::unordered_set<std::string> seen;
-    for (const Candidate& c : candidates) {
+    for (std::string& text : texts) {
         if (out.size() >= limit)
             break;
-        std::string text = Encoded(c.text);
-        if (seen.insert(text).second && ReadAnswer(text, item, form).verdict == Verdict::Right)
+        if (seen.insert(text).second && ReadAgainst(text, expected, form).verdict == Verdict::Right)
             out.push_back(std::move(text));
     }
     return out;

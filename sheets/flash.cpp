@@ -97,14 +97,20 @@ std::string MixCode(const FlashPlan& plan, std::string_view digits) {
            (plan.shuffle ? kMixedLetter : kOrderedLetter) + std::string(digits);
 }
 
-std::string CountCode(int questions, std::string_view ref) {
-    return std::string(kFlashPrefix) + std::to_string(questions) + "_" + std::string(ref);
+// "L" and a sheet's rows, left out at the most a sheet has.
+constexpr char kRowsLetter = 'L';
+
+std::string CountCode(int questions, std::string_view ref, int rows = kQuestionsRange.max) {
+    std::string code = std::string(kFlashPrefix) + std::to_string(questions);
+    if (rows != kQuestionsRange.max)
+        code += kRowsLetter + std::to_string(rows);
+    return code + "_" + std::string(ref);
 }
 
 // Six digits, three draws of 0 to 99 from the session's engine, as a
-// test's: they are the end of a fresh test code of the sections.
-std::string DrawDigits(const FlashPlan& plan, Rng& session) {
-    const std::string ref = DrawTestReference(TestSectionsOf(plan.sections), session);
+// sheet's or a test's: the end of a fresh test code of no sections.
+std::string DrawDigits(Rng& session) {
+    const std::string ref = DrawTestReference({}, session);
     return ref.substr(ref.size() - 6);
 }
 
@@ -139,6 +145,13 @@ std::string MixFault(const FlashPlan& plan) {
         questions += plan.sections[k].count;
     }
     return questions > kFlashQuestionsRange.max ? TooManyQuestions(questions) : std::string();
+}
+
+std::string RowsFault(int rows) {
+    if (rows >= kQuestionsRange.min && rows <= kQuestionsRange.max)
+        return {};
+    return "Une feuille a de " + std::to_string(kQuestionsRange.min) + " à " +
+           std::to_string(kQuestionsRange.max) + " lignes de questions.";
 }
 
 std::string QuestionsFault(int questions) {
@@ -185,6 +198,8 @@ std::string FlashPlanFault(const FlashPlan& plan) {
     case FlashSource::Sheet:
         if (std::string fault = QuestionsFault(plan.questions); !fault.empty())
             return fault;
+        if (std::string fault = RowsFault(plan.rows); !fault.empty())
+            return fault;
         return SheetFault(plan.ref);
     case FlashSource::Test:
         if (std::string fault = QuestionsFault(plan.questions); !fault.empty())
@@ -214,22 +229,29 @@ std::string WrittenRef(const FlashPlan& plan) {
 std::string DrawFlashCode(const FlashPlan& plan, Rng& session) {
     CheckPlan(plan);
     if (plan.source == FlashSource::Mix)
-        return MixCode(plan, DrawDigits(plan, session));
-    return CountCode(plan.questions, WrittenRef(plan));
+        return MixCode(plan, DrawDigits(session));
+    return CountCode(plan.questions, WrittenRef(plan),
+                     plan.source == FlashSource::Sheet ? plan.rows : kQuestionsRange.max);
 }
 
 namespace {
 
 // Another panel's code of the same kinds and levels: other digits for a
-// mix, another sheet of the kind and level, another version of the test.
+// mix, another sheet of the kind, level and form, another version of the
+// test.
 std::string DrawOtherCode(const FlashPlan& plan, Rng& session) {
     switch (plan.source) {
     case FlashSource::Mix:
-        return MixCode(plan, DrawDigits(plan, session));
+        return MixCode(plan, DrawDigits(session));
     case FlashSource::Sheet: {
+        // Of the first's form: a code printed before the classes gets others
+        // drawn row by row as it is.
         const ParsedReference sheet = *ParseReference(plan.ref);
         return CountCode(plan.questions,
-                         DrawReferences(sheet.kind, 1, session, sheet.level).front());
+                         sheet.fair
+                             ? DrawReferences(sheet.kind, 1, session, sheet.level).front()
+                             : ReferencePrefix(sheet.kind, sheet.level) + DrawDigits(session),
+                         plan.rows);
     }
     case FlashSource::Test: {
         const TestPlan test = PlanOfReference(*ParseTestReference(plan.ref));
@@ -320,6 +342,15 @@ private:
         parsed.plan.questions = ReadNumber(kFlashQuestionsRange.max);
         if (std::string fault = QuestionsFault(parsed.plan.questions); !fault.empty())
             return Fail(fault);
+        SkipSeparators();
+        const bool rowsTyped = at_ < text_.size() && text_[at_] == kRowsLetter;
+        if (rowsTyped) {
+            ++at_;
+            SkipSeparators();
+            parsed.plan.rows = ReadNumber(kQuestionsRange.max);
+            if (std::string fault = RowsFault(parsed.plan.rows); !fault.empty())
+                return Fail(fault);
+        }
         SkipUnderscore();
         const std::string_view ref = text_.substr(at_);
         ParsedReference sheet;
@@ -337,10 +368,13 @@ private:
                 return Fail(ref.empty() ? "Le code d'une feuille ou d'une évaluation suit le "
                                           "nombre de questions (QF10_P1F2_070319)."
                                         : fault);
+            if (rowsTyped)
+                return Fail("Le nombre de lignes (L) ne se donne que pour une feuille : une "
+                            "évaluation a les siennes.");
             parsed.plan.source = FlashSource::Test;
             parsed.plan.ref = test.ref;
         }
-        parsed.code = CountCode(parsed.plan.questions, parsed.plan.ref);
+        parsed.code = CountCode(parsed.plan.questions, parsed.plan.ref, parsed.plan.rows);
         return parsed;
     }
 
@@ -512,7 +546,7 @@ std::vector<FlashQuestion> MixQuestions(const ParsedFlashCode& parsed, Notation 
 std::vector<FlashQuestion> SheetQuestions(const FlashPlan& plan, Notation notation) {
     const ParsedReference ref = *ParseReference(plan.ref);
     SheetSettings settings;
-    settings.questions = kQuestionsRange.max;
+    settings.questions = plan.rows;
     settings.notation = notation;
     const Sheet sheet = GenerateSheet(ref.kind, settings, ref.ref);
     const TestSection section{ref.kind, sheet.level, 0, kOnePoint, {}};
@@ -549,7 +583,7 @@ FlashSeries GenerateFlash(std::string_view code, Notation notation) {
     std::string why;
     const std::optional<ParsedFlashCode> parsed = ParseFlashCode(code, &why);
     if (!parsed)
-        throw std::invalid_argument("'" + std::string(code) + "' is not a series' code: " + why);
+        throw std::invalid_argument("'" + Excerpt(code, 0) + "' is not a series' code: " + why);
     FlashSeries series;
     series.code = parsed->code;
     series.plan = parsed->plan;

@@ -13,10 +13,16 @@
 //     a series reads exactly as the sheets and tests of its kinds do; mixed,
 //     the questions are then shuffled by an engine seeded from the code.
 //   - the first questions of a sheet or of a test: "QF", the number of
-//     questions, "_" and the sheet's or the test's code:
-//     "QF10_P1F2_070319", "QF12_P1F16x1_S070319". The items are those of
-//     the sheet (drawn with kQuestionsRange.max rows, whose first rows are
-//     any shorter sheet's) or of the test's version of that code, in order.
+//     questions, for a sheet "L" and its rows unless it has
+//     kQuestionsRange.max of them, "_" and the sheet's or the test's code:
+//     "QF10L20_P1F2_070319", "QF10_P1F2_070319" (40 rows),
+//     "QF12_P1F16x1_S070319". The items are those of that sheet, drawn with
+//     its rows, or of the test's version of that code, in order. The rows
+//     are in the code because a sheet's code of the second form
+//     ("P1F2_070319") shares its classes out over the rows drawn: the
+//     series of the sheet on screen must be that sheet's, whatever its
+//     length. (A code of the first form, "P1_070319", gives any shorter
+//     sheet's first rows.)
 //
 // The seconds per question and when the answers are shown are how a series
 // is shown, not what it asks: they are not in the code.
@@ -66,6 +72,8 @@ struct FlashPlan {
     // Sheet, Test: how many of its first questions (kFlashQuestionsRange);
     // a test with fewer calculations gives them all.
     int questions = kFlashQuestionsRange.value;
+    // Sheet: its rows (kQuestionsRange), as the sheet on screen has them.
+    int rows = kQuestionsRange.max;
     bool operator==(const FlashPlan&) const = default;
 };
 

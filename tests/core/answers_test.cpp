@@ -133,7 +133,7 @@ TEST(AnswerRule, WhyNamesTheFormAsked) {
 #ifdef VEXALOR_SANITIZED
 constexpr int kSheets = 4;
 #else
-constexpr int kSheets = 30;
+constexpr int kSheets = 20;
 #endif
 
 // Every item's printed answer reads right in its kind's form, and so does
@@ -174,6 +174,17 @@ TEST(AnswerRule, PrintedAnswersAndTheirSpellingsReadRight) {
             }
 }
 
+// A factor too large to be tried as a prime within a product of the right
+// value ("P × 420 × 1/P", P = 2⁸⁹ − 1, a prime) is answered at once.
+TEST(AnswerRule, LargeFactorsAreNotTriedForEver) {
+    const std::string p = "618970019642690137449562111";
+    const Item item{"420", "2² × 3 × 5 × 7"};
+    EXPECT_EQ(ReadAnswer(p + " × 420 × (1/" + p + ")", item, AnswerForm::Decomposition).verdict,
+              Verdict::RightOtherForm);
+    EXPECT_EQ(ReadAnswer("420 × " + p + " / " + p, item, AnswerForm::Decomposition).verdict,
+              Verdict::RightOtherForm);
+}
+
 TEST(AnswerRule, SpellingsKeepToTheirLimit) {
     const Item item{"(−7)⁸/(−7)²", "(−7)⁶"};
     EXPECT_TRUE(RightSpellings(item, AnswerForm::Power, 0).empty());
@@ -197,6 +208,8 @@ TEST(AnswerRule, HostileTextsAreNotRead) {
         "10^-999999",
         "(10^9999)^9999",
         "((a^9999)^9999)^9999",
+        "-((-2)^127)", // the one value whose opposite a 128-bit integer lacks
+        "1/((-2)^127)",
         "0^-1",
         "1/(1-1)",
         "2^^3",

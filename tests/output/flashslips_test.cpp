@@ -5,12 +5,15 @@
 // printed to a PDF file; a file that cannot be written says why and leaves
 // nothing.
 #include "output/flashslips.h"
+#include "output/pages.h"
 #include "output/printing.h"
 #include "tests/output/pdfwords.h"
 #include "tests/support/ci_skip.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vx {
@@ -219,11 +223,22 @@ QString Body(const PdfPage& page) {
 TEST(FlashSlips, TheCorrectionGivesEveryAnswerInOrder) {
     if (!test_support::HavePdfToText())
         VX_GTEST_NEEDS("pdftotext (poppler-utils)");
+    // And a series as the window draws one: ten questions of every
+    // exercise kind at the deepest level, mixed, in the point notation.
+    FlashPlan mix;
+    mix.shuffle = true;
+    for (const Kind kind :
+         {Kind::Puiss1, Kind::Puiss2, Kind::Decomp, Kind::P10Nb, Kind::NbP10, Kind::Regles})
+        mix.sections.push_back({kind, kLevelDeep, 10});
+    Rng session(32);
+    const FlashSeries drawn = GenerateFlash(DrawFlashCode(mix, session), Notation::Point);
     for (const int questions : {1, 2, 10, 60}) {
         SCOPED_TRACE(questions);
         QTemporaryDir dir;
-        const std::vector<FlashSeries> series = {Series("QF10_P1F2_070319", questions),
-                                                 Series("QF10_P1F2_070320", questions, 5)};
+        std::vector<FlashSeries> series = {Series("QF10_P1F2_070319", questions),
+                                           Series("QF10_P1F2_070320", questions, 5)};
+        if (questions == 60)
+            series.push_back(drawn);
         const QString path = dir.filePath("cor.pdf");
         QString error;
         ASSERT_TRUE(WriteFlashSlipsPdf(Slips(series), dir.filePath("slips.pdf"), path, &error))
@@ -279,6 +294,78 @@ TEST(FlashSlips, PrintingPaintsTheExportedPages) {
             EXPECT_NEAR(pages[p].words[w].x0, exported[p].words[w].x0, 1.5);
             EXPECT_NEAR(pages[p].words[w].y0, exported[p].words[w].y0, 1.5);
         }
+    }
+}
+
+// A printer that takes jobs on an image and fails where it is told to.
+class FailingPrinter : public PrintTarget {
+public:
+    int failAtJob = -1;  // the job (from 0) that cannot start
+    int failAtPage = -1; // the page (from 0, over all jobs) that cannot start
+    QStringList begun;
+    int ended = 0;
+
+    PageArea printableArea() const override { return A4PrintableArea(); }
+    qreal dpiX() const override { return image_.logicalDpiX(); }
+    qreal dpiY() const override { return image_.logicalDpiY(); }
+    QPainter* beginJob(const QString& title, QString* error) override {
+        if (begun.size() == failAtJob) {
+            fail(error);
+            return nullptr;
+        }
+        begun << title;
+        ++page_;
+        painter_ = std::make_unique<QPainter>(&image_);
+        return painter_.get();
+    }
+    bool newPage(QString* error) override {
+        if (++page_ != failAtPage)
+            return true;
+        fail(error);
+        return false;
+    }
+    bool endJob(QString*) override {
+        painter_.reset();
+        ++ended;
+        return true;
+    }
+
+private:
+    static void fail(QString* error) {
+        if (error)
+            *error = QStringLiteral("imprimante hors ligne");
+    }
+
+    QImage image_{400, 560, QImage::Format_RGB32};
+    std::unique_ptr<QPainter> painter_;
+    int page_ = -1;
+};
+
+// A printer that fails says why; the jobs not begun are not printed, the
+// one begun is ended.
+TEST(FlashSlips, APrinterThatFailsSaysWhy) {
+    struct Case {
+        const char* what;
+        int job;
+        int page;
+        int begun;
+    };
+    const Case cases[] = {
+        {"the slips cannot start", 0, -1, 0},
+        {"the correction cannot start", 1, -1, 1},
+        {"the second page of slips", -1, 1, 1},
+    };
+    const FlashSlips slips = Slips({Series("QFP1F5_M000001", 10), Series("QFP1F5_M000002", 10)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingPrinter printer;
+        printer.failAtJob = c.job;
+        printer.failAtPage = c.page;
+        QString error;
+        EXPECT_FALSE(PrintFlashSlips(slips, printer, &error));
+        EXPECT_EQ(error, QStringLiteral("imprimante hors ligne"));
+        EXPECT_EQ(printer.begun.size(), c.begun);
+        EXPECT_EQ(printer.ended, c.begun);
     }
 }
 

@@ -3,10 +3,11 @@
 // point) and look the same (pixels apart only where an edge falls across
 // one), for the sheets of every kind at both print sizes with their
 // corrections, a graded test, the table of primes, and a drawing of every
-// sort a painter makes (fonts, colours, highlight, underline, lines, rects,
-// paths, an image, a clip, a stretched text, a turned box). Its files open without a word
-// of complaint from poppler. And a repeated line laid out once (a sheet's
-// separators) is drawn exactly as when each is laid out on its own.
+// sort a painter makes (fonts, colours, highlight, underline, lines, dashed
+// lines, rects, paths, an image, a clip, a stretched text, a turned box).
+// Its files open without a word of complaint from poppler. And a repeated
+// line laid out once (a sheet's separators) is drawn exactly as when each
+// is laid out on its own.
 #include "output/markupdocument.h"
 #include "output/pages.h"
 #include "output/pdfcanvas.h"
@@ -322,6 +323,17 @@ TEST(PdfCanvas, PaintsEverySortOfDrawingAsQtsOwnWriter) {
         painter.setFont(sans);
         painter.drawText(QPointF(200, 4600), QStringLiteral("Un nom trop long pour sa case"));
         painter.restore();
+        // Dashed lines (the cutting lines between slips), thick enough that
+        // dashes drawn solid would show.
+        painter.setPen(QPen(Qt::black, 60, Qt::DashLine));
+        painter.drawLine(QLineF(200, 5200, 8000, 5200));
+        QPen dotted(Qt::darkGray, 40, Qt::CustomDashLine, Qt::FlatCap);
+        dotted.setDashPattern({3, 5});
+        dotted.setDashOffset(2);
+        painter.setPen(dotted);
+        painter.drawRect(QRectF(200, 5500, 7800, 700));
+        painter.setPen(QPen(Qt::black, 60));
+        painter.drawLine(QLineF(200, 6500, 8000, 6500));
         next();
         painter.save();
         painter.translate(2000, 3000);
