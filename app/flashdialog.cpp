@@ -159,19 +159,18 @@ QWidget* FlashDialog::buildSource() {
     auto* group = new QButtonGroup(box);
     for (QRadioButton* r : {rbFlashFeuille, rbFlashCode, rbFlashMelange})
         group->addButton(r);
+    // The questions' number beside the code, for it and the sheet.
     auto* questions = new QHBoxLayout;
-    questions->addWidget(
-        new QLabel(QStringLiteral("Nombre de questions (feuille ou code) :"), box));
+    questions->addWidget(edtFlashCode, 1);
+    questions->addWidget(new QLabel(QStringLiteral("Questions (feuille ou code) :"), box));
     questions->addWidget(spFlashQuestions);
-    questions->addStretch(1);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(rbFlashFeuille);
     layout->addWidget(rbFlashCode);
-    layout->addWidget(edtFlashCode);
     layout->addLayout(questions);
     layout->addWidget(rbFlashMelange);
     layout->addWidget(mix_, 1);
-    layout->addWidget(ckbFlashMelanger);
+    mix_->addToButtons(ckbFlashMelanger);
     return box;
 }
 

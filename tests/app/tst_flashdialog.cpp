@@ -257,6 +257,11 @@ private slots:
             QCOMPARE(in<QSpinBox>(&d, "spFlashSecondes")->maximum(), 120);
             QCOMPARE(in<QSpinBox>(&d, "spFlashSecondes")->value(), 20);
             QVERIFY(d.codeText().startsWith(QStringLiteral("Code de la série : QF")));
+            // With its longest level description, on a school laptop's
+            // screen of 768 lines, under a title bar.
+            Choose(d, Mix({{Kind::Puiss1, vx::kLevelDeep, 5}}));
+            QVERIFY2(d.sizeHint().height() <= 720,
+                     qPrintable(QString::number(d.sizeHint().height())));
         });
         QVERIFY(stayedOpen);
         QVERIFY(errors.isEmpty());
@@ -310,6 +315,18 @@ private slots:
             // The choice is what the next dialog starts from.
             QCOMPARE(window->flash().source, c.chosen.source);
         }
+    }
+
+    // The window's notation is the series': the point when French is off.
+    void theSeriesTakeTheWindowsNotation() {
+        in<QCheckBox>(window.get(), "ckbFrancais")->click();
+        inFlash([](FlashDialog& d) {
+            Choose(d, Mix({{Kind::P10Nb, vx::kLevelStandard, 8}}));
+            const vx::FlashSeries& s = d.series().front();
+            QCOMPARE(s.notation, vx::Notation::Point);
+            QCOMPARE(ItemsOf(s), ItemsOf(vx::GenerateFlash(s.code, vx::Notation::Point)));
+            QVERIFY(ItemsOf(s) != ItemsOf(vx::GenerateFlash(s.code, vx::Notation::French)));
+        });
     }
 
     // A series' code shows that very series again, wherever it was made.
