@@ -42,6 +42,7 @@ struct FlashComposition {
     // The screen's name as Qt gives it; empty for the one the dialog
     // proposes (the second screen when there is one).
     QString screen;
+    bool operator==(const FlashComposition&) const = default;
 };
 
 // Whether the board can be split so: 1, 2 or 4 panels.

@@ -108,12 +108,16 @@ FlashDialog::FlashDialog(const vx::FlashComposition& composition, FlashHooks hoo
     QPalette red = lblFlashErreur->palette();
     red.setColor(QPalette::WindowText, QColor(176, 0, 0));
     lblFlashErreur->setPalette(red);
+    lblFlashAvis = vx::PlainLabel("lblFlashAvis", this);
+    lblFlashAvis->setWordWrap(true);
+    lblFlashAvis->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildSource(), 1);
     layout->addWidget(buildBoard());
     layout->addWidget(lblFlashCode);
     layout->addWidget(lblFlashErreur);
+    layout->addWidget(lblFlashAvis);
     layout->addLayout(buildButtons());
 
     setComposition(composition);
@@ -155,19 +159,18 @@ QWidget* FlashDialog::buildSource() {
     auto* group = new QButtonGroup(box);
     for (QRadioButton* r : {rbFlashFeuille, rbFlashCode, rbFlashMelange})
         group->addButton(r);
+    // The questions' number beside the code, for it and the sheet.
     auto* questions = new QHBoxLayout;
-    questions->addWidget(
-        new QLabel(QStringLiteral("Nombre de questions (feuille ou code) :"), box));
+    questions->addWidget(edtFlashCode, 1);
+    questions->addWidget(new QLabel(QStringLiteral("Questions (feuille ou code) :"), box));
     questions->addWidget(spFlashQuestions);
-    questions->addStretch(1);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(rbFlashFeuille);
     layout->addWidget(rbFlashCode);
-    layout->addWidget(edtFlashCode);
     layout->addLayout(questions);
     layout->addWidget(rbFlashMelange);
     layout->addWidget(mix_, 1);
-    layout->addWidget(ckbFlashMelanger);
+    mix_->addToButtons(ckbFlashMelanger);
     return box;
 }
 
@@ -278,6 +281,15 @@ QString FlashDialog::error() const {
     return lblFlashErreur->text();
 }
 
+QString FlashDialog::notice() const {
+    return lblFlashAvis->text();
+}
+
+void FlashDialog::tell(const std::optional<QString>& done) {
+    lblFlashAvis->setText(done.value_or(QString()));
+    lblFlashAvis->setVisible(done.has_value());
+}
+
 void FlashDialog::say(const QString& fault) {
     lblFlashErreur->setText(fault);
     lblFlashErreur->setVisible(!fault.isEmpty());
@@ -299,6 +311,8 @@ void FlashDialog::refresh() {
 }
 
 bool FlashDialog::draw(bool fresh) {
+    // The files said written are of the series before.
+    tell(std::nullopt);
     series_.clear();
     const vx::FlashChoicePlan choice = vx::PlanOf(composition(), hooks_.shown);
     const int panels = cbFlashPanneaux->currentData().toInt();
@@ -338,10 +352,10 @@ void FlashDialog::newSeriesClicked() {
 
 void FlashDialog::slipsClicked() {
     if (!series_.empty() && hooks_.writeSlips)
-        hooks_.writeSlips(series_, this);
+        tell(hooks_.writeSlips(series_, this));
 }
 
 void FlashDialog::printClicked() {
     if (!series_.empty() && hooks_.printSlips)
-        hooks_.printSlips(series_, this);
+        tell(hooks_.printSlips(series_, this));
 }

@@ -16,6 +16,7 @@
 //   rbFlashTableau, rbFlashUneParUne    at the end: a table, or one by one
 //   cbFlashPanneaux    1, 2 or 4 series side by side; cbFlashEcran the screen
 //   lblFlashCode       the series' code; lblFlashErreur why there is none
+//   lblFlashAvis       what the slips' writing or printing did
 //   btnFlashLancer, btnFlashNouvelle, btnFlashFeuilles, btnFlashImprimer, btnFlashFermer
 #pragma once
 
@@ -56,10 +57,12 @@ struct FlashHooks {
                        std::vector<vx::FlashSeries>, QWidget* dialog)>
         launch;
     // The pupils' slips of the series and their correction, as PDF files or
-    // to a printer; true once written or printed, false when cancelled or
-    // failed (the window said why).
-    std::function<bool(const std::vector<vx::FlashSeries>&, QWidget* dialog)> writeSlips;
-    std::function<bool(const std::vector<vx::FlashSeries>&, QWidget* dialog)> printSlips;
+    // to a printer: what was written where, or sent to which printer;
+    // nothing when cancelled or failed (the window said why).
+    using Slips =
+        std::function<std::optional<QString>(const std::vector<vx::FlashSeries>&, QWidget* dialog)>;
+    Slips writeSlips;
+    Slips printSlips;
 };
 
 // The screen of that name; else the second screen when there is one (a
@@ -80,6 +83,8 @@ public:
     // The code shown, and why there is none (empty when there is one).
     QString codeText() const;
     QString error() const;
+    // What the slips' last writing or printing did.
+    QString notice() const;
 
     FlashMixEditor* mix() const { return mix_; }
 
@@ -101,6 +106,7 @@ private:
     // false, the reason said, when it gives none.
     bool draw(bool fresh);
     void say(const QString& fault);
+    void tell(const std::optional<QString>& done);
 
     FlashHooks hooks_;
     // What the codes were drawn for; their series as made.
@@ -124,6 +130,7 @@ private:
     QComboBox* cbFlashEcran;
     QLabel* lblFlashCode;
     QLabel* lblFlashErreur;
+    QLabel* lblFlashAvis;
     QPushButton* btnFlashLancer;
     QPushButton* btnFlashNouvelle;
     QPushButton* btnFlashFeuilles;

@@ -56,9 +56,9 @@ void FlashMixEditor::buildTable() {
     tblFlash->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblFlash->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tblFlash->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    // Four rows without scrolling.
+    // Three rows without scrolling.
     const int rowHeight = tblFlash->verticalHeader()->defaultSectionSize();
-    tblFlash->setMinimumHeight(tblFlash->horizontalHeader()->sizeHint().height() + 4 * rowHeight +
+    tblFlash->setMinimumHeight(tblFlash->horizontalHeader()->sizeHint().height() + 3 * rowHeight +
                                2 * tblFlash->frameWidth() + 2);
     tblFlash->setMinimumWidth(460);
     connect(tblFlash, &QTableWidget::currentCellChanged, this, &FlashMixEditor::refresh);
@@ -71,11 +71,16 @@ QLayout* FlashMixEditor::buildButtons() {
     btnFlashSupprimer->setToolTip(QStringLiteral("Retirer la ligne choisie"));
     connect(btnFlashAjouter, &QPushButton::clicked, this, &FlashMixEditor::addSection);
     connect(btnFlashSupprimer, &QPushButton::clicked, this, &FlashMixEditor::removeSection);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnFlashAjouter);
-    buttons->addWidget(btnFlashSupprimer);
-    buttons->addStretch(1);
-    return buttons;
+    buttons_ = new QHBoxLayout;
+    buttons_->addWidget(btnFlashAjouter);
+    buttons_->addWidget(btnFlashSupprimer);
+    buttons_->addSpacing(24);
+    return buttons_;
+}
+
+void FlashMixEditor::addToButtons(QWidget* control) {
+    buttons_->addWidget(control);
+    buttons_->addStretch(1);
 }
 
 void FlashMixEditor::addRow(const vx::FlashSection& section) {

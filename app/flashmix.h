@@ -14,6 +14,7 @@
 #include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -32,6 +33,8 @@ public:
 
     void addSection();
     void removeSection();
+    // A control of the mix's own beside the buttons.
+    void addToButtons(QWidget* control);
 
 signals:
     void changed();
@@ -56,4 +59,5 @@ private:
     QPushButton* btnFlashAjouter;
     QPushButton* btnFlashSupprimer;
     QLabel* lblFlashNiveau;
+    QHBoxLayout* buttons_;
 };

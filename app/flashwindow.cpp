@@ -116,29 +116,33 @@ bool TfrmVexalor::launchFlash(const vx::FlashComposition& composition, const vx:
     return true;
 }
 
-bool TfrmVexalor::writeFlashSlips(const std::vector<vx::FlashSeries>& series, QWidget* parent) {
+std::optional<QString> TfrmVexalor::writeFlashSlips(const std::vector<vx::FlashSeries>& series,
+                                                    QWidget* parent) {
     startAction();
     const vx::FlashSlips slips = SlipsOf(series);
     const QString fileName =
         services_.savePdfName(parent, vx::FlashSlipsName(slips) + QStringLiteral(".pdf"));
     if (fileName.isEmpty())
-        return false;
+        return std::nullopt;
     const QString correction = CorrectionFileName(fileName, QStringLiteral(".pdf"));
     QString error;
     if (!vx::WriteFlashSlipsPdf(slips, fileName, correction, &error)) {
         services_.showError(parent, error);
-        return false;
+        return std::nullopt;
     }
-    tell(QStringLiteral("%1 enregistrés en PDF dans %2 : %3 et %4.")
-             .arg(kSlipsAndCorrection, QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()),
-                  QFileInfo(fileName).fileName(), QFileInfo(correction).fileName()));
-    return true;
+    const QString said =
+        QStringLiteral("%1 enregistrés en PDF dans %2 : %3 et %4.")
+            .arg(kSlipsAndCorrection, QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()),
+                 QFileInfo(fileName).fileName(), QFileInfo(correction).fileName());
+    tell(said);
+    return said;
 }
 
-bool TfrmVexalor::printFlashSlips(const std::vector<vx::FlashSeries>& series, QWidget* parent) {
+std::optional<QString> TfrmVexalor::printFlashSlips(const std::vector<vx::FlashSeries>& series,
+                                                    QWidget* parent) {
     startAction();
     if (!services_.choosePrinter(parent, printer_.get()))
-        return false;
+        return std::nullopt;
     // Whatever page the dialog chose, the slips print on the sheets' page.
     vx::UseSheetPage(*printer_);
     const std::unique_ptr<vx::PrintTarget> target = services_.printTarget(printer_.get());
@@ -149,8 +153,9 @@ bool TfrmVexalor::printFlashSlips(const std::vector<vx::FlashSeries>& series, QW
         ok = false;
     if (!ok) {
         services_.showError(parent, error);
-        return false;
+        return std::nullopt;
     }
-    tell(SheetExports::PrintedWhere(kSlipsAndCorrection, true, *printer_));
-    return true;
+    const QString said = SheetExports::PrintedWhere(kSlipsAndCorrection, true, *printer_);
+    tell(said);
+    return said;
 }

@@ -224,8 +224,10 @@ private:
     std::vector<std::string> flashCodes(const vx::FlashChoicePlan& choice, int panels, bool fresh);
     bool launchFlash(const vx::FlashComposition& composition, const vx::FlashPlan& plan,
                      std::vector<vx::FlashSeries> series);
-    bool writeFlashSlips(const std::vector<vx::FlashSeries>& series, QWidget* parent);
-    bool printFlashSlips(const std::vector<vx::FlashSeries>& series, QWidget* parent);
+    std::optional<QString> writeFlashSlips(const std::vector<vx::FlashSeries>& series,
+                                           QWidget* parent);
+    std::optional<QString> printFlashSlips(const std::vector<vx::FlashSeries>& series,
+                                           QWidget* parent);
     // The classes kept between runs (classeswindow.cpp), in the user's data
     // folder: a class list still in the settings file moved there (true
     // once kept), the composition's list restored and kept, the set just

@@ -135,8 +135,11 @@ private:
         stayedOpen = dialog.isVisible();
         if (stayedOpen)
             in<QPushButton>(&dialog, "btnFlashFermer")->click();
+        // The window is active again, as when a modal dialog closes, so
+        // that its shortcuts answer.
         window->activateWindow();
-        QTest::qWaitForWindowActive(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the window is not active again: its shortcuts will not answer");
         return dialog.result();
     }
 
@@ -254,6 +257,11 @@ private slots:
             QCOMPARE(in<QSpinBox>(&d, "spFlashSecondes")->maximum(), 120);
             QCOMPARE(in<QSpinBox>(&d, "spFlashSecondes")->value(), 20);
             QVERIFY(d.codeText().startsWith(QStringLiteral("Code de la série : QF")));
+            // With its longest level description, on a school laptop's
+            // screen of 768 lines, under a title bar.
+            Choose(d, Mix({{Kind::Puiss1, vx::kLevelDeep, 5}}));
+            QVERIFY2(d.sizeHint().height() <= 720,
+                     qPrintable(QString::number(d.sizeHint().height())));
         });
         QVERIFY(stayedOpen);
         QVERIFY(errors.isEmpty());
@@ -307,6 +315,18 @@ private slots:
             // The choice is what the next dialog starts from.
             QCOMPARE(window->flash().source, c.chosen.source);
         }
+    }
+
+    // The window's notation is the series': the point when French is off.
+    void theSeriesTakeTheWindowsNotation() {
+        in<QCheckBox>(window.get(), "ckbFrancais")->click();
+        inFlash([](FlashDialog& d) {
+            Choose(d, Mix({{Kind::P10Nb, vx::kLevelStandard, 8}}));
+            const vx::FlashSeries& s = d.series().front();
+            QCOMPARE(s.notation, vx::Notation::Point);
+            QCOMPARE(ItemsOf(s), ItemsOf(vx::GenerateFlash(s.code, vx::Notation::Point)));
+            QVERIFY(ItemsOf(s) != ItemsOf(vx::GenerateFlash(s.code, vx::Notation::French)));
+        });
     }
 
     // A series' code shows that very series again, wherever it was made.
@@ -442,17 +462,7 @@ private slots:
         chosen.questions = 14;
         inFlash([&](FlashDialog& d) { Choose(d, chosen); });
         restart();
-        const vx::FlashComposition kept = window->flash();
-        QCOMPARE(kept.source, chosen.source);
-        QCOMPARE(kept.sections, chosen.sections);
-        QCOMPARE(kept.shuffle, chosen.shuffle);
-        QCOMPARE(kept.code, chosen.code);
-        QCOMPARE(kept.questions, chosen.questions);
-        QCOMPARE(kept.seconds, chosen.seconds);
-        QCOMPARE(kept.answersAfterEach, chosen.answersAfterEach);
-        QCOMPARE(kept.endAsTable, chosen.endAsTable);
-        QCOMPARE(kept.panels, chosen.panels);
-        QVERIFY(kept.screen.isEmpty());
+        QVERIFY(window->flash() == chosen);
         vx::FlashPlan plan;
         plan.sections = chosen.sections;
         plan.shuffle = true;
@@ -467,7 +477,7 @@ private slots:
             QCOMPARE(d.codeText(), QStringLiteral("Codes des séries : %1, %2")
                                        .arg(vx::FromUtf8(expected[0]), vx::FromUtf8(expected[1])));
         });
-        // Values out of range or unreadable leave the design's.
+        // Under the keys of the dialog's controls.
         QVERIFY(window->close());
         vx::IniFile file = vx::IniFile::Load(dir->filePath(QStringLiteral("vexalor.ini")));
         const QString main = QStringLiteral("TfrmVexalor");
@@ -477,6 +487,8 @@ private slots:
                  QStringLiteral("p10nb;3;6"));
     }
 
+    // Values out of range or unreadable leave the design's, and a mix with
+    // one row unreadable the design's whole.
     void unreadableStoredValuesLeaveTheDesigns() {
         QVERIFY(window->close());
         QFile ini(dir->filePath(QStringLiteral("vexalor.ini")));
@@ -487,14 +499,7 @@ private slots:
                   "Item0=puiss1;2;5\nItem1=tnp;2;5\n");
         ini.close();
         start();
-        const FlashComposition design;
-        const FlashComposition kept = window->flash();
-        QCOMPARE(kept.source, design.source);
-        QCOMPARE(kept.seconds, design.seconds);
-        QCOMPARE(kept.questions, design.questions);
-        QCOMPARE(kept.panels, design.panels);
-        QCOMPARE(kept.endAsTable, design.endAsTable);
-        QCOMPARE(kept.sections, design.sections);
+        QVERIFY(window->flash() == FlashComposition{});
         QVERIFY(errors.isEmpty());
     }
 
@@ -537,6 +542,7 @@ private slots:
             Choose(d, c);
             series = d.series();
             Click(d, "btnFlashFeuilles");
+            QVERIFY(d.notice().contains(QStringLiteral("classe.pdf et classe_Cor.pdf")));
         });
         QVERIFY(stayedOpen);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
@@ -551,9 +557,18 @@ private slots:
             for (const vx::FlashQuestion& q : s.questions)
                 QVERIFY2(correction.contains(Squeezed(q.item.a)), q.item.a.c_str());
         }
-        // Cancelled: nothing more is written.
+        // Cancelled, or refused by the system: nothing more is written, the
+        // reason is said and the dialog stays.
         pdfName.clear();
         inFlash([](FlashDialog& d) { Click(d, "btnFlashFeuilles"); });
+        pdfName = dir->filePath(QStringLiteral("absent/classe.pdf"));
+        inFlash([](FlashDialog& d) {
+            Click(d, "btnFlashFeuilles");
+            QVERIFY(d.notice().isEmpty());
+        });
+        QVERIFY(stayedOpen);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QStringLiteral("absent")), qPrintable(errors[0]));
         QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.pdf")}).size(), 2);
     }
 
@@ -573,6 +588,7 @@ private slots:
             Choose(d, Code(QStringLiteral("P1F16x1_S070319"), 8));
             code = d.series().front().code;
             Click(d, "btnFlashImprimer");
+            QVERIFY(d.notice().contains(QStringLiteral("imprime.pdf")));
         });
         QVERIFY(asked);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
