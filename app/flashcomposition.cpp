@@ -95,6 +95,8 @@ FlashChoicePlan PlanOfShown(const FlashComposition& composition,
     plan.source = shown->test ? FlashSource::Test : FlashSource::Sheet;
     plan.ref = shown->ref;
     plan.questions = composition.questions;
+    if (!shown->test)
+        plan.rows = shown->rows;
     out.plan = std::move(plan);
     return out;
 }

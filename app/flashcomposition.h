@@ -52,6 +52,9 @@ bool IsPanelCount(int panels);
 struct ShownCode {
     std::string ref;
     bool test = false;
+    // A sheet's rows as on screen: a code drawn by classes shares them out
+    // over its rows, so the series must be drawn with as many.
+    int rows = kQuestionsRange.max;
 };
 
 // The plan the composition asks for, or why there is none, in French.

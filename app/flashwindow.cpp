@@ -50,7 +50,8 @@ FlashHooks TfrmVexalor::flashHooks() {
     // nothing to calculate.
     if (!screen_->ref().isEmpty() &&
         (screen_->test() || (screen_->kind() && vx::IsExercise(*screen_->kind()))))
-        hooks.shown = vx::ShownCode{vx::Utf8(screen_->ref()), screen_->test().has_value()};
+        hooks.shown = vx::ShownCode{vx::Utf8(screen_->ref()), screen_->test().has_value(),
+                                    static_cast<int>(screen_->sheet().items.size())};
     hooks.notation = sheetSettings().notation;
     hooks.drawCodes = [this](const vx::FlashChoicePlan& choice, int panels, bool fresh) {
         return flashCodes(choice, panels, fresh);

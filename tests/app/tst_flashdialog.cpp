@@ -5,7 +5,9 @@
 #include "app/flashmix.h"
 #include "app/flashshow.h"
 #include "app/inistore.h"
+#include "app/levelbutton.h"
 #include "app/mainwindow.h"
+#include "app/numberfield.h"
 #include "app/richpane.h"
 #include "output/utf8.h"
 #include "sheets/flash.h"
@@ -217,6 +219,14 @@ private:
             QCOMPARE(ItemsOf(s), ItemsOf(vx::GenerateFlash(s.code, s.notation)));
     }
 
+    // A level of the level button's menu, as a click on it chooses.
+    void chooseLevel(int level) const {
+        for (QAction* action : in<LevelButton>(window.get(), "btnNiveau")->menu()->actions()) {
+            if (action->data().toInt() == level)
+                action->trigger();
+        }
+    }
+
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
@@ -364,21 +374,30 @@ private slots:
     // The sheet on screen gives its first questions, the same items; the
     // table of primes asks nothing.
     void theSheetOnScreenGivesItsFirstQuestions() {
-        in<QPushButton>(window.get(), "btnPuiss1")->click();
-        const std::vector<vx::Item> sheet = ItemsOf(window->currentSheet());
-        const QString ref = window->currentRef();
-        inFlash([&](FlashDialog& d) {
-            auto* shown = in<QRadioButton>(&d, "rbFlashFeuille");
-            QVERIFY(shown->isEnabled());
-            QVERIFY(shown->text().contains(ref));
-            FlashComposition c;
-            c.source = FlashChoice::Shown;
-            c.questions = 12;
-            Choose(d, c);
-            QCOMPARE(d.series().size(), std::size_t{1});
-            const std::vector<vx::Item> items = ItemsOf(d.series().front());
-            QCOMPARE(items, std::vector<vx::Item>(sheet.begin(), sheet.begin() + 12));
-        });
+        // At the standard level (rows drawn one by one) and at Facile, whose
+        // classes are shared out over the sheet's rows: the series is the
+        // sheet on screen's own, of its length, not the start of a longer.
+        for (const int level : {vx::kLevelStandard, vx::kLevelEasy}) {
+            chooseLevel(level);
+            in<NumberField>(window.get(), "spMaxQuest")->setValue(7);
+            in<QPushButton>(window.get(), "btnPuiss1")->click();
+            const std::vector<vx::Item> sheet = ItemsOf(window->currentSheet());
+            QCOMPARE(window->currentSheet().items.size(), std::size_t{7});
+            const QString ref = window->currentRef();
+            inFlash([&](FlashDialog& d) {
+                auto* shown = in<QRadioButton>(&d, "rbFlashFeuille");
+                QVERIFY(shown->isEnabled());
+                QVERIFY(shown->text().contains(ref));
+                FlashComposition c;
+                c.source = FlashChoice::Shown;
+                c.questions = 12;
+                Choose(d, c);
+                QCOMPARE(d.series().size(), std::size_t{1});
+                const std::vector<vx::Item> items = ItemsOf(d.series().front());
+                QCOMPARE(items, std::vector<vx::Item>(sheet.begin(), sheet.begin() + 12));
+            });
+        }
+        chooseLevel(vx::kLevelStandard);
         in<QPushButton>(window.get(), "btnTable")->click();
         inFlash([](FlashDialog& d) {
             QVERIFY(!in<QRadioButton>(&d, "rbFlashFeuille")->isEnabled());
