@@ -6,6 +6,7 @@
 #include "app/flashtype.h"
 #include "sheets/flash.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -124,11 +125,18 @@ std::vector<int> DarkRuns(const QImage& image, int left, int right) {
 }
 
 // The screen's pixels once the show has painted, kept in $VX_FLASH_SHOTS
-// when it is set.
-QImage OnScreen(QScreen* screen, const char* name) {
-    QCoreApplication::processEvents();
-    QTest::qWait(200);
-    const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+// when it is set. The X server draws what the show painted when it gets to
+// it, later on a busy machine: the screen is read again until `painted`
+// holds of it or ten seconds have gone, and the caller then checks it.
+template <typename Painted> QImage OnScreen(QScreen* screen, const char* name, Painted painted) {
+    QImage image;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QCoreApplication::processEvents();
+        QTest::qWait(100);
+        image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    } while (!painted(image) && waited.elapsed() < 10000);
     if (qEnvironmentVariableIsSet("VX_FLASH_SHOTS"))
         image.save(QStringLiteral("%1/%2x%3-%4.png")
                        .arg(qEnvironmentVariable("VX_FLASH_SHOTS"))
@@ -583,17 +591,20 @@ private slots:
         const vx::FlashSeries mix = vx::GenerateFlash("QFP1F5PNF5_O070319");
         make({mix}, {.seconds = 20});
         show->showOn(screen);
-        QVERIFY(QTest::qWaitForWindowExposed(show.get()));
-        QTRY_COMPARE(show->geometry(), geometry);
-        QTRY_VERIFY(show->isActiveWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(show.get(), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(show->geometry(), geometry, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(show->isActiveWindow(), 15000);
         // A key as the keyboard sends it, through the server and the window
         // manager's focus, when xdotool is there; else through the window.
         if (QProcess::execute(QStringLiteral("xdotool"),
                               {QStringLiteral("key"), QStringLiteral("Right")}) != 0)
             QTest::keyClick(show->windowHandle(), Qt::Key_Right);
-        QTRY_COMPARE(show->current(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(show->current(), 1, 15000);
 
-        const QImage question = OnScreen(screen, "question");
+        const QImage question = OnScreen(screen, "question", [&](const QImage& shot) {
+            const std::vector<int> ink = DarkRuns(shot, 0, shot.width());
+            return !ink.empty() && ink.front() >= floor;
+        });
         QCOMPARE(question.size(), geometry.size());
         QCOMPARE(question.pixel(0, 0), qRgb(255, 255, 255)); // no frame, no title bar
         const std::vector<int> runs = DarkRuns(question, 0, question.width());
@@ -605,17 +616,23 @@ private slots:
 
         at(10000); // half the question's time
         show->repaint();
-        const QImage half = OnScreen(screen, "countdown-half");
+        const QImage half = OnScreen(screen, "countdown-half", [](const QImage& shot) {
+            return std::abs(BarFilled(shot) - 0.5) < 0.02;
+        });
         const double filled = BarFilled(half);
         QVERIFY2(std::abs(filled - 0.5) < 0.02, qPrintable(QString::number(filled)));
 
         QTest::keyClick(show->windowHandle(), Qt::Key_A);
-        QVERIFY(YellowPixels(OnScreen(screen, "answer")) > 0);
+        const auto yellow = [](const QImage& shot) { return YellowPixels(shot) > 0; };
+        QVERIFY(yellow(OnScreen(screen, "answer", yellow)));
 
         for (std::size_t i = 1; i < mix.questions.size(); ++i)
             QTest::keyClick(show->windowHandle(), Qt::Key_Space);
         QVERIFY(show->atEnd());
-        const QImage table = OnScreen(screen, "answers-table");
+        const auto tabled = [&](const QImage& shot) {
+            return yellow(shot) && DarkRuns(shot, 0, shot.width()).size() >= mix.questions.size();
+        };
+        const QImage table = OnScreen(screen, "answers-table", tabled);
         QVERIFY(YellowPixels(table) > 0);
         QVERIFY(DarkRuns(table, 0, table.width()).size() >= mix.questions.size());
         show.reset();
@@ -624,22 +641,27 @@ private slots:
               vx::GenerateFlash("QFP1F5PNF5_O101622")},
              {}, [mix] { return std::vector<vx::FlashSeries>{mix}; });
         show->showOn(screen);
-        QVERIFY(QTest::qWaitForWindowExposed(show.get()));
-        QTRY_COMPARE(show->geometry(), geometry);
-        const QImage four = OnScreen(screen, "four-panels");
-        QVERIFY(show->questionPixelSize() >= floor);
+        QVERIFY(QTest::qWaitForWindowExposed(show.get(), 15000));
+        QTRY_COMPARE_WITH_TIMEOUT(show->geometry(), geometry, 15000);
         // Ink in each quarter of the screen.
-        for (int quarter = 0; quarter < 4; ++quarter) {
-            const QImage part =
-                four.copy((quarter % 2) * four.width() / 2, (quarter / 2) * four.height() / 2,
-                          four.width() / 2, four.height() / 2);
-            QVERIFY(!DarkRuns(part, 0, part.width()).empty());
-        }
+        const auto quarters = [](const QImage& shot) {
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const QImage part =
+                    shot.copy((quarter % 2) * shot.width() / 2, (quarter / 2) * shot.height() / 2,
+                              shot.width() / 2, shot.height() / 2);
+                if (DarkRuns(part, 0, part.width()).empty())
+                    return false;
+            }
+            return true;
+        };
+        const QImage four = OnScreen(screen, "four-panels", quarters);
+        QVERIFY(show->questionPixelSize() >= floor);
+        QVERIFY(quarters(four));
         QTest::keyClick(show->windowHandle(), Qt::Key_P);
-        OnScreen(screen, "four-panels-paused");
+        OnScreen(screen, "four-panels-paused", [](const QImage&) { return true; });
         for (std::size_t i = 0; i < mix.questions.size(); ++i)
             QTest::keyClick(show->windowHandle(), Qt::Key_Space);
-        QVERIFY(YellowPixels(OnScreen(screen, "four-panels-answers")) > 0);
+        QVERIFY(yellow(OnScreen(screen, "four-panels-answers", yellow)));
     }
 
     // Ctrl+R: a series' code typed as a teacher types it gives that series
