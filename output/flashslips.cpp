@@ -343,6 +343,11 @@ bool PrintFlashPages(const PagesOf& make, PrintTarget& target, const QString& ti
     QPainter* painter = target.beginJob(title, error);
     if (!painter)
         return false;
+    // Black said to the engine, not only to the painter: a printer's engine
+    // outlives the painters of its jobs, and a job begun on a queue after
+    // another started its first lines in the grey of the other's cutting
+    // lines. Setting the same pen again would be skipped as no change.
+    painter->setPen(Qt::white);
     painter->setPen(Qt::black);
     PageDrawer drawer(*painter, *painter->device());
     const PageArea area = target.printableArea();
