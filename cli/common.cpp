@@ -1,5 +1,7 @@
 #include "cli/common.h"
 
+#include <exception>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,22 @@ void QuietAboutRuntimeFolder(QtMsgType type, const QMessageLogContext& context,
 }
 
 } // namespace
+
+int RunReporting(const char* command, const std::function<int()>& body) {
+    const QString name = QString::fromLatin1(command) + QStringLiteral(": ");
+    try {
+        return body();
+    } catch (const UsageError& e) {
+        Complain(name + e.message);
+        return kExitUsage;
+    } catch (const WriteError& e) {
+        Complain(name + e.message);
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        Complain(name + QString::fromStdString(e.what()));
+        return kExitFailure;
+    }
+}
 
 QString FromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -36,6 +36,13 @@ struct WriteError {
 
 QString FromView(std::string_view text);
 
+// Runs a command's body and turns what it throws into its exit status, with
+// one line on standard error named after the command ("sheet: ..."): a bad
+// argument exits kExitUsage, a file that cannot be written kExitFailure.
+// Anything else the core throws (the options are checked first, so it has
+// nothing to refuse) still ends the run with a message, never an abort.
+int RunReporting(const char* command, const std::function<int()>& body);
+
 // "1 to 40 (default 20)"
 QString RangeText(SettingRange range);
 

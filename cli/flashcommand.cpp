@@ -510,7 +510,7 @@ int WritePdf(const Request& request, std::vector<FlashSeries> series, char* prog
 } // namespace
 
 int RunFlash(const QStringList& args, char* program) {
-    try {
+    return RunReporting("flash", [&] {
         bool help = false;
         const Request request = ParseRequest(args, &help);
         if (help) {
@@ -523,18 +523,7 @@ int RunFlash(const QStringList& args, char* program) {
         if (request.format->writesFiles)
             return WritePdf(request, std::move(series), program);
         return WriteJson(series, request.seconds);
-    } catch (const UsageError& e) {
-        Complain(QStringLiteral("flash: ") + e.message);
-        return kExitUsage;
-    } catch (const WriteError& e) {
-        Complain(QStringLiteral("flash: ") + e.message);
-        return kExitFailure;
-    } catch (const std::exception& e) {
-        // The options are checked above, so the core has nothing to refuse;
-        // should it, the run still ends with a message.
-        Complain(QStringLiteral("flash: %1").arg(QString::fromStdString(e.what())));
-        return kExitFailure;
-    }
+    });
 }
 
 } // namespace vx::cli

@@ -365,7 +365,7 @@ std::vector<std::string> References(const Request& request) {
 } // namespace
 
 int RunSheet(const QStringList& args, char* program) {
-    try {
+    return RunReporting("sheet", [&] {
         bool help = false;
         const Request request = ParseRequest(args, &help);
         if (help) {
@@ -401,18 +401,7 @@ int RunSheet(const QStringList& args, char* program) {
             format.writeSheets(
                 format, {&InfoOf(request.kind), request.settings.instruction, &sheets}, place),
             "sheet");
-    } catch (const UsageError& e) {
-        Complain(QStringLiteral("sheet: ") + e.message);
-        return kExitUsage;
-    } catch (const WriteError& e) {
-        Complain(QStringLiteral("sheet: ") + e.message);
-        return kExitFailure;
-    } catch (const std::exception& e) {
-        // The options are checked above, so the generators have nothing to
-        // refuse; should they, the run still ends with a message.
-        Complain(QStringLiteral("sheet: %1").arg(QString::fromStdString(e.what())));
-        return kExitFailure;
-    }
+    });
 }
 
 } // namespace vx::cli

@@ -611,7 +611,7 @@ std::vector<std::string> References(const Request& request) {
 } // namespace
 
 int RunTest(const QStringList& args, char* program) {
-    try {
+    return RunReporting("test", [&] {
         bool help = false;
         const Request request = ParseRequest(args, &help);
         if (help) {
@@ -644,18 +644,7 @@ int RunTest(const QStringList& args, char* program) {
         place.progress = TerminalProgress("test");
         place.stream = &out;
         return ReportWritten(format, format.writeTests(format, run, place), "test");
-    } catch (const UsageError& e) {
-        Complain(QStringLiteral("test: ") + e.message);
-        return kExitUsage;
-    } catch (const WriteError& e) {
-        Complain(QStringLiteral("test: ") + e.message);
-        return kExitFailure;
-    } catch (const std::exception& e) {
-        // The options are checked above, so the core has nothing to refuse;
-        // should it, the run still ends with a message.
-        Complain(QStringLiteral("test: %1").arg(QString::fromStdString(e.what())));
-        return kExitFailure;
-    }
+    });
 }
 
 } // namespace vx::cli

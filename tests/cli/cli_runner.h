@@ -100,4 +100,14 @@ inline QByteArray ReadFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
 }
 
+// The text of each page of a PDF, laid out by pdftotext.
+inline QStringList PdfPages(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
+    p.waitForFinished(kCliTimeoutMs);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    pages.removeLast(); // after the last form feed
+    return pages;
+}
+
 } // namespace vx::test_support

@@ -32,6 +32,7 @@ namespace {
 using vx::test_support::CliResult;
 using vx::test_support::Lines;
 using vx::test_support::ParseLine;
+using vx::test_support::PdfPages;
 using vx::test_support::RunCli;
 
 struct Question {
@@ -339,16 +340,6 @@ TEST(FlashCli, BadArgumentsAreRefusedWithOneLine) {
         EXPECT_TRUE(err[0].contains(QString::fromUtf8(c.named)))
             << args.toStdString() << ": " << err[0].toStdString();
     }
-}
-
-// The text of each page of a PDF.
-QStringList PdfPages(const QString& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
-    p.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    pages.removeLast();
-    return pages;
 }
 
 TEST(FlashCli, PdfWritesTheSlipsAndTheirCorrection) {

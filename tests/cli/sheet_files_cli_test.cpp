@@ -22,6 +22,7 @@ namespace {
 using vx::test_support::CliResult;
 using vx::test_support::Lines;
 using vx::test_support::ParseLine;
+using vx::test_support::PdfPages;
 using vx::test_support::ReadFile;
 using vx::test_support::RunCli;
 
@@ -39,14 +40,6 @@ QString Run(const QString& program, const QStringList& args) {
     p.start(program, args);
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The text of each page, in reading order.
-QStringList PdfPages(const QString& path) {
-    QStringList pages =
-        Run("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"}).split(QLatin1Char('\f'));
-    pages.removeLast(); // after the last form feed
-    return pages;
 }
 
 QString PdfInfo(const QString& path, const QString& field) {

@@ -43,6 +43,7 @@ namespace {
 using vx::test_support::CliResult;
 using vx::test_support::Lines;
 using vx::test_support::ParseLine;
+using vx::test_support::PdfPages;
 using vx::test_support::ReadFile;
 using vx::test_support::RunCli;
 
@@ -54,16 +55,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 QStringList FilesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// The text of each page of a PDF, laid out.
-QStringList PdfPages(const QString& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
-    p.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    pages.removeLast();
-    return pages;
 }
 
 TEST(CliTest, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
