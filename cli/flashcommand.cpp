@@ -131,6 +131,13 @@ QString FlashUsage() {
                                      "first questions, %1; a test with\n"
                                      "fewer calculations gives them all")
                           .arg(RangeText(kFlashQuestionsRange))) +
+           OptionHelp(QStringLiteral("--rows N"),
+                      QStringLiteral("with the --ref of a sheet: the rows of questions of\n"
+                                     "the sheet as it was made, %1, as `sheet\n"
+                                     "--questions` takes them: a code drawn by classes\n"
+                                     "shares them out over its rows, so a sheet of 20 rows\n"
+                                     "does not start as one of 40 (QF12L20_P1F2_070319)")
+                          .arg(RangeText(kQuestionsRange))) +
            OptionHelp(QStringLiteral("--panels P"),
                       QStringLiteral("%1 series of the same kinds and levels, one\n"
                                      "for each panel of a split board, so that\n"
@@ -305,7 +312,7 @@ void ParseRef(const QCommandLineParser& parser, Request& request) {
         }
     }
     if (const std::optional<ParsedFlashCode> series = ParseFlashCode(text.toStdString())) {
-        for (const char* other : {"questions", "panels"}) {
+        for (const char* other : {"questions", "rows", "panels"}) {
             if (parser.isSet(QLatin1String(other))) {
                 throw UsageError{QStringLiteral("--%1: not with a series' code such as %2, "
                                                 "which makes its one series")
@@ -325,8 +332,13 @@ void ParseRef(const QCommandLineParser& parser, Request& request) {
         }
         plan.source = FlashSource::Sheet;
         plan.ref = sheet->ref;
+        plan.rows = WholeOption(parser, QStringLiteral("rows"), kQuestionsRange);
     } else if (const std::optional<ParsedTestReference> test =
                    ParseTestReference(text.toStdString())) {
+        if (parser.isSet(QStringLiteral("rows"))) {
+            throw UsageError{QStringLiteral("--rows: only with the --ref of a sheet; a test's "
+                                            "code holds its rows")};
+        }
         plan.source = FlashSource::Test;
         plan.ref = test->ref;
     } else {
@@ -398,6 +410,7 @@ Request ParseRequest(const QStringList& args, bool* help) {
         flag("shuffle"),
         valued("ref", "CODE"),
         valued("questions", "N"),
+        valued("rows", "N"),
         valued("panels", "P"),
         valued("seconds", "S"),
         valued("format", "FORMAT"),
@@ -429,6 +442,9 @@ Request ParseRequest(const QStringList& args, bool* help) {
         if (parser.isSet(QStringLiteral("questions"))) {
             throw UsageError{QStringLiteral("--questions: only with the --ref of a sheet or a "
                                             "test; the sections count their own questions")};
+        }
+        if (parser.isSet(QStringLiteral("rows"))) {
+            throw UsageError{QStringLiteral("--rows: only with the --ref of a sheet")};
         }
         request.plan.sections = ParseFlashSections(sections);
         request.plan.shuffle = parser.isSet(QStringLiteral("shuffle"));

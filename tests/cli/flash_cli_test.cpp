@@ -115,11 +115,11 @@ std::vector<Question> TestQuestions(const std::string& ref, vx::Notation notatio
     return questions;
 }
 
-// The first `count` questions of a sheet of a code.
-std::vector<Question> SheetQuestions(const std::string& ref, int count) {
+// The first `count` questions of a sheet of a code, of `rows` rows.
+std::vector<Question> SheetQuestions(const std::string& ref, int count, int rows) {
     const vx::ParsedReference parsed = *vx::ParseReference(ref);
     vx::SheetSettings settings;
-    settings.questions = vx::kQuestionsRange.max;
+    settings.questions = rows;
     settings.level = parsed.level;
     const vx::Sheet sheet = vx::GenerateSheet(parsed.kind, settings, parsed.ref);
     std::vector<Question> questions;
@@ -209,9 +209,13 @@ TEST(FlashCli, RefGivesBackTheSeriesOfItsCode) {
                   << "point";
         EXPECT_EQ(RunOne(again).questions, series.questions);
     }
-    // And the items are those printed on the sheet or the test.
-    EXPECT_EQ(RunOne({"--ref", "P1F2_070319", "--questions", "12"}).questions,
-              SheetQuestions("P1F2_070319", 12));
+    // And the items are those printed on the sheet or the test: a sheet as
+    // `sheet` makes it unless told its rows.
+    const Series sheet = RunOne({"--ref", "P1F2_070319", "--questions", "12"});
+    EXPECT_EQ(sheet.code, "QF12L20_P1F2_070319");
+    EXPECT_EQ(sheet.questions, SheetQuestions("P1F2_070319", 12, vx::kQuestionsRange.value));
+    EXPECT_EQ(RunOne({"--ref", "P1F2_070319", "--questions", "12", "--rows", "40"}).questions,
+              SheetQuestions("P1F2_070319", 12, 40));
     // A test of fewer calculations than asked gives them all.
     const Series test = RunOne({"--ref", "P1F16x1RS6x1.5_S070319", "--questions", "30"});
     EXPECT_EQ(test.code, "QF30_P1F16x1RS6x1.5_S070319");
@@ -271,9 +275,9 @@ TEST(FlashCli, PanelsGiveSeriesOfTheSameKindsAndLevels) {
     // A sheet's code gives its own series first, then other sheets'.
     const std::vector<Series> sheets = RunFlash({"--ref", "P1F2_070319", "--panels", "2"});
     ASSERT_EQ(sheets.size(), 2u);
-    EXPECT_EQ(sheets[0].code, "QF10_P1F2_070319");
+    EXPECT_EQ(sheets[0].code, "QF10L20_P1F2_070319");
     EXPECT_NE(sheets[1].code, sheets[0].code);
-    EXPECT_EQ(sheets[1].code.substr(0, 10), "QF10_P1F2_");
+    EXPECT_EQ(sheets[1].code.substr(0, 13), "QF10L20_P1F2_");
 }
 
 TEST(FlashCli, BadArgumentsAreRefusedWithOneLine) {
@@ -317,6 +321,10 @@ TEST(FlashCli, BadArgumentsAreRefusedWithOneLine) {
         {{"--ref", "P1F2_070319", "--questions", "61"},
          "--questions: expected a whole number from 1 to 60"},
         {{"--ref", "QF10_P1F2_070319", "--questions", "5"}, "--questions: not with a series' code"},
+        {{"--ref", "QF10_P1F2_070319", "--rows", "20"}, "--rows: not with a series' code"},
+        {{"--ref", "P1F2_070319", "--rows", "41"}, "--rows: expected a whole number from 1 to 40"},
+        {{"--ref", "P1F4x1_S070319", "--rows", "4"}, "--rows: only with the --ref of a sheet"},
+        {p1 + QStringList{"--rows", "4"}, "--rows: only with the --ref of a sheet"},
         {{"--ref", "QF10_P1F2_070319", "--panels", "2"}, "--panels: not with a series' code"},
         {{"--ref", "QF10_P1F2_070319", "--shuffle"}, "--ref: not with --shuffle"},
         {{"--ref", "QF99_P1F2_070319"},
@@ -357,7 +365,7 @@ TEST(FlashCli, PdfWritesTheSlipsAndTheirCorrection) {
         EXPECT_TRUE(slips.contains(QString::number(n))) << n;
     const QString correction = PdfPages(paths[1]).join('\n');
     EXPECT_TRUE(correction.contains(code));
-    for (const Question& q : SheetQuestions("P1F2_070319", 8))
+    for (const Question& q : SheetQuestions("P1F2_070319", 8, vx::kQuestionsRange.max))
         EXPECT_TRUE(correction.contains(QString::fromStdString(q.item.a))) << q.item.a;
 
     // Without --out, in the working folder, named as a sheet's files are.
