@@ -132,6 +132,24 @@ constexpr FormatInfo kFormats[] = {
      .quiz = GiftFormat,
      .writeSheets = WriteQuizSheets,
      .writeTests = WriteQuizTests},
+    // A page made from the items too, and read by the rule in its script.
+    {.name = "html",
+     .extension = ".html",
+     .sheet = {.place = 8,
+               .help = "REF.html, a page of exercises that corrects itself,\n"
+                       "for a pupil to open offline in a browser (nothing to\n"
+                       "fetch): a field per item, Vérifier marks each answer\n"
+                       "by the rule of the quizzes, a second try, then the\n"
+                       "correction and the score; one page per sheet of\n"
+                       "--count"},
+     .test = {.place = 7,
+              .help = "REF.html for each version, the same page with the\n"
+                      "pupil's name, a field per item named as the grid\n"
+                      "numbers it (2.1a)"},
+     .holdsMarks = false,
+     .asksQuestions = true,
+     .writeSheets = WriteHtmlSheets,
+     .writeTests = WriteHtmlTests},
 };
 
 // The formats `command` offers, in its order.

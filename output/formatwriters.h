@@ -29,6 +29,11 @@ bool RenderPdfFile(const QTextDocument& document, const QString& title, QByteArr
 Written WriteQuizSheets(const FormatInfo& format, const SheetRun& run, const OutputPlace& place);
 Written WriteQuizTests(const FormatInfo& format, const TestRun& run, const OutputPlace& place);
 
+// htmlpage.cpp: REF.html, the page that corrects itself, for each sheet or
+// version.
+Written WriteHtmlSheets(const FormatInfo& format, const SheetRun& run, const OutputPlace& place);
+Written WriteHtmlTests(const FormatInfo& format, const TestRun& run, const OutputPlace& place);
+
 // jsonlines.cpp: a line of JSON per sheet or version on the stream.
 Written WriteJsonSheets(const FormatInfo& format, const SheetRun& run, const OutputPlace& place);
 Written WriteJsonTests(const FormatInfo& format, const TestRun& run, const OutputPlace& place);

@@ -84,8 +84,12 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 constexpr std::size_t kSpellingsConsidered = 120;
 constexpr std::size_t kShortAnswerForms = 40;
 
-// The text with XML's markup characters escaped, what XML forbids left out
-// and a byte that is no UTF-8 as U+FFFD, as a text editor shows it.
+} // namespace
+
+AnswerForm QuizFormOf(Kind kind, const Item& item) {
+    return static_cast<int>(kind) < kKindCount ? FormOf(kind, item) : AnswerForm::Value;
+}
+
 std::string EscapeXml(std::string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -117,6 +121,8 @@ std::string EscapeXml(std::string_view s) {
     }
     return out;
 }
+
+namespace {
 
 // The text as the content of a CDATA section: what XML forbids left out
 // and a byte that is no UTF-8 as U+FFFD, as EscapeXml does, and each "]]>"
@@ -187,12 +193,6 @@ std::string Grade(int hundredths) {
             text += static_cast<char>('0' + rest % 10);
     }
     return text;
-}
-
-// What a kind's answer asks for; a kind of the program's own (or of a
-// test's) beyond the rule's table asks a value.
-AnswerForm QuizFormOf(Kind kind, const Item& item) {
-    return static_cast<int>(kind) < kKindCount ? FormOf(kind, item) : AnswerForm::Value;
 }
 
 std::string ItemLetter(std::size_t i) {

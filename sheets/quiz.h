@@ -65,6 +65,15 @@ std::string_view QuizInstruction(const KindInfo& kind, std::string_view sheetIns
 // the points of one calculation.
 QuizVersion QuizOfTest(const TestVersion& version);
 
+// What an item's answer asks for (FormOf); a kind beyond the table of
+// kinds (one a test makes for itself) asks a value.
+AnswerForm QuizFormOf(Kind kind, const Item& item);
+
+// The text with the markup characters of XML and HTML escaped ("&", "<",
+// ">", "\""), what XML forbids left out and a byte that is no UTF-8 as
+// U+FFFD, as a text editor shows it.
+std::string EscapeXml(std::string_view s);
+
 // The text of an item as printed in HTML: "&", "<" and ">" escaped, each run
 // of superscript characters as <sup> and its plain characters ("7⁴" gives
 // "7<sup>4</sup>", "10⁻³" gives "10<sup>-3</sup>").

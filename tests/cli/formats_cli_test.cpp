@@ -32,10 +32,11 @@ struct CommandRun {
 const CommandRun kRuns[] = {
     {Command::Sheet,
      {"sheet", "puiss1", "--ref", "070319", "--questions", "2"},
-     "vexalor-cli: sheet: --format: expected json, rtf, pdf, txt, odt, moodle or gift, got '%1'\n"},
+     "vexalor-cli: sheet: --format: expected json, rtf, pdf, txt, odt, moodle, gift or html, got "
+     "'%1'\n"},
     {Command::Test,
      {"test", "--ref", "P1S2x1_070319"},
-     "vexalor-cli: test: --format: expected pdf, rtf, odt, json, moodle or gift, got '%1'\n"},
+     "vexalor-cli: test: --format: expected pdf, rtf, odt, json, moodle, gift or html, got '%1'\n"},
 };
 
 bool IsEmptyDir(const QString& dir) {
@@ -147,12 +148,10 @@ TEST(CliFormats, OptionsOfSomeFormatsNameThem) {
     const Case cases[] = {
         {sheet + QStringList{"--format", "json", "--large"},
          "vexalor-cli: sheet: --large: only with a format that writes files (rtf, pdf, txt, odt, "
-         "moodle or "
-         "gift); --format json writes the sheet markup, which has no print size\n"},
+         "moodle, gift or html); --format json writes the sheet markup, which has no print size\n"},
         {sheet + QStringList{"--format", "json", "--out", "x"},
          "vexalor-cli: sheet: --out: only with a format that writes files (rtf, pdf, txt, odt, "
-         "moodle or "
-         "gift); --format json writes on standard output\n"},
+         "moodle, gift or html); --format json writes on standard output\n"},
         {sheet + QStringList{"--bundle"},
          "vexalor-cli: sheet: --bundle: only with --format pdf, got --format rtf (the default)\n"},
         {sheet + QStringList{"--format", "odt", "--bundle"},

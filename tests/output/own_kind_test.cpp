@@ -206,6 +206,9 @@ std::string MoodleAnswer(const Item& item) {
 std::string GiftAnswer(const Item& item) {
     return "{#" + std::to_string(ProductOf(item.q)) + ":0}";
 }
+std::string HtmlAnswer(const Item& item) {
+    return "data-answer=\"" + std::to_string(ProductOf(item.q)) + "\"";
+}
 std::string JsonItem(const Item& item) {
     return "{\"q\":\"" + item.q + "\",\"a\":\"" + std::to_string(ProductOf(item.q)) + "\"}";
 }
@@ -216,9 +219,10 @@ struct FormatCase {
     std::string (*expected)(const Item& item);
 };
 constexpr FormatCase kFormatCases[] = {
-    {"json", StreamText, JsonItem}, {"rtf", RtfText, Corrected}, {"pdf", PdfText, Corrected},
-    {"txt", TxtText, Corrected},    {"odt", OdtText, Corrected}, {"moodle", QuizText, MoodleAnswer},
-    {"gift", QuizText, GiftAnswer},
+    {"json", StreamText, JsonItem}, {"rtf", RtfText, Corrected},
+    {"pdf", PdfText, Corrected},    {"txt", TxtText, Corrected},
+    {"odt", OdtText, Corrected},    {"moodle", QuizText, MoodleAnswer},
+    {"gift", QuizText, GiftAnswer}, {"html", QuizText, HtmlAnswer},
 };
 
 // Every format of `vexalor-cli sheet`, through its row of the table of

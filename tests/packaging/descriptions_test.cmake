@@ -28,7 +28,8 @@ set(_format_words
     "odt=ODT=ODT"
     "txt=plain text=texte brut"
     "moodle=Moodle XML=Moodle XML"
-    "gift=GIFT=GIFT")
+    "gift=GIFT=GIFT"
+    "html=HTML page=page HTML")
 # The texts, each with its language and what it must name: every kind,
 # every format. Whatever a text names must be there, and a count of kinds it
 # gives must be right.
