@@ -31,6 +31,9 @@ packages=(
   # window's progress dialog by hand as well as offscreen; to drive it and
   # take screenshots of it
   xvfb openbox linux-perf xdotool imagemagick
+  # the page that corrects itself and its script, run in a real browser
+  # offline (tests/browser: puppeteer-core drives Debian's Chromium)
+  nodejs chromium
   "$@"
 )
 
@@ -40,6 +43,9 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm comes with some builds of nodejs and as a package of its own with
+# Debian's: asked for only when no npm is there.
+command -v npm > /dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

@@ -26,6 +26,9 @@ case "${1:-}" in
 esac
 
 scripts/deps.sh clang-format
+# The browser tests' driver, at the versions of its lock file; no script of
+# a package runs (puppeteer-core fetches no browser: Debian's is used).
+npm ci --prefix tests/browser --ignore-scripts --no-audit --no-fund --loglevel=error
 jobs=$(nproc)
 start=$SECONDS
 
