@@ -98,6 +98,15 @@ await withBrowser(async (browser) => {
   assert.match(await page.$eval('main', (m) => m.textContent), new RegExp(kRef));
 
   for (const [name, typed] of firstTry) await typeInto(page, name, typed);
+  // What is typed is kept as it is typed: the page opened again holds it
+  // before any check (a new page, which no form restoration of a reload
+  // fills).
+  const again = await openFile(browser, file);
+  assert.deepEqual((await fields(again.page)).map((f) => [f.name, f.value]),
+    firstTry.map(([name, typed]) => [name, typed]));
+  await again.page.close();
+  await page.bringToFront();
+  await page.focus('input[name="2.1c"]');
   // The keyboard alone: from the last field, Tab reaches Vérifier.
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'verifier');
