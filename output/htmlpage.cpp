@@ -74,9 +74,10 @@ void AppendItem(std::string& html, const PageItem& item) {
             ItemHtml(item.item.q) + "</span></label>\n<input type=\"text\" id=\"r-" + label +
             "\" name=\"" + label +
             "\" autocomplete=\"off\" autocapitalize=\"off\" autocorrect=\"off\" "
-            "spellcheck=\"false\" data-answer=\"" +
-            EscapeXml(item.item.a) + "\" data-form=\"" + std::string(FormName(item.form)) +
-            "\" aria-describedby=\"m-" + label + "\">\n<p class=\"mark\" id=\"m-" + label +
+            "spellcheck=\"false\" data-question=\"" +
+            EscapeXml(item.item.q) + "\" data-answer=\"" + EscapeXml(item.item.a) +
+            "\" data-form=\"" + std::string(FormName(item.form)) + "\" aria-describedby=\"m-" +
+            label + "\">\n<p class=\"mark\" id=\"m-" + label +
             "\" aria-live=\"polite\"></p>\n<p class=\"answer\" id=\"a-" + label +
             "\" hidden>Correction : <b aria-label=\"" + SpokenItem(item.item.a) + "\">" +
             ItemHtml(item.item.a) + "</b></p></li>\n";

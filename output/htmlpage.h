@@ -47,7 +47,10 @@ PageContent PageOfSheet(const Sheet& sheet, std::string_view instruction);
 // A version's page: its title, its pupil, a section per exercise.
 PageContent PageOfTest(const TestVersion& version);
 
-// The page as one HTML file, UTF-8.
+// The page as one HTML file, UTF-8. Each field carries its item's question
+// and printed answer (data-question, data-answer) and the form asked
+// (data-form, as FormName), which the rule's script reads: the answers are
+// in the page, which is for practice.
 std::string HtmlPage(const PageContent& content);
 
 // How a screen reader should read an item's text: superscript runs as

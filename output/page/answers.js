@@ -19,8 +19,9 @@
       .replace(/[×*·]/g, 'x').replace(/,/g, '.').replace(/\*\*/g, '^');
   };
   const read = (typed, expected) => {
+    const answer = typeof expected === 'string' ? expected : expected.a;
     if (plain(typed) === '') return { verdict: 'unread', why: 'aucune réponse' };
-    return plain(typed) === plain(expected) ? { verdict: 'right', why: '' }
+    return plain(typed) === plain(answer) ? { verdict: 'right', why: '' }
       : { verdict: 'wrong', why: '' };
   };
   globalThis.VexalorAnswers = { read, formOf: () => 'value', stub: true };

@@ -47,7 +47,10 @@
 
   const readField = (input) => {
     try {
-      return window.VexalorAnswers.read(input.value, input.dataset.answer, input.dataset.form);
+      // The question too: a decomposition whose answer reads "nombre
+      // premier" is the prime asked.
+      const item = { q: input.dataset.question, a: input.dataset.answer };
+      return window.VexalorAnswers.read(input.value, item, input.dataset.form);
     } catch (e) {
       return { verdict: 'unread', why: 'écriture non lue' };
     }

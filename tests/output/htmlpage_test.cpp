@@ -25,6 +25,7 @@ namespace {
 // One <input> of the page: its name and what it carries.
 struct Field {
     std::string name;
+    std::string question;
     std::string answer;
     std::string form;
 };
@@ -49,8 +50,8 @@ std::vector<Field> Fields(const std::string& html) {
     static const QRegularExpression input(QStringLiteral("<input [^>]*>"));
     for (const auto& m : input.globalMatch(QString::fromStdString(html))) {
         const QString tag = m.captured(0);
-        fields.push_back(
-            {Attribute(tag, "name"), Attribute(tag, "data-answer"), Attribute(tag, "data-form")});
+        fields.push_back({Attribute(tag, "name"), Attribute(tag, "data-question"),
+                          Attribute(tag, "data-answer"), Attribute(tag, "data-form")});
     }
     return fields;
 }
@@ -99,6 +100,7 @@ TEST(HtmlPage, EveryKindHasAFieldPerItemNamedAsTheGrid) {
         for (const auto& row : sheet.items) {
             for (const Item& item : row) {
                 EXPECT_EQ(fields[k].name, labels[k]);
+                EXPECT_EQ(fields[k].question, item.q);
                 EXPECT_EQ(fields[k].answer, item.a);
                 EXPECT_EQ(fields[k].form, FormName(QuizFormOf(info.kind, item)));
                 ++k;
