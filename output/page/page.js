@@ -26,8 +26,14 @@
       return {};
     }
   };
-  const state = Object.assign({ answers: {}, tries: 0, shown: false }, load());
-  if (typeof state.answers !== 'object' || state.answers === null) state.answers = {};
+  // answers: as typed; checked: as they were at the last check, which the
+  // marks are of.
+  const state = Object.assign({ answers: {}, checked: {}, tries: 0, shown: false }, load());
+  for (const part of ['answers', 'checked']) {
+    if (typeof state[part] !== 'object' || state[part] === null) state[part] = {};
+  }
+  const typedIn = (answers, input) =>
+    typeof answers[input.name] === 'string' ? answers[input.name] : '';
   const save = () => {
     try {
       window.localStorage.setItem(key, JSON.stringify(state));
@@ -45,12 +51,12 @@
     }
   };
 
-  const readField = (input) => {
+  const readField = (input, typed) => {
     try {
       // The question too: a decomposition whose answer reads "nombre
       // premier" is the prime asked.
       const item = { q: input.dataset.question, a: input.dataset.answer };
-      return window.VexalorAnswers.read(input.value, item, input.dataset.form);
+      return window.VexalorAnswers.read(typed, item, input.dataset.form);
     } catch (e) {
       return { verdict: 'unread', why: 'écriture non lue' };
     }
@@ -58,15 +64,27 @@
 
   const finished = () => state.shown || state.tries >= kTries;
 
-  // Marks every field, shows the score and what the pupil may do next.
+  // A field changed since its mark shows none.
+  const unmark = (input) => {
+    delete input.dataset.verdict;
+    input.removeAttribute('aria-invalid');
+    document.getElementById('m-' + input.name).textContent = '';
+  };
+
+  // Marks every field as it was at the last check, shows the score and
+  // what the pupil may do next.
   const mark = () => {
     let right = 0;
     for (const input of fields) {
-      const reading = readField(input);
+      const reading = readField(input, typedIn(state.checked, input));
+      if (reading.verdict === 'right') right += 1;
+      if (input.value !== typedIn(state.checked, input)) {
+        unmark(input);
+        continue;
+      }
       input.dataset.verdict = reading.verdict;
       input.setAttribute('aria-invalid', reading.verdict === 'right' ? 'false' : 'true');
       document.getElementById('m-' + input.name).textContent = message(reading);
-      if (reading.verdict === 'right') right += 1;
     }
     score.textContent = right + ' / ' + fields.length;
     const all = right === fields.length;
@@ -91,6 +109,7 @@
     input.addEventListener('input', () => {
       state.answers[input.name] = input.value;
       save();
+      unmark(input);
     });
   }
 
@@ -98,10 +117,13 @@
     event.preventDefault();
     if (finished()) return;
     state.tries += 1;
+    state.checked = {};
+    for (const input of fields) state.checked[input.name] = input.value;
     save();
     mark();
     const first = fields.find((input) => input.dataset.verdict !== 'right' && !input.readOnly);
     if (first) first.focus();
+    else if (!correction.disabled) correction.focus();
   });
 
   correction.addEventListener('click', () => {

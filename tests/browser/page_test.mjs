@@ -129,15 +129,26 @@ await withBrowser(async (browser) => {
   secondTry[3] = ['1.1d', value(p1[3]), 'right'];
   await typeInto(page, '1.1b', secondTry[1][1]);
   await typeInto(page, '1.1d', secondTry[3][1]);
+  // A field changed since the check loses its mark, also when the page is
+  // opened again: a reload marks nothing that was not checked.
+  await page.reload({ waitUntil: 'load' });
+  const changed = await fields(page);
+  for (const name of ['1.1b', '1.1d']) {
+    const field = changed.find((f) => f.name === name);
+    assert.deepEqual([field.value, field.verdict, field.mark],
+      [secondTry.find(([n]) => n === name)[1], null, ''], name);
+  }
+  assert.equal(await text(page, 'score'), '2 / 7');
+  await page.focus('input[name="1.1d"]');
   await page.keyboard.press('Enter');
   const marks2 = await fields(page);
   expectMarks(marks2, secondTry, stub);
   assert.equal(await text(page, 'score'), '4 / 7');
   assert.ok(marks2.every((f) => f.readOnly), 'no third try');
   assert.equal(await page.$eval('#verifier', (b) => b.disabled), true);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'correction');
 
   // Then the correction, each printed answer shown under its field.
-  await page.focus('#correction');
   await page.keyboard.press('Enter');
   const answers = await page.$$eval('.answer', (ps) =>
     ps.map((p) => ({ hidden: p.hidden, shown: p.checkVisibility(), text: p.textContent })));
