@@ -67,11 +67,17 @@ void AppendHead(std::string& html, const PageContent& content) {
     html += "</style>\n</head>\n";
 }
 
+// An item's text typeset, exponents raised, and spoken: a screen reader
+// says "7 puissance 4", not "7 4".
+std::string Typeset(std::string_view text) {
+    return "<span role=\"math\" aria-label=\"" + SpokenItem(text) + "\">" + ItemHtml(text) +
+           "</span>";
+}
+
 void AppendItem(std::string& html, const PageItem& item) {
     const std::string label = EscapeXml(item.label);
     html += "<li class=\"item\"><label for=\"r-" + label + "\"><span class=\"n\">" + label +
-            ")</span> <span role=\"math\" aria-label=\"" + SpokenItem(item.item.q) + "\">" +
-            ItemHtml(item.item.q) + "</span></label>\n<input type=\"text\" id=\"r-" + label +
+            ")</span> " + Typeset(item.item.q) + "</label>\n<input type=\"text\" id=\"r-" + label +
             "\" name=\"" + label +
             "\" autocomplete=\"off\" autocapitalize=\"off\" autocorrect=\"off\" "
             "spellcheck=\"false\" data-question=\"" +
@@ -79,8 +85,7 @@ void AppendItem(std::string& html, const PageItem& item) {
             "\" data-form=\"" + std::string(FormName(item.form)) + "\" aria-describedby=\"m-" +
             label + "\">\n<p class=\"mark\" id=\"m-" + label +
             "\" aria-live=\"polite\"></p>\n<p class=\"answer\" id=\"a-" + label +
-            "\" hidden>Correction : <b aria-label=\"" + SpokenItem(item.item.a) + "\">" +
-            ItemHtml(item.item.a) + "</b></p></li>\n";
+            "\" hidden>Correction : <b>" + Typeset(item.item.a) + "</b></p></li>\n";
 }
 
 void AppendSection(std::string& html, const PageSection& section) {
