@@ -29,8 +29,9 @@ export const kViewports = {
 
 // Ends the test as skipped, or as failed under CI.
 export function skip(why) {
-  console.error(`skipped: ${why}`);
-  process.exit(process.env.CI === 'true' ? 1 : kSkip);
+  const ci = process.env.CI === 'true';
+  console.error(`${ci ? 'failed (CI=true)' : 'skipped'}: ${why}`);
+  process.exit(ci ? 1 : kSkip);
 }
 
 async function puppeteer() {
