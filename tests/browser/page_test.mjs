@@ -74,13 +74,11 @@ async function typeInto(page, name, typed) {
   if (typed) await page.keyboard.type(typed);
 }
 
-// The verdicts as marked; the stand-in for the rule's script cannot tell a
-// form or an unreadable text from a wrong answer.
-function expectMarks(marks, expected, stub) {
+// The verdicts as marked, with the reason where the rule gives one.
+function expectMarks(marks, expected) {
   for (const [name, , verdict] of expected) {
     const field = marks.find((f) => f.name === name);
-    const needsRule = verdict === 'form' || (verdict === 'unread' && field.value !== '');
-    assert.equal(field.verdict, stub && needsRule ? 'wrong' : verdict, name);
+    assert.equal(field.verdict, verdict, name);
     if (field.verdict === 'form') assert.match(field.mark, /^Juste, mais la forme demandée est /);
     if (field.verdict === 'unread') assert.match(field.mark, /^Réponse non lue : /);
   }
@@ -88,8 +86,6 @@ function expectMarks(marks, expected, stub) {
 
 await withBrowser(async (browser) => {
   const { page, refused, errors } = await openFile(browser, file);
-  const stub = await page.evaluate(() => window.VexalorAnswers.stub === true);
-  if (stub) console.error('note: the rule is a stand-in; form and unread texts read as wrong');
 
   const marks0 = await fields(page);
   assert.deepEqual(marks0.map((f) => f.name), firstTry.map(([name]) => name));
@@ -112,7 +108,7 @@ await withBrowser(async (browser) => {
   assert.equal(await page.evaluate(() => document.activeElement.id), 'verifier');
   await page.keyboard.press('Enter');
   const marks1 = await fields(page);
-  expectMarks(marks1, firstTry, stub);
+  expectMarks(marks1, firstTry);
   assert.equal(await text(page, 'score'), '2 / 7');
   assert.equal(await page.$eval('#correction', (b) => b.disabled), true);
   if (shots) await page.screenshot({ path: join(shots, 'desktop-first-try.png'), fullPage: true });
@@ -142,7 +138,7 @@ await withBrowser(async (browser) => {
   await page.focus('input[name="1.1d"]');
   await page.keyboard.press('Enter');
   const marks2 = await fields(page);
-  expectMarks(marks2, secondTry, stub);
+  expectMarks(marks2, secondTry);
   assert.equal(await text(page, 'score'), '4 / 7');
   assert.ok(marks2.every((f) => f.readOnly), 'no third try');
   assert.equal(await page.$eval('#verifier', (b) => b.disabled), true);
