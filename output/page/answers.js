@@ -16,6 +16,8 @@
 //     Returns {verdict: "right" | "form" | "wrong" | "unread", why}, why
 //     in French for "form" (the form asked) and "unread" (why not read).
 //   VexalorAnswers.formOf(kindName) -> the form a kind's answers ask.
+// A form or a kind that is none throws a TypeError: the page's own fault,
+// never the pupil's, whose every text gets a verdict.
 (function (global) {
   'use strict';
 
@@ -353,6 +355,17 @@
       if (++depth > kDeepestNesting) throw new NotRead('trop de parenthèses');
     };
     const startsFactor = (type) => type === Tok.Number || type === Tok.Letter || type === Tok.Open;
+    // What `inner` reads between an opening bracket, at the token read, and
+    // its closing one.
+    function bracketed(inner) {
+      enter();
+      ++k;
+      const read = inner();
+      if (peek() !== Tok.Close) throw new NotRead('parenthèse non fermée');
+      ++k;
+      --depth;
+      return read;
+    }
     const collapse = (list) => (list.length === 1 ? list[0] : branch('product', list));
 
     // A sign, then a product or quotient: "-1,563 × 10".
@@ -395,15 +408,7 @@
 
     // A whole number, signed, in brackets or not: "3", "-3", "(+3)", "(−3)".
     function exponent() {
-      if (peek() === Tok.Open) {
-        enter();
-        ++k;
-        const e = exponent();
-        if (peek() !== Tok.Close) throw new NotRead('parenthèse non fermée');
-        ++k;
-        --depth;
-        return e;
-      }
+      if (peek() === Tok.Open) return bracketed(exponent);
       let negative = false;
       while (peek() === Tok.Plus || peek() === Tok.Minus) {
         negative = negative !== (peek() === Tok.Minus);
@@ -427,15 +432,8 @@
         case Tok.Letter:
           ++k;
           return add({ type: 'letter', letter: token.letter });
-        case Tok.Open: {
-          enter();
-          ++k;
-          const inner = expression();
-          if (peek() !== Tok.Close) throw new NotRead('parenthèse non fermée');
-          ++k;
-          --depth;
-          return branch('group', [inner]);
-        }
+        case Tok.Open:
+          return branch('group', [bracketed(expression)]);
         case Tok.End:
           throw new NotRead('écriture incomplète');
         default:

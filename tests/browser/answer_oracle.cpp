@@ -11,6 +11,7 @@
 // at the end.
 #include "sheets/answers.h"
 #include "sheets/kinds.h"
+#include "tests/support/tab_fields.h"
 
 #include <iostream>
 #include <optional>
@@ -19,15 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
 
 std::optional<vx::Kind> KindNamed(std::string_view name) {
     for (const vx::KindInfo& info : vx::Kinds())
@@ -67,7 +59,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     for (std::string line; std::getline(std::cin, line);) {
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = vx::test_support::TabFields(line);
         const std::optional<std::string> out = mode == "read" ? Read(f) : Spellings(f);
         if (!out)
             status = 1;

@@ -163,9 +163,10 @@ function scriptPage(dir) {
 const failures = [];
 const fail = (text) => failures.push(text);
 
-const dir = mkdtempSync(join(tmpdir(), 'vexalor-rule-'));
-try {
-  await withBrowser(async (browser) => {
+// The folder is made once the browser is there: a skip leaves nothing behind.
+await withBrowser(async (browser) => {
+  const dir = mkdtempSync(join(tmpdir(), 'vexalor-rule-'));
+  try {
     const { page, refused, errors } = await openFile(browser, scriptPage(dir));
     const readAll = (questions) =>
       page.evaluate(
@@ -218,10 +219,10 @@ try {
 
     if (refused.length) fail(`the page asked for ${refused.join(', ')}`);
     for (const e of errors) fail(`page error: ${e}`);
-  });
-} finally {
-  rmSync(dir, { recursive: true, force: true });
-}
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
 
 for (const f of failures.slice(0, 40)) console.error(f);
 if (failures.length) {

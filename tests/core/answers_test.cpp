@@ -5,6 +5,7 @@
 #include "sheets/answers.h"
 
 #include "tests/core/sheet_test_support.h"
+#include "tests/support/tab_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,6 @@ std::string FileText(const char* path) {
     return text.str();
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 // The rows of the table, its header checked.
 std::vector<Case> Cases() {
     std::istringstream in(FileText(VEXALOR_ANSWER_CASES));
@@ -54,7 +46,7 @@ std::vector<Case> Cases() {
         ++number;
         if (line.empty() || line.starts_with('#'))
             continue;
-        const std::vector<std::string> f = Fields(line);
+        const std::vector<std::string> f = test_support::TabFields(line);
         EXPECT_EQ(f.size(), 5u) << "line " << number << ": " << line;
         if (f.size() != 5)
             continue;
